@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace velbrin {
+
+// Result codes of the midiOut* operations: 0 is success, anything else a failure.
+enum MidiResult : std::uint32_t
+{
+    kMidiOk = 0,
+    kMidiNoDevice = 2,      // no output is open on the port
+    kMidiBadDeviceId = 3,   // only the default output (-1) exists
+    kMidiNoOutputFound = 4, // neither a system port nor the built-in synthesizer could be opened
+    kMidiInvalidParam = 11, // a null header, a wrong header size or a bad buffer
+    kMidiNotPrepared = 64,  // midiOutLongMsg or unprepare on a header that was not prepared
+    kMidiSendFailed = 65,   // the backend refused the bytes
+};
+
+// One open destination. Implementations: a system port (RtMidi), the built-in
+// synthesizer (FluidSynth), and any stand-in a test provides.
+class MidiOutput
+{
+public:
+    virtual ~MidiOutput() = default;
+
+    // Puts the bytes on the wire: one complete channel message, or a System Exclusive
+    // transmission. Returns kMidiOk or kMidiSendFailed; never throws.
+    virtual MidiResult write(std::span<const std::uint8_t> bytes) = 0;
+
+    // True for destinations that take complete MIDI messages only (JACK, the synthesizer);
+    // System Exclusive bytes are then cut into the messages they contain before writing.
+    virtual bool takesWholeMessagesOnly() const = 0;
+};
+
+// The program's one MIDI output.
+struct MidiOutPort
+{
+    std::unique_ptr<MidiOutput> handle; // empty until an open succeeds
+    std::int32_t deviceId = 0;
+};
+
+// The long-message header: buffer, its length and bookkeeping, as the sender fills it.
+struct MidiHeader
+{
+    std::uint8_t *lpData = nullptr;
+    std::uint32_t dwBufferLength = 0;
+    std::uint32_t dwBytesRecorded = 0;
+    std::uintptr_t dwUser = 0;
+    std::uint32_t dwFlags = 0;
+    MidiHeader *lpNext = nullptr;
+    std::uintptr_t reserved = 0;
+    std::uint32_t dwOffset = 0;
+    std::uintptr_t dwReserved[4] = {};
+};
+
+// The header size that callers pass with each long-message operation.
+inline constexpr std::uint32_t kMidiHeaderSize = 48;
+
+// Opens `deviceId` (-1: the default output) into `port.handle`. Callback, callback data and
+// flags must be 0. The default is the first system MIDI destination, else the built-in
+// synthesizer; when neither opens, a non-zero code comes back quickly and the port stays empty.
+MidiResult midiOutOpen(MidiOutPort &port, std::int32_t deviceId, std::uintptr_t callback,
+                       std::uintptr_t callbackData, std::uint32_t flags);
+
+// Releases the port's destination; harmless on a closed or never opened port.
+MidiResult midiOutClose(MidiOutPort &port);
+
+// Sends status and the data bytes MIDI gives that status; the top byte is never sent.
+MidiResult midiOutShortMsg(MidiOutPort &port, std::uint32_t packedMessage);
+
+MidiResult midiOutPrepareHeader(MidiOutPort &port, MidiHeader *header, std::uint32_t headerSize);
+
+// Sends the System Exclusive message in the header's buffer: the bytes up to and including
+// the first F7. A buffer without F7 sends its first dwBytesRecorded bytes (the bytes the
+// sender typed), or the whole buffer when that is 0. The fill behind them never goes out.
+MidiResult midiOutLongMsg(MidiOutPort &port, MidiHeader *header, std::uint32_t headerSize);
+
+// Returns when the output no longer reads the buffer.
+MidiResult midiOutUnprepareHeader(MidiOutPort &port, MidiHeader *header, std::uint32_t headerSize);
+
+} // namespace velbrin

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace velbrin {
+
+// One kind of channel message as the event-type list offers it.
+struct EventType
+{
+    std::string_view name;
+    int statusBase;
+};
+
+// The seven kinds in list order; the list index is the position here.
+inline constexpr std::array<EventType, 7> EventTypeTable{{
+    {"Note OFF", 128},
+    {"Note ON", 144},
+    {"Key Aftertouch", 160},
+    {"Control Change", 176},
+    {"Program Change", 192},
+    {"Aftertouch", 208},
+    {"Pitch Bend", 224},
+}};
+
+inline constexpr int kLowestStatus = 128;
+inline constexpr int kHighestStatus = 239;
+inline constexpr int kHighestDataValue = 127;
+
+// Status byte of the kind at list index `kindIndex` (0..6) on channel 0..15.
+int statusFromKind(int kindIndex, int channel);
+
+// List index of the kind a status belongs to; empty outside 128..239.
+std::optional<int> kindIndexFromStatus(long status);
+
+// True for "Control Change" on any channel (176..191).
+bool isControlChange(long status);
+
+// True for "Program Change" on any channel (192..207).
+bool isProgramChange(long status);
+
+// Channel as shown to the user, 1..16.
+int displayChannel(long status);
+
+// Only channel messages (128..239) are handed to the output.
+bool isSendableStatus(long status);
+
+// Status + 256 x data 1 + 65536 x data 2; the top byte stays 0 for byte-sized inputs.
+std::int32_t packMessage(long status, long data1, long data2);
+
+} // namespace velbrin

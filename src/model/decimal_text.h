@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velbrin {
+
+// Plain decimal digits: no sign for non-negative values, no leading zeros, no grouping.
+std::string decimalText(long value);
+
+// The leading decimal number of a caption; an empty caption, or one that starts with no
+// digit, reads as 0. Digits beyond what a long holds saturate instead of overflowing.
+long leadingDecimal(std::string_view text);
+
+// True when the text is one or more decimal digits and nothing else.
+bool isPlainDigits(std::string_view text);
+
+// Capital hexadecimal digits without prefix or leading zeros ("0" for zero).
+std::string hexText(unsigned long value);
+
+} // namespace velbrin

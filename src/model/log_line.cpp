@@ -1,0 +1,126 @@
+#include "model/log_line.h"
+
+#include "model/channel_message.h"
+#include "model/decimal_text.h"
+
+#include <array>
+
+namespace velbrin {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> kImportLabels{
+    "Note OFF:  ",       "Note ON:  ",    "Key After:  ",  "Control Change:  ",
+    "Program Change:  ", "Aftertouch:  ", "Pitch Bend:  ",
+};
+
+// Appends 0..999 as plain decimal digits.
+void appendSmallNumber(std::string &out, unsigned value)
+{
+    char digits[3];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0 && count < 3);
+    while (count > 0) {
+        out.push_back(digits[--count]);
+    }
+}
+
+// A field 1..3 read as a whole number within [low, high]; empty otherwise.
+std::optional<int> wholeNumberField(const std::string &field, int low, int high)
+{
+    if (!isPlainDigits(field)) {
+        return std::nullopt;
+    }
+    const long value = leadingDecimal(field);
+    if (value < low || value > high) {
+        return std::nullopt;
+    }
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+std::string sendLabel(std::string_view kindName)
+{
+    std::string label(kindName);
+    label += ":  ";
+    return label;
+}
+
+std::string_view importLabel(unsigned status)
+{
+    if (status < 128 || status > 239) {
+        return {};
+    }
+    return kImportLabels[(status - 128) / 16];
+}
+
+std::string writeLogLine(std::string_view label, long status, long data1, long data2, long channel)
+{
+    std::string line(label);
+    for (long value : {status, data1, data2, channel}) {
+        line += kLogFieldSeparator;
+        line += decimalText(value);
+    }
+    return line;
+}
+
+void appendLogLine(std::string &out, std::string_view label, unsigned status, unsigned data1,
+                   unsigned data2)
+{
+    out.append(label);
+    out.push_back(kLogFieldSeparator);
+    appendSmallNumber(out, status);
+    out.push_back(kLogFieldSeparator);
+    appendSmallNumber(out, data1);
+    out.push_back(kLogFieldSeparator);
+    appendSmallNumber(out, data2);
+    out.push_back(kLogFieldSeparator);
+    appendSmallNumber(out, status % 16 + 1);
+}
+
+std::vector<std::string> splitLogLine(std::string_view line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find(kLogFieldSeparator, start);
+        if (tab == std::string_view::npos) {
+            fields.emplace_back(line.substr(start));
+            return fields;
+        }
+        fields.emplace_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+}
+
+std::string joinLogFields(const std::vector<std::string> &fields)
+{
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) {
+            line += kLogFieldSeparator;
+        }
+        line += fields[i];
+    }
+    return line;
+}
+
+std::optional<LogMessage> parseLogFields(const std::vector<std::string> &fields)
+{
+    if (fields.size() < 4) {
+        return std::nullopt;
+    }
+    const auto status = wholeNumberField(fields[1], kLowestStatus, kHighestStatus);
+    const auto data1 = wholeNumberField(fields[2], 0, kHighestDataValue);
+    const auto data2 = wholeNumberField(fields[3], 0, kHighestDataValue);
+    if (!status || !data1 || !data2) {
+        return std::nullopt;
+    }
+    return LogMessage{*status, *data1, *data2};
+}
+
+} // namespace velbrin

@@ -1,0 +1,120 @@
+#include "model/log_line_store.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace velbrin {
+
+namespace {
+// Longer lines are cut; no line this program writes comes near it.
+constexpr std::size_t kMaxLineLength = std::numeric_limits<std::uint16_t>::max();
+} // namespace
+
+std::size_t LogLineStore::beginOf(const Line &line) const
+{
+    return (static_cast<std::size_t>(line.beginHigh) << 32) | line.beginLow;
+}
+
+LogLineStore::Line LogLineStore::makeLine(std::size_t begin, std::size_t length) const
+{
+    return Line{static_cast<std::uint32_t>(begin & 0xFFFFFFFFu),
+                static_cast<std::uint16_t>(begin >> 32),
+                static_cast<std::uint16_t>(std::min(length, kMaxLineLength))};
+}
+
+std::string_view LogLineStore::at(std::size_t index) const
+{
+    const Line &line = m_lines.at(index);
+    return std::string_view(m_arena).substr(beginOf(line), line.length);
+}
+
+void LogLineStore::append(std::string_view line)
+{
+    line = line.substr(0, kMaxLineLength);
+    m_lines.push_back(makeLine(m_arena.size(), line.size()));
+    m_arena.append(line);
+}
+
+void LogLineStore::replace(std::size_t index, std::string_view line)
+{
+    Line &old = m_lines.at(index);
+    line = line.substr(0, kMaxLineLength);
+    if (line.size() <= old.length) {
+        m_arena.replace(beginOf(old), line.size(), line);
+        m_deadBytes += old.length - line.size();
+        old.length = static_cast<std::uint16_t>(line.size());
+        return;
+    }
+    m_deadBytes += old.length;
+    old = makeLine(m_arena.size(), line.size());
+    m_arena.append(line);
+    compactIfWasteful();
+}
+
+void LogLineStore::removeAt(std::size_t index)
+{
+    m_deadBytes += m_lines.at(index).length;
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
+    compactIfWasteful();
+}
+
+void LogLineStore::clear()
+{
+    m_arena.clear();
+    m_arena.shrink_to_fit();
+    m_lines.clear();
+    m_lines.shrink_to_fit();
+    m_deadBytes = 0;
+}
+
+void LogLineStore::appendBlock(std::string_view block)
+{
+    if (block.empty()) {
+        return;
+    }
+    const std::size_t base = m_arena.size();
+    m_arena.append(block);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = block.find('\n', start);
+        const std::size_t stop = end == std::string_view::npos ? block.size() : end;
+        m_lines.push_back(makeLine(base + start, stop - start));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    // The separators stay in the arena as unused bytes between lines.
+    m_deadBytes += static_cast<std::size_t>(std::count(block.begin(), block.end(), '\n'));
+}
+
+void LogLineStore::reserve(std::size_t lines, std::size_t averageLength)
+{
+    m_lines.reserve(lines);
+    m_arena.reserve(lines * averageLength);
+}
+
+std::size_t LogLineStore::memoryBytes() const
+{
+    return m_arena.capacity() + m_lines.capacity() * sizeof(Line);
+}
+
+// Deleted and replaced lines leave their old text behind; once that is most of the arena,
+// the live lines are copied together again.
+void LogLineStore::compactIfWasteful()
+{
+    if (m_deadBytes < 4096 || m_deadBytes * 2 < m_arena.size()) {
+        return;
+    }
+    std::string packed;
+    packed.reserve(m_arena.size() - m_deadBytes);
+    for (Line &line : m_lines) {
+        const std::size_t begin = packed.size();
+        packed.append(m_arena, beginOf(line), line.length);
+        line = makeLine(begin, line.length);
+    }
+    m_arena = std::move(packed);
+    m_deadBytes = 0;
+}
+
+} // namespace velbrin
