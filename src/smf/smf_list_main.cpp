@@ -1,0 +1,87 @@
+// smf-list FILE: lists a Standard MIDI File as the import does. The first line holds the
+// format, track and division captions joined by TABs, then come the log lines, then each
+// problem on a line starting with "# ". Exit status 0 when the file was read (even with
+// problems), 1 when it is no Standard MIDI File or cannot be read, 2 for a usage or
+// output error.
+
+#include "smf/smf_file.h"
+#include "smf/smf_text.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t kFlushSize = std::size_t{1} << 20;
+
+// Collects the output and hands it to stdout in blocks of about a megabyte.
+class BlockWriter
+{
+public:
+    BlockWriter() { m_buffer.reserve(kFlushSize + 4096); }
+
+    void line(std::string_view text)
+    {
+        m_buffer.append(text);
+        m_buffer.push_back('\n');
+        if (m_buffer.size() >= kFlushSize) {
+            flush();
+        }
+    }
+
+    // False when some of the output could not be written.
+    bool flush()
+    {
+        if (!m_buffer.empty() &&
+            std::fwrite(m_buffer.data(), 1, m_buffer.size(), stdout) != m_buffer.size()) {
+            m_failed = true;
+        }
+        m_buffer.clear();
+        return !m_failed;
+    }
+
+private:
+    std::string m_buffer;
+    bool m_failed = false;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: smf-list FILE\n", stderr);
+        return 2;
+    }
+    const velbrin::SmfReadResult result = velbrin::importSmfFile(argv[1]);
+    if (!result.import) {
+        std::fprintf(stderr, "smf-list: %s: %s\n", argv[1],
+                     velbrin::failureMessage(result.failure).c_str());
+        return 1;
+    }
+    const velbrin::SmfImport &import = *result.import;
+
+    BlockWriter out;
+    out.line(velbrin::formatCaption(import.header) + '\t' +
+             velbrin::trackCountCaption(import.header) + '\t' +
+             velbrin::divisionCaption(import.header));
+    for (std::size_t i = 0; i < import.lines.size(); ++i) {
+        out.line(import.lines.at(i));
+    }
+    for (const velbrin::SmfProblem &problem : import.problems) {
+        out.line("# " + velbrin::problemText(problem));
+    }
+    if (import.problemsNotListed > 0) {
+        out.line("# " + std::to_string(import.problemsNotListed) + " more problems not listed");
+    }
+    if (!out.flush() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "smf-list: the listing could not be written\n");
+        return 2;
+    }
+    if (import.lostData) {
+        std::fprintf(stderr, "smf-list: %s: %s\n", argv[1],
+                     velbrin::lostDataMessage(import).c_str());
+    }
+    return 0;
+}

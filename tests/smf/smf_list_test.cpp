@@ -1,0 +1,84 @@
+// Runs the built smf-list as a user would and checks its exact output and exit status.
+
+#include "hex_bytes.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace velbrin {
+namespace {
+
+struct ToolRun
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ToolRun runSmfList(const test::TempDir &dir, const std::string &arguments)
+{
+    const auto out = dir.path() / "stdout.txt";
+    const auto err = dir.path() / "stderr.txt";
+    const std::string command = std::string("'") + SMF_LIST_PATH + "' " + arguments + " >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::readText(out), test::readText(err)};
+}
+
+TEST(SmfList, PrintsCaptionsLinesAndProblems)
+{
+    test::TempDir dir;
+    // Format 1, two tracks at 96 ticks; the first is damaged by a status byte where its
+    // second Note ON's velocity belongs, then a chunk "ABCD" of 3 bytes, then track 2.
+    const auto file = dir.write(
+        "damaged.mid", test::hexBytes("4D546864 00000006 0001 0002 0060 "
+                                      "4D54726B 0000000C 00 90 3C 64 00 90 3C 90 00 FF 2F 00 "
+                                      "41424344 00000003 010203 "
+                                      "4D54726B 00000007 00 C3 05 00 FF 2F 00"));
+    const ToolRun run = runSmfList(dir, "'" + file.string() + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "1\t2\t96\n"
+                       "Note ON:  \t144\t60\t100\t1\n"
+                       "Program Change:  \t195\t5\t0\t4\n"
+                       "# track 1, byte 29: 0x90 where a data byte belongs; the rest of the "
+                       "track is skipped\n"
+                       "# byte 34: chunk \"ABCD\" is no track; skipped\n");
+    EXPECT_NE(run.err.find("1 of 2 tracks were read in full"), std::string::npos) << run.err;
+}
+
+TEST(SmfList, TimeCodeDivisionAndCleanFile)
+{
+    test::TempDir dir;
+    const auto file =
+        dir.write("smpte.mid", test::hexBytes("4D546864 00000006 0000 0001 E728 "
+                                              "4D54726B 00000007 00 D0 40 00 FF 2F 00"));
+    const ToolRun run = runSmfList(dir, "'" + file.string() + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "0\t1\t25/40\nAftertouch:  \t208\t64\t0\t1\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(SmfList, FailsWithStatus1ForFilesItCannotRead)
+{
+    test::TempDir dir;
+    const auto text = dir.write("notes.mid", test::hexBytes("68656C6C6F0A"));
+    const ToolRun notMidi = runSmfList(dir, "'" + text.string() + "'");
+    EXPECT_EQ(notMidi.status, 1);
+    EXPECT_EQ(notMidi.out, "");
+    EXPECT_NE(notMidi.err.find("not a Standard MIDI File"), std::string::npos) << notMidi.err;
+
+    const ToolRun missing = runSmfList(dir, "'" + (dir.path() / "gone.mid").string() + "'");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find("could not be opened"), std::string::npos) << missing.err;
+
+    EXPECT_EQ(runSmfList(dir, "").status, 2);
+}
+
+} // namespace
+} // namespace velbrin

@@ -1,0 +1,432 @@
+#include "smf/smf_reader.h"
+#include "smf/smf_text.h"
+
+#include "hex_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace velbrin {
+
+void PrintTo(SmfProblemKind kind, std::ostream *os)
+{
+    *os << "kind " << static_cast<int>(kind);
+}
+
+namespace {
+
+using test::hexBytes;
+using test::repeatHex;
+
+// Header chunks: "MThd", length 6, format, track count, division. The first track chunk
+// then starts at byte 14 and its events at byte 22.
+const std::string kFormat0 = "4D546864 00000006 0000 0001 0060 ";
+const std::string kFormat1Of2 = "4D546864 00000006 0001 0002 0060 ";
+const std::string kFormat1Of3 = "4D546864 00000006 0001 0003 0060 ";
+const std::string kTrack = "4D54726B "; // "MTrk", followed by the length
+const std::string kEndOfTrack = " 00 FF 2F 00 ";
+// A whole track chunk of 8 bytes: one Note ON on channel 1, then end of track.
+const std::string kNoteOnTrack = kTrack + "00000008 00 90 3C 64" + kEndOfTrack;
+// The same on channel 2 with note 61 and velocity 101.
+const std::string kSecondTrack = kTrack + "00000008 00 91 3D 65" + kEndOfTrack;
+
+const std::string kNoteOn = "Note ON:  \t144\t60\t100\t1";
+const std::string kSecondNoteOn = "Note ON:  \t145\t61\t101\t2";
+
+struct Problem
+{
+    SmfProblemKind kind;
+    int track;
+    std::size_t offset;
+    bool operator==(const Problem &) const = default;
+};
+
+void PrintTo(const Problem &problem, std::ostream *os)
+{
+    *os << "{kind " << static_cast<int>(problem.kind) << ", track " << problem.track << ", byte "
+        << problem.offset << "}";
+}
+
+struct ReadCase
+{
+    std::string name;
+    std::string hex;
+    std::string captions; // format, tracks and division joined by TABs
+    std::vector<std::string> lines;
+    std::vector<Problem> problems;
+    int tracksRead;
+    bool lost;
+};
+
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::vector<std::string> times(int count, const std::string &line)
+{
+    return std::vector<std::string>(static_cast<std::size_t>(count), line);
+}
+
+using K = SmfProblemKind;
+
+const std::vector<ReadCase> kReadCases = {
+    {"TwoLinesFormat0",
+     kFormat0 + kTrack + "0000000C  00 90 3C 64  60 80 3C 40" + kEndOfTrack,
+     "0\t1\t96",
+     {kNoteOn, "Note OFF:  \t128\t60\t64\t1"},
+     {},
+     1,
+     false},
+    {"RunningStatusWithTwoDataBytes",
+     kFormat0 + kTrack + "0000000B  00 91 3C 64  10 3E 50" + kEndOfTrack,
+     "0\t1\t96",
+     {"Note ON:  \t145\t60\t100\t2", "Note ON:  \t145\t62\t80\t2"},
+     {},
+     1,
+     false},
+    {"RunningStatusWithOneDataByte",
+     kFormat0 + kTrack + "00000009  00 C5 10  00 11" + kEndOfTrack,
+     "0\t1\t96",
+     {"Program Change:  \t197\t16\t0\t6", "Program Change:  \t197\t17\t0\t6"},
+     {},
+     1,
+     false},
+    {"KeyAndChannelPressure",
+     kFormat0 + kTrack + "0000000B  00 A2 3C 20  00 D2 50" + kEndOfTrack,
+     "0\t1\t96",
+     {"Key After:  \t162\t60\t32\t3", "Aftertouch:  \t210\t80\t0\t3"},
+     {},
+     1,
+     false},
+    {"EveryKindOnChannel16",
+     kFormat0 + kTrack +
+         "0000001E  00 8F 01 02  00 9F 03 04  00 AF 05 06  00 BF 07 08  00 CF 09  00 DF 0A"
+         "  00 EF 7F 7F" +
+         kEndOfTrack,
+     "0\t1\t96",
+     {"Note OFF:  \t143\t1\t2\t16", "Note ON:  \t159\t3\t4\t16", "Key After:  \t175\t5\t6\t16",
+      "Control Change:  \t191\t7\t8\t16", "Program Change:  \t207\t9\t0\t16",
+      "Aftertouch:  \t223\t10\t0\t16", "Pitch Bend:  \t239\t127\t127\t16"},
+     {},
+     1,
+     false},
+    // Delta times 80 00 (two bytes), 81 80 00 (three), FF FF FF 7F (four); 81 81 81 81 ends
+    // after its fourth byte too, and 80 is the status byte of the next event.
+    {"DeltaTimesOfTwoToFourBytes",
+     kFormat0 + kTrack +
+         "0000001B  80 00 90 3C 64  81 80 00 3D 65  FF FF FF 7F 3E 66  81 81 81 81 80 3E 00" +
+         kEndOfTrack,
+     "0\t1\t96",
+     {kNoteOn, "Note ON:  \t144\t61\t101\t1", "Note ON:  \t144\t62\t102\t1",
+      "Note OFF:  \t128\t62\t0\t1"},
+     {},
+     1,
+     false},
+    // A text event of 200 bytes (length 81 48); running status lasts across it.
+    {"TextMetaOf200BytesAndRunningStatusAcrossIt",
+     kFormat0 + kTrack + "000000D8  00 90 3C 64  00 FF 01 81 48 " + repeatHex("41", 200) +
+         " 00 3E 50" + kEndOfTrack,
+     "0\t1\t96",
+     {kNoteOn, "Note ON:  \t144\t62\t80\t1"},
+     {},
+     1,
+     false},
+    {"KeySignatureAndTempoSkipped",
+     kFormat0 + kTrack + "00000015  00 FF 59 02 00 00  00 FF 51 03 07 A1 20  00 B0 07 64" +
+         kEndOfTrack,
+     "0\t1\t96",
+     {"Control Change:  \t176\t7\t100\t1"},
+     {},
+     1,
+     false},
+    // F0 with three bytes, then an F7 escape whose two bytes look like a Note ON; both are
+    // skipped whole and running status goes on after them.
+    {"SysExAndF7EscapeSkipped",
+     kFormat0 + kTrack + "00000016  00 90 3C 64  00 F0 03 43 12 F7  00 F7 02 90 3C  00 3E 50" +
+         kEndOfTrack,
+     "0\t1\t96",
+     {kNoteOn, "Note ON:  \t144\t62\t80\t1"},
+     {},
+     1,
+     false},
+    {"ThreeTracksInOrder",
+     kFormat1Of3 + kNoteOnTrack + kSecondTrack + kTrack + "00000008 00 E2 00 40" + kEndOfTrack,
+     "1\t3\t96",
+     {kNoteOn, kSecondNoteOn, "Pitch Bend:  \t226\t0\t64\t3"},
+     {},
+     3,
+     false},
+    {"ZeroTracksDivision480", "4D546864 00000006 0001 0000 01E0", "1\t0\t480", {}, {}, 0, false},
+    {"Format2DivisionZero",
+     "4D546864 00000006 0002 0002 0000 " + kNoteOnTrack + kSecondTrack,
+     "2\t2\t0",
+     {kNoteOn, kSecondNoteOn},
+     {},
+     2,
+     false},
+    {"ThreeHundredTracks",
+     "4D546864 00000006 0001 012C 0060 " + repeatHex(kNoteOnTrack, 300),
+     "1\t300\t96",
+     times(300, kNoteOn),
+     {},
+     300,
+     false},
+    {"HeaderOfLength10",
+     "4D546864 0000000A 0000 0001 0060 AABBCCDD " + kNoteOnTrack,
+     "0\t1\t96",
+     {kNoteOn},
+     {{K::HeaderLength, 0, 4}},
+     1,
+     false},
+    {"AlienChunkBetweenTracks",
+     kFormat1Of2 + kNoteOnTrack + "41424344 00000003 010203 " + kSecondTrack,
+     "1\t2\t96",
+     {kNoteOn, kSecondNoteOn},
+     {{K::AlienChunk, 0, 30}},
+     2,
+     false},
+    {"UndefinedByteReadAsOneByteEvent",
+     kFormat0 + kTrack + "0000000D  00 90 3C 64  00 F4  00 3E 50" + kEndOfTrack,
+     "0\t1\t96",
+     {kNoteOn, "Note ON:  \t144\t62\t80\t1"},
+     {{K::UndefinedEventByte, 1, 27}},
+     1,
+     false},
+    {"MissingEndOfTrack",
+     kFormat1Of2 + kTrack + "00000004 00 90 3C 64 " + kSecondTrack,
+     "1\t2\t96",
+     {kNoteOn, kSecondNoteOn},
+     {{K::MissingEndOfTrack, 1, 26}},
+     2,
+     false},
+    {"BytesAfterEndOfTrack",
+     kFormat0 + kTrack + "0000000A 00 90 3C 64" + kEndOfTrack + "AA BB",
+     "0\t1\t96",
+     {kNoteOn},
+     {{K::BytesAfterEndOfTrack, 1, 30}},
+     1,
+     false},
+    {"Format0ReadsOneTrackWhateverTheCount",
+     "4D546864 00000006 0000 0003 0060 " + kNoteOnTrack + kSecondTrack,
+     "0\t3\t96",
+     {kNoteOn},
+     {{K::TrackCountIgnored, 0, 10}, {K::DataAfterLastTrack, 0, 30}},
+     1,
+     false},
+    {"UnknownFormatReadLikeFormat1",
+     "4D546864 00000006 0003 0002 0060 " + kNoteOnTrack + kSecondTrack,
+     "3\t2\t96",
+     {kNoteOn, kSecondNoteOn},
+     {{K::UnknownFormat, 0, 8}},
+     2,
+     false},
+    {"TimeCodeDivision",
+     "4D546864 00000006 0000 0001 E728 " + kNoteOnTrack,
+     "0\t1\t25/40",
+     {kNoteOn},
+     {},
+     1,
+     false},
+
+    // Damage ends its track; reading goes on at the next chunk, found by the track's length.
+    {"StatusByteWhereSecondDataByteBelongs",
+     kFormat1Of2 + kTrack + "0000000C  00 90 3C 64  00 90 3C 90" + kEndOfTrack + kSecondTrack,
+     "1\t2\t96",
+     {kNoteOn, kSecondNoteOn},
+     {{K::StatusInDataPlace, 1, 29}},
+     1,
+     true},
+    {"StatusByteWhereFirstDataByteBelongs",
+     kFormat0 + kTrack + "00000007  00 C0 85" + kEndOfTrack,
+     "0\t1\t96",
+     {},
+     {{K::StatusInDataPlace, 1, 24}},
+     0,
+     true},
+    // Running status does not carry over from the track before.
+    {"DataByteBeforeTheTracksFirstStatus",
+     kFormat1Of2 + kNoteOnTrack + kTrack + "00000007  00 3D 65" + kEndOfTrack,
+     "1\t2\t96",
+     {kNoteOn},
+     {{K::NoRunningStatus, 2, 39}},
+     1,
+     true},
+    {"EventRunsPastItsChunk",
+     kFormat1Of2 + kTrack + "00000006  00 90 3C 64  00 90 " + kSecondTrack,
+     "1\t2\t96",
+     {kNoteOn, kSecondNoteOn},
+     {{K::EventPastChunkEnd, 1, 26}},
+     1,
+     true},
+
+    // Files that end early.
+    {"EndsRightAfterTheHeader",
+     kFormat0,
+     "0\t1\t96",
+     {},
+     {{K::FileEndsBeforeTrack, 1, 14}},
+     0,
+     true},
+    {"EndsInsideAChunkHeader",
+     kFormat0 + "4D 54 72",
+     "0\t1\t96",
+     {},
+     {{K::FileEndsBeforeTrack, 1, 14}},
+     0,
+     true},
+    {"EndsInsideAnEvent",
+     kFormat0 + kTrack + "0000000C  00 90 3C 64  00 80 3C",
+     "0\t1\t96",
+     {kNoteOn},
+     {{K::FileEndsInsideTrack, 1, 26}},
+     0,
+     true},
+    {"EndsInsideADeltaTime",
+     kFormat0 + kTrack + "00000008  00 90 3C 64  81",
+     "0\t1\t96",
+     {kNoteOn},
+     {{K::FileEndsInsideTrack, 1, 26}},
+     0,
+     true},
+    {"EndsInsideASysEx",
+     kFormat0 + kTrack + "0000000C  00 F0 05 01 02",
+     "0\t1\t96",
+     {},
+     {{K::FileEndsInsideTrack, 1, 22}},
+     0,
+     true},
+    // A meta event claiming 0x0FFFFFFF bytes in a chunk claiming 0xFFFFFFFF.
+    {"HugeLengthsPastTheEnd",
+     kFormat0 + kTrack + "FFFFFFFF  00 90 3C 64  00 FF 01 FF FF FF 7F 41 41",
+     "0\t1\t96",
+     {kNoteOn},
+     {{K::FileEndsInsideTrack, 1, 26}},
+     0,
+     true},
+    {"FewerTracksThanAnnounced",
+     kFormat1Of3 + kNoteOnTrack,
+     "1\t3\t96",
+     {kNoteOn},
+     {{K::FileEndsBeforeTrack, 2, 30}},
+     1,
+     true},
+    // The last track ends properly although its length points past the file's end.
+    {"LastChunkLengthPastTheEnd",
+     kFormat0 + kTrack + "00000100 00 90 3C 64" + kEndOfTrack,
+     "0\t1\t96",
+     {kNoteOn},
+     {{K::ChunkPastEndOfFile, 1, 14}},
+     1,
+     false},
+    {"ChunkLengthPastTheEndWithTracksToCome",
+     kFormat1Of2 + kTrack + "00000100 00 90 3C 64" + kEndOfTrack,
+     "1\t2\t96",
+     {kNoteOn},
+     {{K::ChunkPastEndOfFile, 1, 14}, {K::FileEndsBeforeTrack, 2, 30}},
+     1,
+     true},
+    {"HeaderLengthPastTheEnd",
+     "4D546864 FFFFFFFF 0000 0001 0060 " + kNoteOnTrack,
+     "0\t1\t96",
+     {},
+     {{K::HeaderLength, 0, 4}, {K::FileEndsBeforeTrack, 1, 30}},
+     0,
+     true},
+};
+
+class ReadSmf : public ::testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(ReadSmf, ListsTheChannelEventsAndTheProblems)
+{
+    const ReadCase &c = GetParam();
+    const SmfReadResult result = readSmf(hexBytes(c.hex));
+    ASSERT_TRUE(result.import.has_value());
+    const SmfImport &import = *result.import;
+
+    EXPECT_EQ(formatCaption(import.header) + "\t" + trackCountCaption(import.header) + "\t" +
+                  divisionCaption(import.header),
+              c.captions);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < import.lines.size(); ++i) {
+        lines.emplace_back(import.lines.at(i));
+    }
+    EXPECT_EQ(lines, c.lines);
+    std::vector<Problem> problems;
+    for (const SmfProblem &p : import.problems) {
+        problems.push_back({p.kind, p.track, p.offset});
+    }
+    EXPECT_EQ(problems, c.problems);
+    EXPECT_EQ(import.tracksRead, c.tracksRead);
+    EXPECT_EQ(import.lostData, c.lost);
+    EXPECT_EQ(import.firstLoss.has_value(), c.lost);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadSmf, ::testing::ValuesIn(kReadCases),
+                         [](const auto &caseInfo) { return caseInfo.param.name; });
+
+struct FailureCase
+{
+    std::string name;
+    std::string hex;
+    SmfFailureKind kind;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const std::vector<FailureCase> kFailureCases = {
+    {"EmptyFile", "", SmfFailureKind::TooShort},
+    {"OnlyTheChunkType", "4D546864", SmfFailureKind::TooShort},
+    {"EndsInsideTheHeaderFields", "4D546864 00000006 0001 00", SmfFailureKind::TooShort},
+    {"WaveFile", "52494646 24000000 57415645 666D7420", SmfFailureKind::NotStandardMidiFile},
+    {"TextFile", "68656C6C6F2C20776F726C640A", SmfFailureKind::NotStandardMidiFile},
+    {"TrackChunkFirst", kNoteOnTrack, SmfFailureKind::NotStandardMidiFile},
+    {"OneWrongByte", "58", SmfFailureKind::NotStandardMidiFile},
+};
+
+class ReadSmfFailure : public ::testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(ReadSmfFailure, GivesNoImport)
+{
+    const SmfReadResult result = readSmf(hexBytes(GetParam().hex));
+    EXPECT_FALSE(result.import.has_value());
+    EXPECT_EQ(result.failure.kind, GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadSmfFailure, ::testing::ValuesIn(kFailureCases),
+                         [](const auto &caseInfo) { return caseInfo.param.name; });
+
+TEST(ReadSmf, ListsAtMostAHundredProblemsAndCountsTheRest)
+{
+    // 150 undefined one-byte events (delta 00, byte F4) in one track.
+    const std::string events = repeatHex("00 F4", 150);
+    const SmfReadResult result =
+        readSmf(hexBytes(kFormat0 + kTrack + "00000130 " + events + kEndOfTrack));
+    ASSERT_TRUE(result.import.has_value());
+    EXPECT_EQ(result.import->problems.size(), 100u);
+    EXPECT_EQ(result.import->problemsNotListed, 50u);
+    EXPECT_FALSE(result.import->lostData);
+}
+
+TEST(ReadSmf, FirstLossIsKeptWhenTheListIsFull)
+{
+    const std::string events = repeatHex("00 F4", 120) + " 00 C0 85";
+    const SmfReadResult result = readSmf(hexBytes(kFormat0 + kTrack + "000000F3 " + events));
+    ASSERT_TRUE(result.import.has_value());
+    ASSERT_TRUE(result.import->firstLoss.has_value());
+    EXPECT_EQ(result.import->firstLoss->kind, SmfProblemKind::StatusInDataPlace);
+    EXPECT_EQ(result.import->firstLoss->offset, 22u + 240u + 2u);
+}
+
+} // namespace
+} // namespace velbrin
