@@ -1,13 +1,34 @@
 #include "model/log_line_store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace velbrin {
 
 namespace {
 // Longer lines are cut; no line this program writes comes near it.
 constexpr std::size_t kMaxLineLength = std::numeric_limits<std::uint16_t>::max();
+
+// Asks for huge pages behind a large reserved block: an import fills tens of megabytes at
+// once, and faulting them in 4 KiB pages costs more than reading the file. Only whole 2 MiB
+// pieces of the block qualify; a refusal changes nothing.
+void adviseHugePages([[maybe_unused]] const void *block, [[maybe_unused]] std::size_t size)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
+    if (last > first) {
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+}
 } // namespace
 
 std::size_t LogLineStore::beginOf(const Line &line) const
@@ -92,6 +113,8 @@ void LogLineStore::reserve(std::size_t lines, std::size_t averageLength)
 {
     m_lines.reserve(lines);
     m_arena.reserve(lines * averageLength);
+    adviseHugePages(m_lines.data(), m_lines.capacity() * sizeof(Line));
+    adviseHugePages(m_arena.data(), m_arena.capacity());
 }
 
 std::size_t LogLineStore::memoryBytes() const
