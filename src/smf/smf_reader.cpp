@@ -125,6 +125,9 @@ void Reader::readChunks(std::uint64_t position)
         const TrackEnd end =
             readTrack(tracksMet, static_cast<std::size_t>(begin),
                       static_cast<std::size_t>(cutByFile ? size : declaredEnd), cutByFile);
+        if (end == TrackEnd::Loss && cutByFile) {
+            return; // the file has ended: nothing more to read or to report
+        }
         if (end != TrackEnd::Loss) {
             ++m_out.tracksRead;
         }

@@ -1,0 +1,63 @@
+// libFuzzer target: any bytes through the SMF reader and every text made from its result.
+// Beyond the sanitizers' own checks it traps when a listed line is not a well-formed log
+// line or when the result holds more than the input's size can account for.
+
+#include "model/log_line.h"
+#include "smf/smf_reader.h"
+#include "smf/smf_text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// A line must split into the five fields of a log line, with the import's label for its
+// status and the channel that the status gives.
+bool wellFormed(std::string_view line)
+{
+    const std::vector<std::string> fields = velbrin::splitLogLine(line);
+    const auto message = velbrin::parseLogFields(fields);
+    if (!message || fields.size() != 5) {
+        return false;
+    }
+    const auto status = static_cast<unsigned>(message->status);
+    return fields[0] == velbrin::importLabel(status) &&
+           fields[4] == std::to_string(status % 16 + 1);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const velbrin::SmfReadResult result = velbrin::readSmf({data, size});
+    if (!result.import) {
+        return velbrin::failureMessage(result.failure).empty() ? 1 : 0;
+    }
+    const velbrin::SmfImport &import = *result.import;
+
+    // A channel event takes at least two bytes (delta time and one data byte).
+    if (import.lines.size() > size / 2 || import.lines.memoryBytes() > 64 * size + 4096 ||
+        import.problems.size() > velbrin::kMaxListedProblems ||
+        import.lostData != import.firstLoss.has_value() ||
+        import.tracksRead > import.tracksExpected) {
+        __builtin_trap();
+    }
+    for (std::size_t i = 0; i < import.lines.size(); ++i) {
+        if (!wellFormed(import.lines.at(i))) {
+            __builtin_trap();
+        }
+    }
+    std::size_t textSize = velbrin::formatCaption(import.header).size() +
+                           velbrin::trackCountCaption(import.header).size() +
+                           velbrin::divisionCaption(import.header).size() +
+                           velbrin::divisionToolTip(import.header).size() +
+                           velbrin::lostDataMessage(import).size();
+    for (const velbrin::SmfProblem &problem : import.problems) {
+        if (problem.offset > size) {
+            __builtin_trap();
+        }
+        textSize += velbrin::problemText(problem).size();
+    }
+    return textSize > 0 ? 0 : 1;
+}
