@@ -58,23 +58,48 @@ struct MidiHeader
 // The header size that callers pass with each long-message operation.
 inline constexpr std::uint32_t kMidiHeaderSize = 48;
 
+// Bits of MidiHeader::dwFlags: set by midiOutLongMsg once the bytes are out, and by
+// midiOutPrepareHeader until midiOutUnprepareHeader.
+inline constexpr std::uint32_t kMidiHeaderDone = 0x1;
+inline constexpr std::uint32_t kMidiHeaderPrepared = 0x2;
+
+// The destinations the default output is chosen from, in the order they are tried.
+enum class MidiBackend
+{
+    AlsaSequencer, // the first ALSA sequencer destination that is not a pass-through port
+    Jack,          // the first MIDI input of another client of a running JACK server
+    Synthesizer,   // the built-in General MIDI synthesizer on the default audio output
+};
+
 // Opens `deviceId` (-1: the default output) into `port.handle`. Callback, callback data and
 // flags must be 0. The default is the first system MIDI destination, else the built-in
 // synthesizer; when neither opens, a non-zero code comes back quickly and the port stays empty.
 MidiResult midiOutOpen(MidiOutPort &port, std::int32_t deviceId, std::uintptr_t callback,
                        std::uintptr_t callbackData, std::uint32_t flags);
 
-// Releases the port's destination; harmless on a closed or never opened port.
+// Opens one particular destination into `port.handle`, as the default open would when the
+// ones before it are missing; kMidiNoOutputFound when it cannot be opened.
+MidiResult midiOutOpenBackend(MidiOutPort &port, MidiBackend backend);
+
+// Releases the port's destination; harmless on a closed or never opened port, which gives
+// kMidiNoDevice.
 MidiResult midiOutClose(MidiOutPort &port);
 
 // Sends status and the data bytes MIDI gives that status; the top byte is never sent.
+// Channel statuses 0x80..0xEF and the system messages with a fixed length (0xF1..0xF3, 0xF6,
+// and the one-byte real-time messages 0xF8..0xFF) are sent; a data byte in place of the
+// status, 0xF0, 0xF7, an undefined system status or a data byte of 0x80 or more gives
+// kMidiInvalidParam and nothing is sent.
 MidiResult midiOutShortMsg(MidiOutPort &port, std::uint32_t packedMessage);
 
+// Marks the header as in use by the output; the buffer must hold at least one byte.
 MidiResult midiOutPrepareHeader(MidiOutPort &port, MidiHeader *header, std::uint32_t headerSize);
 
-// Sends the System Exclusive message in the header's buffer: the bytes up to and including
-// the first F7. A buffer without F7 sends its first dwBytesRecorded bytes (the bytes the
-// sender typed), or the whole buffer when that is 0. The fill behind them never goes out.
+// Sends the System Exclusive message in the header's buffer. Of its first dwBytesRecorded
+// bytes (the bytes the sender typed; the whole buffer when that is 0) it sends those up to
+// and including the first F7, or all of them when there is no F7. The fill behind them never
+// goes out. A destination that takes whole messages only gets the complete messages those
+// bytes contain, one by one (see splitMidiMessages). Needs a prepared header; marks it done.
 MidiResult midiOutLongMsg(MidiOutPort &port, MidiHeader *header, std::uint32_t headerSize);
 
 // Returns when the output no longer reads the buffer.

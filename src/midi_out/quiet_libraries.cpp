@@ -1,0 +1,37 @@
+#include "midi_out/quiet_libraries.h"
+
+#include <alsa/asoundlib.h>
+#include <fluidsynth.h>
+#include <jack/jack.h>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace velbrin {
+
+namespace {
+
+void ignoreJackMessage(const char *) {}
+
+void ignoreAlsaError(const char *, int, const char *, int, const char *, ...) {}
+
+void ignoreFluidMessage(int, const char *, void *) {}
+
+} // namespace
+
+void quietAudioLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Without this libjack tries to start a server when none runs and stalls for seconds.
+        setenv("JACK_NO_START_SERVER", "1", 1);
+        jack_set_error_function(ignoreJackMessage);
+        jack_set_info_function(ignoreJackMessage);
+        snd_lib_error_set_handler(ignoreAlsaError);
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
+            fluid_set_log_function(level, ignoreFluidMessage, nullptr);
+        }
+    });
+}
+
+} // namespace velbrin

@@ -1,0 +1,146 @@
+#include "jack_midi_receiver.h"
+#include "jack_test_server.h"
+#include "midi_out/midi_out.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velbrin {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr auto kArrival = 5s;
+// Time given to bytes that must not come, after the expected ones have.
+constexpr auto kStragglers = 200ms;
+
+// The program's output against a JACK server of the test's own with a receiving client.
+class JackOutputTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start()) << server.error();
+        ASSERT_TRUE(receiver.open()) << "the receiving client did not open on " << server.name();
+    }
+
+    void TearDown() override
+    {
+        midiOutClose(port);
+        receiver.close();
+        server.stop();
+    }
+
+    // Opens the JACK output and waits until it reaches the receiver.
+    void openJackOutput()
+    {
+        ASSERT_EQ(midiOutOpenBackend(port, MidiBackend::Jack), kMidiOk);
+        ASSERT_TRUE(receiver.waitForConnections(1, kArrival));
+    }
+
+    test::JackTestServer server;
+    test::JackMidiReceiver receiver;
+    MidiOutPort port;
+};
+
+struct KindCase
+{
+    std::string name;
+    std::uint32_t packed;
+    Bytes received;
+};
+
+void PrintTo(const KindCase &value, std::ostream *out)
+{
+    *out << value.name;
+}
+
+class JackShortMessageTest : public JackOutputTest, public testing::WithParamInterface<KindCase>
+{
+};
+
+TEST_P(JackShortMessageTest, ArrivesAsExactlyItsStatusAndDataBytes)
+{
+    openJackOutput();
+    ASSERT_EQ(midiOutShortMsg(port, GetParam().packed), kMidiOk);
+    EXPECT_EQ(receiver.waitForMessages(1, kArrival), std::vector<Bytes>{GetParam().received});
+    EXPECT_EQ(receiver.waitForMessages(2, kStragglers).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SevenKinds, JackShortMessageTest,
+                         testing::Values(KindCase{"NoteOff", 0x00403C80, {0x80, 0x3C, 0x40}},
+                                         KindCase{"NoteOn", 0x00643C90, {0x90, 0x3C, 0x64}},
+                                         KindCase{"KeyAftertouch", 0x00283CA3, {0xA3, 0x3C, 0x28}},
+                                         KindCase{"ControlChange", 0x006407B0, {0xB0, 0x07, 0x64}},
+                                         KindCase{"ProgramChange", 0x006413C0, {0xC0, 0x13}},
+                                         KindCase{"Aftertouch", 0x006440D9, {0xD9, 0x40}},
+                                         KindCase{"PitchBend", 0x00407FEF, {0xEF, 0x7F, 0x40}}),
+                         [](const testing::TestParamInfo<KindCase> &caseInfo) {
+                             return caseInfo.param.name;
+                         });
+
+TEST_F(JackOutputTest, KeepsTheOrderOfMessages)
+{
+    openJackOutput();
+    const std::uint32_t sent[] = {0x00643C90, 0x000005C0, 0x00003C80};
+    for (const std::uint32_t packed : sent) {
+        ASSERT_EQ(midiOutShortMsg(port, packed), kMidiOk);
+    }
+    const std::vector<Bytes> expected{{0x90, 0x3C, 0x64}, {0xC0, 0x05}, {0x80, 0x3C, 0x00}};
+    EXPECT_EQ(receiver.waitForMessages(3, kArrival), expected);
+}
+
+TEST_F(JackOutputTest, LongMessageArrivesAsTheMessagesItHolds)
+{
+    openJackOutput();
+    Bytes buffer(64, 0x00);
+    const Bytes typed{0xB0, 0x07, 0x64, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0x90, 0x3C};
+    std::copy(typed.begin(), typed.end(), buffer.begin());
+    MidiHeader header;
+    header.lpData = buffer.data();
+    header.dwBufferLength = 64;
+    header.dwBytesRecorded = 11;
+
+    ASSERT_EQ(midiOutPrepareHeader(port, &header, kMidiHeaderSize), kMidiOk);
+    ASSERT_EQ(midiOutLongMsg(port, &header, kMidiHeaderSize), kMidiOk);
+    ASSERT_EQ(midiOutUnprepareHeader(port, &header, kMidiHeaderSize), kMidiOk);
+
+    // The control change, then the GM System On; nothing of what follows its F7.
+    const std::vector<Bytes> expected{{0xB0, 0x07, 0x64}, {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}};
+    EXPECT_EQ(receiver.waitForMessages(2, kArrival), expected);
+    EXPECT_EQ(receiver.waitForMessages(3, kStragglers).size(), 2u);
+}
+
+TEST_F(JackOutputTest, DefaultOutputIsJackWithoutAnAlsaSequencer)
+{
+    if (std::filesystem::exists("/dev/snd/seq")) {
+        GTEST_SKIP() << "this machine has an ALSA sequencer, which the default output prefers";
+    }
+    ASSERT_EQ(midiOutOpen(port, -1, 0, 0, 0), kMidiOk);
+    ASSERT_TRUE(receiver.waitForConnections(1, kArrival));
+    ASSERT_EQ(midiOutShortMsg(port, 0x00643C90), kMidiOk);
+    const std::vector<Bytes> expected{{0x90, 0x3C, 0x64}};
+    EXPECT_EQ(receiver.waitForMessages(1, kArrival), expected);
+}
+
+TEST_F(JackOutputTest, CloseDisconnectsFromTheReceiver)
+{
+    openJackOutput();
+    EXPECT_EQ(midiOutClose(port), kMidiOk);
+    EXPECT_TRUE(receiver.waitForConnections(0, kArrival));
+    EXPECT_EQ(midiOutShortMsg(port, 0x00643C90), kMidiNoDevice);
+}
+
+TEST_F(JackOutputTest, ServerWithoutMidiInputIsNoDestination)
+{
+    receiver.close();
+    EXPECT_EQ(midiOutOpenBackend(port, MidiBackend::Jack), kMidiNoOutputFound);
+    EXPECT_FALSE(port.handle);
+}
+
+} // namespace
+} // namespace velbrin

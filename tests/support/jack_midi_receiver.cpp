@@ -1,0 +1,133 @@
+#include "jack_midi_receiver.h"
+
+#include <jack/midiport.h>
+
+#include <thread>
+
+namespace velbrin::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t kEventBufferBytes = 1 << 16;
+constexpr auto kPollInterval = 1ms;
+
+} // namespace
+
+JackMidiReceiver::~JackMidiReceiver()
+{
+    close();
+}
+
+bool JackMidiReceiver::open(const std::string &clientName)
+{
+    close();
+    jack_status_t status{};
+    m_client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
+    if (m_client == nullptr) {
+        return false;
+    }
+    m_events = jack_ringbuffer_create(kEventBufferBytes);
+    m_port = jack_port_register(m_client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    if (m_events == nullptr || m_port == nullptr ||
+        jack_set_process_callback(m_client, &JackMidiReceiver::process, this) != 0 ||
+        jack_activate(m_client) != 0) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void JackMidiReceiver::close()
+{
+    if (m_client != nullptr) {
+        // Closing stops the process thread before the ring buffer goes.
+        jack_client_close(m_client);
+        m_client = nullptr;
+        m_port = nullptr;
+    }
+    if (m_events != nullptr) {
+        jack_ringbuffer_free(m_events);
+        m_events = nullptr;
+    }
+    m_received.clear();
+}
+
+std::string JackMidiReceiver::portName() const
+{
+    return m_port != nullptr ? jack_port_name(m_port) : std::string();
+}
+
+int JackMidiReceiver::connectionCount() const
+{
+    return m_port != nullptr ? jack_port_connected(m_port) : 0;
+}
+
+bool JackMidiReceiver::waitForConnections(int count, std::chrono::milliseconds timeout) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (connectionCount() != count) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+}
+
+std::vector<std::vector<std::uint8_t>>
+JackMidiReceiver::waitForMessages(std::size_t count, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    collect();
+    while (m_received.size() < count && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kPollInterval);
+        collect();
+    }
+    return m_received;
+}
+
+int JackMidiReceiver::process(std::uint32_t frames, void *self)
+{
+    auto *receiver = static_cast<JackMidiReceiver *>(self);
+    void *buffer = jack_port_get_buffer(receiver->m_port, frames);
+    const std::uint32_t eventCount = jack_midi_get_event_count(buffer);
+    for (std::uint32_t index = 0; index < eventCount; ++index) {
+        jack_midi_event_t event;
+        if (jack_midi_event_get(&event, buffer, index) != 0) {
+            continue;
+        }
+        const auto size = static_cast<std::uint32_t>(event.size);
+        // An event that does not fit is lost whole, never in part.
+        if (jack_ringbuffer_write_space(receiver->m_events) < sizeof size + size) {
+            continue;
+        }
+        jack_ringbuffer_write(receiver->m_events, reinterpret_cast<const char *>(&size),
+                              sizeof size);
+        jack_ringbuffer_write(receiver->m_events, reinterpret_cast<const char *>(event.buffer),
+                              size);
+    }
+    return 0;
+}
+
+void JackMidiReceiver::collect()
+{
+    if (m_events == nullptr) {
+        return;
+    }
+    std::uint32_t size = 0;
+    // The process thread writes the length before the bytes: take an event only when whole.
+    while (jack_ringbuffer_read_space(m_events) >= sizeof size) {
+        jack_ringbuffer_peek(m_events, reinterpret_cast<char *>(&size), sizeof size);
+        if (jack_ringbuffer_read_space(m_events) < sizeof size + size) {
+            break;
+        }
+        jack_ringbuffer_read_advance(m_events, sizeof size);
+        std::vector<std::uint8_t> message(size);
+        jack_ringbuffer_read(m_events, reinterpret_cast<char *>(message.data()), size);
+        m_received.push_back(std::move(message));
+    }
+}
+
+} // namespace velbrin::test

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <jack/jack.h>
+#include <jack/ringbuffer.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velbrin::test {
+
+// A real JACK client with one MIDI input port that keeps every event it receives, byte for
+// byte, one event per message. Opens on the server JACK_DEFAULT_SERVER names (a
+// JackTestServer sets it), never starting one.
+class JackMidiReceiver
+{
+public:
+    JackMidiReceiver() = default;
+    ~JackMidiReceiver();
+    JackMidiReceiver(const JackMidiReceiver &) = delete;
+    JackMidiReceiver &operator=(const JackMidiReceiver &) = delete;
+
+    // Opens the client `clientName` with its input port "in" and starts it. False when the
+    // server does not answer or refuses the client.
+    bool open(const std::string &clientName = "receiver");
+
+    // Closes the client; harmless when it is not open.
+    void close();
+
+    // Full JACK name of the input port, "client:in".
+    std::string portName() const;
+
+    // Number of output ports connected to the input port right now.
+    int connectionCount() const;
+
+    // Waits until `count` output ports are connected to the input port; false on time-out.
+    bool waitForConnections(int count, std::chrono::milliseconds timeout) const;
+
+    // Waits until at least `count` messages have arrived in all, or the time is up, and
+    // returns every message received since the client opened, in order of arrival.
+    std::vector<std::vector<std::uint8_t>> waitForMessages(std::size_t count,
+                                                           std::chrono::milliseconds timeout);
+
+private:
+    static int process(std::uint32_t frames, void *self);
+    void collect();
+
+    jack_client_t *m_client = nullptr;
+    jack_port_t *m_port = nullptr;
+    jack_ringbuffer_t *m_events = nullptr; // each event: its length (uint32), then its bytes
+    std::vector<std::vector<std::uint8_t>> m_received;
+};
+
+} // namespace velbrin::test

@@ -1,0 +1,175 @@
+#include "jack_test_server.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace velbrin::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPollInterval = 20ms;
+constexpr auto kStopGrace = 5s;
+
+std::optional<std::string> environmentValue(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void restoreEnvironment(const char *name, const std::optional<std::string> &value)
+{
+    if (value) {
+        setenv(name, value->c_str(), 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
+// Forks and runs `args` with stdin from /dev/null, stdout into `stdoutFd` and stderr into
+// `stderrFd`. The child gets SIGTERM if this process dies, so a crashed test leaves nothing.
+pid_t spawn(const std::vector<std::string> &args, int stdoutFd, int stderrFd)
+{
+    std::vector<char *> argv;
+    for (const std::string &arg : args) {
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int devNull = open("/dev/null", O_RDONLY);
+        dup2(devNull, STDIN_FILENO);
+        dup2(stdoutFd, STDOUT_FILENO);
+        dup2(stderrFd, STDERR_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Whole contents of a text file; empty when it cannot be read.
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+JackTestServer::~JackTestServer()
+{
+    stop();
+}
+
+bool JackTestServer::start(std::chrono::milliseconds timeout)
+{
+    stop();
+    static std::atomic<int> serial{0};
+    m_name = "velbrin-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+    m_logPath = (std::filesystem::temp_directory_path() / (m_name + ".log")).string();
+    m_error.clear();
+
+    m_previousServer = environmentValue("JACK_DEFAULT_SERVER");
+    setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
+
+    const int logFd = open(m_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (logFd < 0) {
+        fail("cannot create " + m_logPath);
+        return false;
+    }
+    m_pid = spawn({"jackd", "-n", m_name, "-r", "-d", "dummy", "-r", "48000", "-p", "256"}, logFd,
+                  logFd);
+    close(logFd);
+    if (m_pid < 0) {
+        fail("cannot fork jackd");
+        return false;
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            fail("jackd ended at start-up (wait status " + std::to_string(status) +
+                 "): " + readFile(m_logPath));
+            return false;
+        }
+        if (answers()) {
+            return true;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    fail("jackd did not answer within " + std::to_string(timeout.count()) +
+         " ms: " + readFile(m_logPath));
+    return false;
+}
+
+bool JackTestServer::answers() const
+{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return false;
+    }
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = spawn({"jack_wait", "-s", m_name, "-c"}, pipeFds[1], devNull);
+    close(pipeFds[1]);
+    close(devNull);
+    std::string output;
+    char chunk[256];
+    for (ssize_t got = 0; (got = read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
+        output.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    if (pid > 0) {
+        waitpid(pid, &status, 0);
+    }
+    // jack_wait -c prints "running" or "not running".
+    return output.rfind("running", 0) == 0;
+}
+
+void JackTestServer::stop()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
+        int status = 0;
+        while (waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(kPollInterval);
+        }
+        m_pid = -1;
+    }
+    if (!m_logPath.empty()) {
+        std::filesystem::remove(m_logPath);
+        m_logPath.clear();
+        restoreEnvironment("JACK_DEFAULT_SERVER", m_previousServer);
+    }
+}
+
+void JackTestServer::fail(std::string reason)
+{
+    stop();
+    m_error = std::move(reason);
+}
+
+} // namespace velbrin::test

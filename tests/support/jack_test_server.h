@@ -1,0 +1,46 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace velbrin::test {
+
+// A JACK server of the test's own: jackd on the dummy driver (no sound card needed) under a
+// name no other test uses. While it runs, JACK_DEFAULT_SERVER names it, so every JACK client
+// this process opens (the program's output, a JackMidiReceiver) lands on it, and
+// JACK_NO_START_SERVER keeps libjack from starting any other. Stopped by process id.
+class JackTestServer
+{
+public:
+    JackTestServer() = default;
+    ~JackTestServer();
+    JackTestServer(const JackTestServer &) = delete;
+    JackTestServer &operator=(const JackTestServer &) = delete;
+
+    // Starts jackd and waits until `jack_wait -c` reports it running. False when jackd ends or
+    // does not answer within `timeout`; error() then says why and nothing is left running.
+    bool start(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+    // Stops jackd (SIGTERM, SIGKILL after a grace period), reaps it and gives
+    // JACK_DEFAULT_SERVER its former value; JACK_NO_START_SERVER stays set. Harmless when
+    // nothing runs.
+    void stop();
+
+    const std::string &name() const { return m_name; }
+    const std::string &error() const { return m_error; }
+    pid_t pid() const { return m_pid; }
+
+private:
+    bool answers() const;
+    void fail(std::string reason);
+
+    std::string m_name;
+    std::string m_logPath;
+    std::string m_error;
+    pid_t m_pid = -1;
+    std::optional<std::string> m_previousServer;
+};
+
+} // namespace velbrin::test
