@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 namespace velbrin {
@@ -19,10 +21,15 @@ SmfFailure systemFailure(SmfFailureKind kind, int error)
     return SmfFailure{kind, std::system_category().message(error)};
 }
 
+SmfFailure outOfMemory()
+{
+    return SmfFailure{SmfFailureKind::CannotRead, "not enough memory to hold it"};
+}
+
 } // namespace
 
 LoadedFile loadFile(const std::filesystem::path &path)
-{
+try {
     LoadedFile loaded;
     errno = 0;
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
@@ -56,6 +63,10 @@ LoadedFile loadFile(const std::filesystem::path &path)
     }
     bytes.resize(used);
     return loaded;
+} catch (const std::bad_alloc &) {
+    return LoadedFile{{}, outOfMemory()};
+} catch (const std::length_error &) {
+    return LoadedFile{{}, outOfMemory()};
 }
 
 SmfReadResult importSmfFile(const std::filesystem::path &path)
@@ -66,7 +77,13 @@ SmfReadResult importSmfFile(const std::filesystem::path &path)
         result.failure = std::move(*loaded.failure);
         return result;
     }
-    return readSmf(loaded.bytes);
+    try {
+        return readSmf(loaded.bytes);
+    } catch (const std::bad_alloc &) {
+        SmfReadResult result;
+        result.failure = outOfMemory();
+        return result;
+    }
 }
 
 } // namespace velbrin

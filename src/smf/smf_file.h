@@ -16,10 +16,11 @@ struct LoadedFile
     std::optional<SmfFailure> failure;
 };
 
-// Reads a whole file into memory in one go.
+// Reads a whole file into memory in one go. Running out of memory is a failure too.
 LoadedFile loadFile(const std::filesystem::path &path);
 
-// Loads a file and reads it as a Standard MIDI File.
+// Loads a file and reads it as a Standard MIDI File; never throws, so a click handler can
+// call it directly.
 SmfReadResult importSmfFile(const std::filesystem::path &path);
 
 } // namespace velbrin

@@ -174,9 +174,10 @@ TrackEnd Reader::readTrack(int track, std::size_t begin, std::size_t stop, bool 
                 const unsigned type = typeRead ? *p++ : 0;
                 const bool bodyRead = typeRead && readQuantity(p, end, length) &&
                                       length <= static_cast<std::size_t>(end - p);
-                if (type == kEndOfTrack && bodyRead) {
-                    p += length;
-                    if (p != end) {
+                if (typeRead && type == kEndOfTrack) {
+                    // The track is over even where the event's own length byte is missing.
+                    if (bodyRead && length != static_cast<std::size_t>(end - p)) {
+                        p += length;
                         note(SmfProblemKind::BytesAfterEndOfTrack, track, offsetOf(p),
                              static_cast<std::uint32_t>(end - p));
                     }

@@ -20,8 +20,9 @@ struct SmfHeader
     int divisionLow = 0;  // 0..255
 };
 
-// What the reader met on its way. The first group loses nothing; the second ends a track
-// (or the whole import) before everything in it could be listed.
+// What the reader met on its way. The first group loses nothing; the second, from
+// NoRunningStatus on (losesData relies on this order), ends a track or the whole import
+// before everything in it could be listed.
 enum class SmfProblemKind
 {
     HeaderLength,         // value: the header chunk's length, other than 6
@@ -73,7 +74,7 @@ enum class SmfFailureKind
     NotStandardMidiFile, // does not begin with "MThd"
     TooShort,            // ends before the header's six fields (an empty file included)
     CannotOpen,
-    CannotRead,
+    CannotRead, // a read error, or too large for the memory to hold
 };
 
 // Why a file gave no import at all; `reason` is the system's word for open and read errors.

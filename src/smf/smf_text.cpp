@@ -1,25 +1,25 @@
 #include "smf/smf_text.h"
 
+#include "model/decimal_text.h"
+
 #include <string_view>
 
 namespace velbrin {
 
 namespace {
 
-// Two capital hexadecimal digits with the "0x" prefix, as bytes are written in MIDI texts.
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// A byte as "0x" and two capital hexadecimal digits, as bytes are written in MIDI texts.
 std::string byteText(std::uint32_t value)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text = "0x";
-    text += kDigits[(value >> 4) & 0xFu];
-    text += kDigits[value & 0xFu];
-    return text;
+    const std::string digits = hexText(value & 0xFFu);
+    return (digits.size() < 2 ? "0x0" : "0x") + digits;
 }
 
 // A chunk type as text: printable characters as they are, others as \xHH.
 std::string chunkTypeText(std::uint32_t type)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text = "\"";
     for (int shift = 24; shift >= 0; shift -= 8) {
         const auto byte = static_cast<unsigned char>((type >> shift) & 0xFFu);
@@ -27,8 +27,8 @@ std::string chunkTypeText(std::uint32_t type)
             text += static_cast<char>(byte);
         } else {
             text += "\\x";
-            text += kDigits[byte >> 4];
-            text += kDigits[byte & 0xFu];
+            text += kHexDigits[byte >> 4];
+            text += kHexDigits[byte & 0xFu];
         }
     }
     return text + "\"";
