@@ -8,13 +8,11 @@ namespace velbrin {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-// A byte as "0x" and two capital hexadecimal digits, as bytes are written in MIDI texts.
-std::string byteText(std::uint32_t value)
+// Two capital hexadecimal digits, as bytes are written in MIDI texts.
+std::string twoHexDigits(std::uint32_t value)
 {
     const std::string digits = hexText(value & 0xFFu);
-    return (digits.size() < 2 ? "0x0" : "0x") + digits;
+    return digits.size() < 2 ? "0" + digits : digits;
 }
 
 // A chunk type as text: printable characters as they are, others as \xHH.
@@ -26,9 +24,7 @@ std::string chunkTypeText(std::uint32_t type)
         if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
             text += static_cast<char>(byte);
         } else {
-            text += "\\x";
-            text += kHexDigits[byte >> 4];
-            text += kHexDigits[byte & 0xFu];
+            text += "\\x" + twoHexDigits(byte);
         }
     }
     return text + "\"";
@@ -114,17 +110,18 @@ std::string problemText(const SmfProblem &problem)
         return place + plural(problem.value, "byte", "bytes") +
                " after the end-of-track event are skipped";
     case SmfProblemKind::UndefinedEventByte:
-        return place + byteText(problem.value) + " is no event of a MIDI file; read as one byte";
+        return place + "0x" + twoHexDigits(problem.value) +
+               " is no event of a MIDI file; read as one byte";
     case SmfProblemKind::ChunkPastEndOfFile:
         return place + "the track's chunk length " + value + " runs past the end of the file";
     case SmfProblemKind::DataAfterLastTrack:
         return place + plural(problem.value, "byte", "bytes") +
                " after the last announced track are not read";
     case SmfProblemKind::NoRunningStatus:
-        return place + "data byte " + byteText(problem.value) +
+        return place + "data byte 0x" + twoHexDigits(problem.value) +
                " with no running status in force; the rest of the track is skipped";
     case SmfProblemKind::StatusInDataPlace:
-        return place + byteText(problem.value) +
+        return place + "0x" + twoHexDigits(problem.value) +
                " where a data byte belongs; the rest of the track is skipped";
     case SmfProblemKind::EventPastChunkEnd:
         return place + "the event runs past the end of its chunk; the rest of the track is skipped";
