@@ -8,6 +8,7 @@ constexpr std::uint8_t kSysExStart = 0xF0;
 constexpr std::uint8_t kSysExEnd = 0xF7;
 constexpr std::uint8_t kFirstRealTime = 0xF8;
 
+// Status bytes have the top bit set; data bytes never do.
 bool isStatus(std::uint8_t byte)
 {
     return byte >= 0x80;

@@ -11,6 +11,7 @@ namespace velbrin {
 
 namespace {
 
+// The replacements for the libraries' printers: the program has no terminal to talk to.
 void ignoreJackMessage(const char *) {}
 
 void ignoreAlsaError(const char *, int, const char *, int, const char *, ...) {}

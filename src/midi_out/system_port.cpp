@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace velbrin {
 
@@ -31,8 +32,11 @@ bool alsaSequencerAvailable()
 // True when a JACK server answers; RtMidi would print a warning before returning otherwise.
 bool jackServerRunning()
 {
+    // libjack names a client's notification socket after the client and the user only, so
+    // probes of two programs on two servers must not share a name.
+    const std::string probeName = "Velbrin probe " + std::to_string(getpid());
     jack_status_t status{};
-    jack_client_t *client = jack_client_open("Velbrin probe", JackNoStartServer, &status);
+    jack_client_t *client = jack_client_open(probeName.c_str(), JackNoStartServer, &status);
     if (client == nullptr) {
         return false;
     }

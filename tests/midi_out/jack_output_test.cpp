@@ -65,7 +65,7 @@ class JackShortMessageTest : public JackOutputTest, public testing::WithParamInt
 
 TEST_P(JackShortMessageTest, ArrivesAsExactlyItsStatusAndDataBytes)
 {
-    openJackOutput();
+    ASSERT_NO_FATAL_FAILURE(openJackOutput());
     ASSERT_EQ(midiOutShortMsg(port, GetParam().packed), kMidiOk);
     EXPECT_EQ(receiver.waitForMessages(1, kArrival), std::vector<Bytes>{GetParam().received});
     EXPECT_EQ(receiver.waitForMessages(2, kStragglers).size(), 1u);
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(SevenKinds, JackShortMessageTest,
 
 TEST_F(JackOutputTest, KeepsTheOrderOfMessages)
 {
-    openJackOutput();
+    ASSERT_NO_FATAL_FAILURE(openJackOutput());
     const std::uint32_t sent[] = {0x00643C90, 0x000005C0, 0x00003C80};
     for (const std::uint32_t packed : sent) {
         ASSERT_EQ(midiOutShortMsg(port, packed), kMidiOk);
@@ -96,7 +96,7 @@ TEST_F(JackOutputTest, KeepsTheOrderOfMessages)
 
 TEST_F(JackOutputTest, LongMessageArrivesAsTheMessagesItHolds)
 {
-    openJackOutput();
+    ASSERT_NO_FATAL_FAILURE(openJackOutput());
     Bytes buffer(64, 0x00);
     const Bytes typed{0xB0, 0x07, 0x64, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0x90, 0x3C};
     std::copy(typed.begin(), typed.end(), buffer.begin());
@@ -129,7 +129,7 @@ TEST_F(JackOutputTest, DefaultOutputIsJackWithoutAnAlsaSequencer)
 
 TEST_F(JackOutputTest, CloseDisconnectsFromTheReceiver)
 {
-    openJackOutput();
+    ASSERT_NO_FATAL_FAILURE(openJackOutput());
     EXPECT_EQ(midiOutClose(port), kMidiOk);
     EXPECT_TRUE(receiver.waitForConnections(0, kArrival));
     EXPECT_EQ(midiOutShortMsg(port, 0x00643C90), kMidiNoDevice);

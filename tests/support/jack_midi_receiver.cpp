@@ -3,6 +3,7 @@
 #include <jack/midiport.h>
 
 #include <thread>
+#include <unistd.h>
 
 namespace velbrin::test {
 
@@ -20,9 +21,14 @@ JackMidiReceiver::~JackMidiReceiver()
     close();
 }
 
-bool JackMidiReceiver::open(const std::string &clientName)
+bool JackMidiReceiver::open(std::string clientName)
 {
     close();
+    if (clientName.empty()) {
+        // libjack names a client's notification socket after the client and the user only:
+        // receivers of two test processes on two servers must not share a name.
+        clientName = "receiver-" + std::to_string(getpid());
+    }
     jack_status_t status{};
     m_client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
     if (m_client == nullptr) {

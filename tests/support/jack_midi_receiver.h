@@ -22,9 +22,9 @@ public:
     JackMidiReceiver(const JackMidiReceiver &) = delete;
     JackMidiReceiver &operator=(const JackMidiReceiver &) = delete;
 
-    // Opens the client `clientName` with its input port "in" and starts it. False when the
-    // server does not answer or refuses the client.
-    bool open(const std::string &clientName = "receiver");
+    // Opens the client `clientName` (empty: "receiver-" and the process id) with its input
+    // port "in" and starts it. False when the server does not answer or refuses the client.
+    bool open(std::string clientName = {});
 
     // Closes the client; harmless when it is not open.
     void close();
@@ -44,7 +44,9 @@ public:
                                                            std::chrono::milliseconds timeout);
 
 private:
+    // JACK's process thread: copies each event of the cycle into the ring buffer.
     static int process(std::uint32_t frames, void *self);
+    // Moves the whole events in the ring buffer into m_received.
     void collect();
 
     jack_client_t *m_client = nullptr;

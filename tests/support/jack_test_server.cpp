@@ -22,12 +22,14 @@ using namespace std::chrono_literals;
 constexpr auto kPollInterval = 20ms;
 constexpr auto kStopGrace = 5s;
 
+// The value of an environment variable; empty when it is not set.
 std::optional<std::string> environmentValue(const char *name)
 {
     const char *value = std::getenv(name);
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
+// Gives an environment variable back the value environmentValue returned.
 void restoreEnvironment(const char *name, const std::optional<std::string> &value)
 {
     if (value) {

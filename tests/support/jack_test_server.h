@@ -11,6 +11,12 @@ namespace velbrin::test {
 // name no other test uses. While it runs, JACK_DEFAULT_SERVER names it, so every JACK client
 // this process opens (the program's output, a JackMidiReceiver) lands on it, and
 // JACK_NO_START_SERVER keeps libjack from starting any other. Stopped by process id.
+//
+// libjack names a client's notification socket after the client name and the user, not the
+// server: two processes opening clients of the same name at the same moment disturb each
+// other even on two servers. The program's output client is always "Velbrin", so tests that
+// open it must not run at the same time: give them the CTest property RESOURCE_LOCK
+// velbrin_jack_client.
 class JackTestServer
 {
 public:
@@ -33,7 +39,9 @@ public:
     pid_t pid() const { return m_pid; }
 
 private:
+    // True once `jack_wait -c` reports the server running.
     bool answers() const;
+    // Stops whatever started and keeps the reason for error().
     void fail(std::string reason);
 
     std::string m_name;
