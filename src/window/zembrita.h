@@ -1,0 +1,138 @@
+#pragma once
+
+#include "display/picture_box.h"
+#include "midi_out/midi_out.h"
+#include "window/list_box.h"
+#include "window/scroll_bar.h"
+#include "window/shape_figure.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+class LogListModel;
+
+// Opens the MIDI output at start-up; a test hands in its own.
+using PortOpener = std::function<velbrin::MidiResult(velbrin::MidiOutPort &)>;
+
+// The program's one window: every control, the composer's state, and the handlers of its
+// events. The handlers read their controls, call the Qt-free core and write the results back.
+class ZEMBRITA : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ZEMBRITA(PortOpener openPort = {}, QWidget *parent = nullptr);
+    ~ZEMBRITA() override;
+
+    // Start-up: runs once, before the window is first shown.
+    void Form_Load();
+
+    // --- Controls, by their names; arrays keep their indexes. ---
+    std::array<QLabel *, 34> Label1{};
+    std::array<QLabel *, 8> Label2{};
+    std::array<QLabel *, 8> Label3{};
+    std::array<QLabel *, 11> ValLab{};
+    std::array<QLabel *, 8> ValLab2{};
+    std::array<QLabel *, 8> ValLab3{};
+    std::array<QLabel *, 2> LabEx{};
+    std::array<QLabel *, 2> LabEx2{};
+    std::array<QLabel *, 2> LabEx3{};
+    std::array<QLabel *, 2> LabTotal{};
+    std::array<QLineEdit *, 11> SysTxt{};
+    PictureBox *Picture1 = nullptr;
+    PictureBox *Picture2 = nullptr;
+    PictureBox *Picture3 = nullptr;
+    PictureBox *Picture4 = nullptr;
+    ListBox *Status = nullptr;
+    ListBox *List1 = nullptr;
+    ListBox *Controller = nullptr;
+    ListBox *Instrument = nullptr;
+    ScrollBar *MIDICH = nullptr;
+    ScrollBar *DataByte1 = nullptr;
+    ScrollBar *DataByte2 = nullptr;
+    QLabel *LabCh = nullptr;
+    QLabel *TxtDecimal1 = nullptr;
+    QLabel *TxtDecimal2 = nullptr;
+    QLabel *TxtDecimal3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label8 = nullptr;
+    QLabel *LabBinary = nullptr;
+    QLabel *SmfFormat = nullptr;
+    QLabel *TPQNLab = nullptr;
+    QLabel *TraxLab = nullptr;
+    QLabel *TextTotal = nullptr;
+    QPushButton *TestButton = nullptr;
+    QPushButton *Command5 = nullptr;
+    QPushButton *Panic = nullptr;
+    QPushButton *OpenSMF = nullptr;
+    QPushButton *Command6 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QPushButton *Command3 = nullptr;
+    QLineEdit *txtEdit = nullptr;
+    QTimer *Timer1 = nullptr;
+    ShapeFigure Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7;
+    ShapeFigure MIDILED;
+
+    // --- Window fields. ---
+    qint16 StatusByte = 0;
+    qint32 PackedMessage = 0;
+    velbrin::MidiOutPort MidiOutPort;
+    std::vector<std::string> LogFields;
+    bool EditorOpen = false;
+    qint32 EditIndex = -1;
+    qint16 EditField = 0;
+
+    // --- Name lists. ---
+    void CaricaStrumenti();
+    void CaricaController();
+
+    // --- Composer. ---
+    void Status_Click();
+    void MIDICH_Change();
+    void MIDICH_Scroll();
+    void DataByte1_Change();
+    void DataByte1_Scroll();
+    void DataByte2_Change();
+    void DataByte2_Scroll();
+    void Controller_Click();
+    void Instrument_Click();
+
+    // --- Sending and the LED. ---
+    void TestButton_Click();
+    void Timer1_Timer();
+
+    // --- Byte panels and the whole-message panel. ---
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void VisualizzaTotale();
+
+    // --- Shutdown. ---
+    void Form_Unload();
+    void Command6_Click();
+
+    // Sets the LED's fill and repaints it.
+    void setLedColor(const QColor &color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+
+    PortOpener m_openPort;
+    LogListModel *m_logModel = nullptr;
+    bool m_ended = false;
+};

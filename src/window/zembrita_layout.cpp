@@ -1,0 +1,329 @@
+// The window and its controls as they stand before start-up fills them.
+#include "window/control_look.h"
+#include "log/log_list_model.h"
+#include "window/zembrita.h"
+
+#include <QIcon>
+
+namespace {
+
+const QColor kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0);
+const QColor kGreen(192, 255, 192);
+const QColor kYellow(255, 255, 192);
+const QColor kCyan(192, 255, 255);
+
+constexpr std::array<int, 8> kBitLefts{270, 765, 1260, 1755, 2265, 2760, 3255, 3750};
+constexpr std::array<int, 8> kStatusCellLefts{270, 767, 1264, 1761, 2258, 2755, 3252, 3750};
+
+void applyBackground(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Base, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, QRect box,
+                  const LabelLook &look)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setGeometry(box);
+    label->setAlignment(look.alignment | Qt::AlignVCenter);
+    label->setWordWrap(false);
+    label->setTextFormat(Qt::PlainText);
+    if (look.background) {
+        applyBackground(label, *look.background);
+    }
+    if (look.text) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, *look.text);
+        label->setPalette(palette);
+    }
+    switch (look.border) {
+    case Border::Sunken:
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setLineWidth(1);
+        break;
+    case Border::Flat:
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setLineWidth(1);
+        break;
+    case Border::None:
+        break;
+    }
+    if (look.font != FontChoice::Default) {
+        label->setFont(controlFont(look.font));
+    }
+    return label;
+}
+
+// A legend: black text on whatever is behind it.
+LabelLook legend(Qt::Alignment alignment) { return {std::nullopt, kBlack, Border::None, alignment}; }
+
+// A panel legend in window text with a flat border, centred.
+LabelLook framedLegend() { return {std::nullopt, std::nullopt, Border::Flat, Qt::AlignHCenter}; }
+
+// A value display: a coloured sunken box.
+LabelLook valueBox(const QColor &background, FontChoice font = FontChoice::Default)
+{
+    return {background, std::nullopt, Border::Sunken, Qt::AlignHCenter, font};
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, QRect box)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(box);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit *makeTextBox(QWidget *parent, const QString &name, QRect box, int maxLength)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(box);
+    edit->setMaxLength(maxLength);
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setTextMargins(0, 0, 0, 0);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, kCyan);
+    edit->setPalette(palette);
+    return edit;
+}
+
+PictureBox *makePicture(QWidget *parent, const QString &name, QRect box)
+{
+    auto *picture = new PictureBox(parent);
+    picture->setObjectName(name);
+    picture->setGeometry(box);
+    return picture;
+}
+
+ListBox *makeList(QWidget *parent, ListBoxModel *model, const QString &name, QRect box)
+{
+    auto *list = new ListBox(model, parent);
+    list->setObjectName(name);
+    list->setGeometry(box);
+    return list;
+}
+
+ShapeFigure frame(QRect box) { return {ShapeFigure::Kind::Frame, box, {}}; }
+
+QString indexed(const char *name, int index) { return QStringLiteral("%1(%2)").arg(name).arg(index); }
+
+} // namespace
+
+void ZEMBRITA::buildControls()
+{
+    setWindowTitle(QStringLiteral("Velbrin"));
+    setWindowIcon(QIcon(QStringLiteral(":/velbrin/velbrin.xpm")));
+    setFixedSize(756, 527);
+    applyBackground(this, kWindowGrey);
+    setFont(controlFont(FontChoice::Default));
+
+    Shape7 = frame(twipsBox(120, 120, 6435, 2505));
+    Shape2 = frame(twipsBox(120, 2730, 6435, 2445));
+    Shape3 = frame(twipsBox(120, 5280, 6435, 2505));
+    Shape4 = frame(twipsBox(6630, 120, 4605, 6075));
+    Shape5 = frame(twipsBox(6630, 6270, 4605, 675));
+    Shape1 = frame(twipsBox(6630, 7020, 3585, 765));
+    Shape6 = frame(twipsBox(10290, 7020, 945, 765));
+    MIDILED = {ShapeFigure::Kind::FilledCircle, twipsBox(8910, 4890, 135, 165),
+               QColor(128, 128, 128)};
+
+    // Byte panels: bit labels and bit cells, white for the high nibble and grey for the low.
+    const std::array<std::array<QLabel *, 8> *, 3> bitLabels{nullptr, &Label2, &Label3};
+    const std::array<int, 3> bitLabelTops{1170, 3780, 6360};
+    const std::array<int, 3> bitCellTops{1500, 4110, 6690};
+    for (int panel = 0; panel < 3; ++panel) {
+        for (int i = 0; i < 8; ++i) {
+            const QColor back = i < 4 ? kWhite : kWindowGrey;
+            const LabelLook bitLook{back, std::nullopt, Border::Sunken, Qt::AlignHCenter};
+            const LabelLook cellLook{back, std::nullopt, Border::Sunken, Qt::AlignHCenter,
+                                     FontChoice::Sans13_5};
+            const QRect labelBox = twipsBox(kBitLefts[i], bitLabelTops[panel], 495, 225);
+            const int cellLeft = panel == 0 ? kStatusCellLefts[i] : kBitLefts[i];
+            const QRect cellBox = twipsBox(cellLeft, bitCellTops[panel], 495, 375);
+            const std::size_t at = static_cast<std::size_t>(i);
+            if (panel == 0) {
+                Label1[at] = makeLabel(this, indexed("Label1", i), "Bit 1", labelBox, bitLook);
+                ValLab[at] = makeLabel(this, indexed("ValLab", i), "", cellBox, cellLook);
+            } else {
+                const char *labelName = panel == 1 ? "Label2" : "Label3";
+                (*bitLabels[static_cast<std::size_t>(panel)])[at] =
+                    makeLabel(this, indexed(labelName, i), "Bit 1", labelBox, bitLook);
+                auto &cells = panel == 1 ? ValLab2 : ValLab3;
+                cells[at] = makeLabel(this, indexed(panel == 1 ? "ValLab2" : "ValLab3", i), "",
+                                      cellBox, cellLook);
+            }
+        }
+    }
+
+    const LabelLook title{std::nullopt, std::nullopt, Border::None, Qt::AlignLeft,
+                          FontChoice::Sans18};
+
+    // Byte panel 1: the status byte.
+    Picture1 = makePicture(this, "Picture1", twipsBox(270, 270, 3965, 885));
+    Label1[8] = makeLabel(this, "Label1(8)", "+5V", twipsBox(4170, 600, 495, 225),
+                          legend(Qt::AlignHCenter));
+    Label1[9] = makeLabel(this, "Label1(9)", "0V", twipsBox(4170, 990, 495, 225),
+                          legend(Qt::AlignHCenter));
+    Status = makeList(this, new StringListBoxModel, "Status", twipsBox(4710, 510, 1335, 1425));
+    Status->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Label1[32] = makeLabel(this, "Label1(32)", "Ch.", twipsBox(6120, 510, 345, 225),
+                           legend(Qt::AlignLeft));
+    MIDICH = new ScrollBar(Qt::Vertical, 15, 0, this);
+    MIDICH->setObjectName("MIDICH");
+    MIDICH->setGeometry(twipsBox(6120, 795, 255, 1155));
+    LabCh = makeLabel(this, "LabCh", "", twipsBox(6090, 1980, 315, 285), valueBox(kWhite));
+    TxtDecimal1 = makeLabel(this, "TxtDecimal1", "", twipsBox(5040, 2010, 705, 450),
+                            valueBox(kGreen, FontChoice::Sans18));
+    LabEx[0] = makeLabel(this, "LabEx(0)", "", twipsBox(1470, 2070, 705, 450),
+                         valueBox(kGreen, FontChoice::Sans18));
+    LabEx[1] = makeLabel(this, "LabEx(1)", "", twipsBox(2250, 2070, 705, 450),
+                         valueBox(kGreen, FontChoice::Sans18));
+    ValLab[8] = makeLabel(this, "ValLab(8)", "Status", twipsBox(240, 2100, 1185, 435), title);
+    Label1[19] = makeLabel(this, "Label1(19)", "Byte 1", twipsBox(3270, 2250, 975, 225),
+                           framedLegend());
+
+    // Byte panel 2: data byte 1.
+    Picture2 = makePicture(this, "Picture2", twipsBox(270, 2880, 3965, 885));
+    Label1[11] = makeLabel(this, "Label1(11)", "+5V", twipsBox(4170, 3240, 495, 225),
+                           legend(Qt::AlignHCenter));
+    Label1[10] = makeLabel(this, "Label1(10)", "0V", twipsBox(4170, 3600, 495, 225),
+                           legend(Qt::AlignHCenter));
+    DataByte1 = new ScrollBar(Qt::Horizontal, 0, 127, this);
+    DataByte1->setObjectName("DataByte1");
+    DataByte1->setGeometry(twipsBox(4740, 4170, 1440, 255));
+    Label1[13] = makeLabel(this, "Label1(13)", "0", twipsBox(4620, 4500, 315, 225),
+                           legend(Qt::AlignHCenter));
+    Label1[16] = makeLabel(this, "Label1(16)", "127", twipsBox(5970, 4500, 315, 225),
+                           legend(Qt::AlignHCenter));
+    TxtDecimal2 = makeLabel(this, "TxtDecimal2", "0", twipsBox(5160, 4590, 705, 450),
+                            valueBox(kYellow, FontChoice::Sans18));
+    LabEx2[0] = makeLabel(this, "LabEx2(0)", "0", twipsBox(1500, 4620, 705, 450),
+                          valueBox(kYellow, FontChoice::Sans18));
+    LabEx2[1] = makeLabel(this, "LabEx2(1)", "0", twipsBox(2280, 4620, 705, 450),
+                          valueBox(kYellow, FontChoice::Sans18));
+    ValLab[9] = makeLabel(this, "ValLab(9)", "Data 1", twipsBox(240, 4680, 1185, 435), title);
+    Label1[22] = makeLabel(this, "Label1(22)", "Byte 2", twipsBox(3270, 4830, 975, 225),
+                           framedLegend());
+
+    // Byte panel 3: data byte 2.
+    Picture3 = makePicture(this, "Picture3", twipsBox(270, 5430, 3965, 885));
+    Label1[21] = makeLabel(this, "Label1(21)", "+5V", twipsBox(4170, 5760, 495, 225),
+                           legend(Qt::AlignHCenter));
+    Label1[20] = makeLabel(this, "Label1(20)", "0V", twipsBox(4170, 6120, 495, 225),
+                           legend(Qt::AlignHCenter));
+    DataByte2 = new ScrollBar(Qt::Horizontal, 0, 127, this);
+    DataByte2->setObjectName("DataByte2");
+    DataByte2->setGeometry(twipsBox(4740, 6720, 1440, 255));
+    Label1[12] = makeLabel(this, "Label1(12)", "0", twipsBox(4650, 7050, 255, 225),
+                           legend(Qt::AlignHCenter));
+    Label1[17] = makeLabel(this, "Label1(17)", "127", twipsBox(6090, 7050, 315, 225),
+                           legend(Qt::AlignHCenter));
+    TxtDecimal3 = makeLabel(this, "TxtDecimal3", "0", twipsBox(5160, 7200, 705, 450),
+                            valueBox(kYellow, FontChoice::Sans18));
+    LabEx3[0] = makeLabel(this, "LabEx3(0)", "0", twipsBox(1500, 7215, 705, 450),
+                          valueBox(kYellow, FontChoice::Sans18));
+    LabEx3[1] = makeLabel(this, "LabEx3(1)", "0", twipsBox(2280, 7215, 705, 450),
+                          valueBox(kYellow, FontChoice::Sans18));
+    ValLab[10] = makeLabel(this, "ValLab(10)", "Data 2", twipsBox(240, 7290, 1185, 435), title);
+    Label1[23] = makeLabel(this, "Label1(23)", "Byte 3", twipsBox(3270, 7440, 975, 225),
+                           framedLegend());
+
+    // Log and composer area.
+    Label5 = makeLabel(this, "Label5", "Event Type", twipsBox(6810, 180, 945, 255),
+                       legend(Qt::AlignLeft));
+    Label8 = makeLabel(this, "Label8", "Status", twipsBox(8280, 180, 645, 255),
+                       legend(Qt::AlignLeft));
+    Label1[30] = makeLabel(this, "Label1(30)", "Data 1", twipsBox(8970, 180, 495, 225),
+                           legend(Qt::AlignHCenter));
+    Label1[31] = makeLabel(this, "Label1(31)", "Data 2", twipsBox(9690, 180, 495, 225),
+                           legend(Qt::AlignHCenter));
+    Label1[33] = makeLabel(this, "Label1(33)", "Channel", twipsBox(10230, 180, 645, 225),
+                           legend(Qt::AlignHCenter));
+    m_logModel = new LogListModel;
+    List1 = makeList(this, m_logModel, "List1", twipsBox(6810, 420, 4305, 2955));
+    List1->setToolTip(QStringLiteral("Right Click Edit Data"));
+    Picture4 = makePicture(this, "Picture4", twipsBox(6810, 3420, 2970, 615));
+    Label1[29] = makeLabel(this, "Label1(29)", "hex", twipsBox(9840, 3810, 315, 225),
+                           legend(Qt::AlignHCenter));
+    LabTotal[1] = makeLabel(this, "LabTotal(1)", "", twipsBox(10200, 3780, 885, 255),
+                            valueBox(kWhite));
+    LabBinary = makeLabel(this, "LabBinary", "", twipsBox(6810, 4080, 2985, 255),
+                          {kWhite, std::nullopt, Border::Sunken, Qt::AlignLeft,
+                           FontChoice::Mono9_75});
+    Label1[28] = makeLabel(this, "Label1(28)", "dec", twipsBox(9870, 4110, 315, 225),
+                           legend(Qt::AlignHCenter));
+    LabTotal[0] = makeLabel(this, "LabTotal(0)", "", twipsBox(10200, 4080, 885, 255),
+                            valueBox(kWhite));
+    Label1[14] = makeLabel(this, "Label1(14)", "Byte 3", twipsBox(6810, 4380, 975, 225),
+                           framedLegend());
+    Label1[15] = makeLabel(this, "Label1(15)", "Byte 2", twipsBox(7800, 4380, 975, 225),
+                           framedLegend());
+    Label1[18] = makeLabel(this, "Label1(18)", "Byte 1", twipsBox(8790, 4380, 975, 225),
+                           framedLegend());
+    Label1[24] = makeLabel(this, "Label1(24)", "Long", twipsBox(10200, 4410, 885, 225),
+                           framedLegend());
+    TestButton = makeButton(this, "TestButton", "Test", twipsBox(6840, 4770, 1845, 375));
+    Command5 = makeButton(this, "Command5", "Empty List", twipsBox(9240, 4770, 1875, 375));
+    Label4 = makeLabel(this, "Label4", "Controller Type", twipsBox(6720, 5490, 1095, 255),
+                       legend(Qt::AlignLeft));
+    Controller = makeList(this, new StringListBoxModel, "Controller",
+                          twipsBox(7830, 5490, 3315, 255));
+    Label6 = makeLabel(this, "Label6", "Instrument", twipsBox(6720, 5850, 1095, 255),
+                       legend(Qt::AlignLeft));
+    Instrument = makeList(this, new StringListBoxModel, "Instrument",
+                          twipsBox(7830, 5850, 3315, 255));
+    for (ListBox *oneRow : {Controller, Instrument}) {
+        oneRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+
+    // SysEx strip.
+    Panic = makeButton(this, "Panic", "Sysex", twipsBox(6720, 6360, 675, 495));
+    for (int i = 0; i < 11; ++i) {
+        SysTxt[static_cast<std::size_t>(i)] =
+            makeTextBox(this, indexed("SysTxt", i), twipsBox(7440 + 339 * i, 6450, 330, 330), 2);
+    }
+
+    // MIDI file strip.
+    OpenSMF = makeButton(this, "OpenSMF", "Import SMF", twipsBox(6720, 7110, 1065, 585));
+    Label1[25] = makeLabel(this, "Label1(25)", "Format:", twipsBox(7860, 7170, 555, 225),
+                           legend(Qt::AlignLeft));
+    SmfFormat = makeLabel(this, "SmfFormat", "", twipsBox(8520, 7140, 495, 285), valueBox(kWhite));
+    Label1[26] = makeLabel(this, "Label1(26)", "TPQN:", twipsBox(7860, 7470, 555, 225),
+                           legend(Qt::AlignLeft));
+    TPQNLab = makeLabel(this, "TPQNLab", "", twipsBox(8520, 7440, 495, 285), valueBox(kWhite));
+    Label1[27] = makeLabel(this, "Label1(27)", "Tracks", twipsBox(9060, 7170, 555, 225),
+                           legend(Qt::AlignLeft));
+    TraxLab = makeLabel(this, "TraxLab", "", twipsBox(9630, 7140, 495, 285), valueBox(kWhite));
+
+    // Exit box.
+    Command6 = makeButton(this, "Command6", "Exit", twipsBox(10410, 7110, 705, 585));
+
+    // Hidden controls.
+    Command1 = makeButton(this, "Command1", "Command1", twipsBox(11430, 2190, 1215, 555));
+    Command2 = makeButton(this, "Command2", "Command1", twipsBox(11430, 2760, 1215, 555));
+    Command3 = makeButton(this, "Command3", "Command1", twipsBox(11430, 3300, 1215, 555));
+    txtEdit = makeTextBox(this, "txtEdit", twipsBox(9630, 7470, 405, 285), 3);
+    txtEdit->setFont(controlFont(FontChoice::Arial8_25));
+    TextTotal = makeLabel(this, "TextTotal", "", twipsBox(6690, 7830, 1905, 345),
+                          {kWhite, std::nullopt, Border::Sunken, Qt::AlignRight});
+    for (QWidget *hidden :
+         std::initializer_list<QWidget *>{Command1, Command2, Command3, txtEdit, TextTotal}) {
+        hidden->hide();
+    }
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(500);
+
+    // Focus starts on the event types, with "Test" next.
+    QWidget::setTabOrder(Status, TestButton);
+    QWidget::setTabOrder(TestButton, Command5);
+    Status->setFocus();
+}

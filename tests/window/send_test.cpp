@@ -1,0 +1,129 @@
+// "Test": what goes out, what is logged, and the LED.
+#include "window/zembrita.h"
+
+#include "modal_watcher.h"
+#include "recording_output.h"
+
+#include <QTest>
+
+class SendTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sendsLogsAndShows_data();
+    void sendsLogsAndShows();
+    void threePressesGiveThreeLines();
+    void ledGoesOutHalfASecondAfterTheLastSend();
+    void statusOutsideTheChannelRangeIsNotSent();
+};
+
+void SendTest::sendsLogsAndShows_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("data1");
+    QTest::addColumn<int>("data2");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("packed");
+    QTest::addColumn<QByteArray>("wire");
+
+    QTest::newRow("start-up message") << 1 << 0 << 60 << 100 << "Note ON:  \t144\t60\t100\t1"
+                                      << 6569104 << QByteArray("\x90\x3C\x64", 3);
+    QTest::newRow("pitch bend channel 16")
+        << 6 << 15 << 127 << 127 << "Pitch Bend:  \t239\t127\t127\t16" << 8355823
+        << QByteArray("\xEF\x7F\x7F", 3);
+    QTest::newRow("program change keeps data 2")
+        << 4 << 0 << 5 << 100 << "Program Change:  \t192\t5\t100\t1" << 6555072
+        << QByteArray("\xC0\x05", 2);
+    QTest::newRow("key aftertouch channel 4")
+        << 2 << 3 << 60 << 64 << "Key Aftertouch:  \t163\t60\t64\t4" << 4209827
+        << QByteArray("\xA3\x3C\x40", 3);
+}
+
+void SendTest::sendsLogsAndShows()
+{
+    QFETCH(int, kind);
+    QFETCH(int, channel);
+    QFETCH(int, data1);
+    QFETCH(int, data2);
+    QFETCH(QString, line);
+    QFETCH(int, packed);
+    QFETCH(QByteArray, wire);
+
+    auto log = std::make_shared<OutputLog>();
+    ZEMBRITA window(recordingOpener(log));
+    window.Form_Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Status->setListIndex(kind);
+    window.MIDICH->setValue(channel);
+    window.DataByte1->setValue(data1);
+    window.DataByte2->setValue(data2);
+    QTest::mouseClick(window.TestButton, Qt::LeftButton);
+
+    QCOMPARE(window.PackedMessage, packed);
+    QCOMPARE(window.List1->count(), 1);
+    QCOMPARE(window.List1->itemText(0), line);
+    QCOMPARE(window.TextTotal->text(), QString::number(packed));
+    QCOMPARE(window.LabTotal[0]->text(), QString::number(packed));
+    QCOMPARE(window.MIDILED.fillColor, QColor(255, 0, 0));
+    QVERIFY(window.Timer1->isActive());
+    QCOMPARE(log->writes.size(), std::size_t(1));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(log->writes[0].data()),
+                        static_cast<qsizetype>(log->writes[0].size())),
+             wire);
+}
+
+void SendTest::threePressesGiveThreeLines()
+{
+    ZEMBRITA window(failingOpener(velbrin::kMidiNoOutputFound));
+    {
+        ModalWatcher watcher;
+        window.Form_Load();
+    }
+    window.List1->addItem("earlier line");
+    for (int i = 0; i < 3; ++i) {
+        window.TestButton_Click();
+    }
+    QCOMPARE(window.List1->count(), 4);
+    for (int i = 1; i <= 3; ++i) {
+        QCOMPARE(window.List1->itemText(i), QStringLiteral("Note ON:  \t144\t60\t100\t1"));
+    }
+    // Without an output the press looks the same.
+    QCOMPARE(window.MIDILED.fillColor, QColor(255, 0, 0));
+    QCOMPARE(window.TextTotal->text(), QStringLiteral("6569104"));
+}
+
+void SendTest::ledGoesOutHalfASecondAfterTheLastSend()
+{
+    ZEMBRITA window(recordingOpener(std::make_shared<OutputLog>()));
+    window.Form_Load();
+    window.TestButton_Click();
+    QCOMPARE(window.MIDILED.fillColor, QColor(255, 0, 0));
+    QTest::qWait(300);
+    // A second send restarts the half second.
+    window.TestButton_Click();
+    QTest::qWait(300);
+    QCOMPARE(window.MIDILED.fillColor, QColor(255, 0, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(window.MIDILED.fillColor, QColor(128, 128, 128), 1000);
+    QVERIFY(!window.Timer1->isActive());
+}
+
+void SendTest::statusOutsideTheChannelRangeIsNotSent()
+{
+    auto log = std::make_shared<OutputLog>();
+    ZEMBRITA window(recordingOpener(log));
+    window.Form_Load();
+    for (const char *caption : {"127", "240", ""}) {
+        window.TxtDecimal1->setText(caption);
+        window.TestButton_Click();
+    }
+    QVERIFY(log->writes.empty());
+    QCOMPARE(window.List1->count(), 0);
+    QCOMPARE(window.MIDILED.fillColor, QColor(128, 128, 128));
+    QCOMPARE(window.PackedMessage, 0);
+}
+
+QTEST_MAIN(SendTest)
+#include "send_test.moc"
