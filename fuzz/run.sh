@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the SMF reader's libFuzzer target with clang in build-fuzz and runs it.
 #   fuzz/run.sh [SECONDS] [libFuzzer flags...]      (default 60 seconds)
-# New inputs go to fuzz-corpus-work/ (not committed); fuzz/corpus/ holds the small seed set.
+# New inputs go to fuzz-corpus-work/ (not committed). fuzz/corpus/ holds the seeds (*.mid)
+# and min-*, a small set picked from earlier runs that keeps their coverage.
 # A crash leaves its input as crash-* (or leak-*, timeout-*, oom-*) in the current folder.
 set -euo pipefail
 
