@@ -94,8 +94,10 @@ bool JackTestServer::start(std::chrono::milliseconds timeout)
         fail("cannot create " + m_logPath);
         return false;
     }
-    m_pid = spawn({"jackd", "-n", m_name, "-r", "-d", "dummy", "-r", "48000", "-p", "256"}, logFd,
-                  logFd);
+    // -S: the server waits for every client in each cycle. In the default asynchronous mode a
+    // client that a loaded machine runs late misses its cycle, and the events in it are lost.
+    m_pid = spawn({"jackd", "-n", m_name, "-r", "-S", "-d", "dummy", "-r", "48000", "-p", "256"},
+                  logFd, logFd);
     close(logFd);
     if (m_pid < 0) {
         fail("cannot fork jackd");
