@@ -11,7 +11,10 @@ unsigned captionValue(const QLabel *label)
     return static_cast<unsigned>(velbrin::leadingDecimal(label->text().toStdString()));
 }
 
-QString fromStd(const std::string &text) { return QString::fromStdString(text); }
+QString fromStd(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
 
 // Bit cells, hexadecimal digits and the picture of one byte panel.
 void drawBytePanel(unsigned value, bool padSingleDigit, PictureBox *picture,

@@ -7,8 +7,8 @@ namespace velbrin {
 namespace {
 
 // Dashes for each character of `bits`, the k-th starting at first + pitch * k.
-std::vector<Segment> dashes(const std::string &bits, int first, int pitch, int length,
-                            int highY, int lowY)
+std::vector<Segment> dashes(const std::string &bits, int first, int pitch, int length, int highY,
+                            int lowY)
 {
     std::vector<Segment> segments;
     segments.reserve(bits.size());

@@ -81,8 +81,7 @@ void LogLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         const int right = column < 4 && !last ? option.rect.left() + kColumnStops[column + 1]
                                               : option.rect.right();
         const QRect cell(left, option.rect.top(), right - left, option.rect.height());
-        painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
-                          line.mid(start, tab - start));
+        painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, line.mid(start, tab - start));
         start = tab + 1;
         if (last) {
             break;

@@ -19,7 +19,10 @@ void ZEMBRITA::MIDICH_Change()
     Status_Click();
 }
 
-void ZEMBRITA::MIDICH_Scroll() { MIDICH_Change(); }
+void ZEMBRITA::MIDICH_Scroll()
+{
+    MIDICH_Change();
+}
 
 void ZEMBRITA::DataByte1_Change()
 {
@@ -34,7 +37,10 @@ void ZEMBRITA::DataByte1_Change()
     Command2_Click();
 }
 
-void ZEMBRITA::DataByte1_Scroll() { DataByte1_Change(); }
+void ZEMBRITA::DataByte1_Scroll()
+{
+    DataByte1_Change();
+}
 
 void ZEMBRITA::DataByte2_Change()
 {
@@ -42,8 +48,17 @@ void ZEMBRITA::DataByte2_Change()
     Command3_Click();
 }
 
-void ZEMBRITA::DataByte2_Scroll() { DataByte2_Change(); }
+void ZEMBRITA::DataByte2_Scroll()
+{
+    DataByte2_Change();
+}
 
-void ZEMBRITA::Controller_Click() { DataByte1->setValue(Controller->listIndex()); }
+void ZEMBRITA::Controller_Click()
+{
+    DataByte1->setValue(Controller->listIndex());
+}
 
-void ZEMBRITA::Instrument_Click() { DataByte1->setValue(Instrument->listIndex()); }
+void ZEMBRITA::Instrument_Click()
+{
+    DataByte1->setValue(Instrument->listIndex());
+}

@@ -3,7 +3,10 @@
 #include <cmath>
 
 namespace {
-int pixels(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+int pixels(int twips)
+{
+    return static_cast<int>(std::lround(twips / 15.0));
+}
 
 QFont fontOf(const QStringList &families, int pixelSize)
 {

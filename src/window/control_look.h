@@ -8,8 +8,20 @@
 // Places and looks of the controls are laid out in twips, 15 to a pixel.
 QRect twipsBox(int left, int top, int width, int height);
 
-enum class Border { None, Sunken, Flat };
-enum class FontChoice { Default, Sans18, Sans13_5, Mono9_75, Arial8_25 };
+enum class Border
+{
+    None,
+    Sunken,
+    Flat
+};
+enum class FontChoice
+{
+    Default,
+    Sans18,
+    Sans13_5,
+    Mono9_75,
+    Arial8_25
+};
 
 // Everything a label's look is made of.
 struct LabelLook

@@ -33,7 +33,10 @@ QVariant StringListBoxModel::data(const QModelIndex &index, int role) const
     return m_entries.at(index.row());
 }
 
-QString StringListBoxModel::entryText(int index) const { return m_entries.value(index); }
+QString StringListBoxModel::entryText(int index) const
+{
+    return m_entries.value(index);
+}
 
 void StringListBoxModel::appendEntry(const QString &text)
 {
@@ -74,21 +77,41 @@ ListBox::ListBox(ListBoxModel *model, QWidget *parent) : QListView(parent), m_mo
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideNone);
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    setFocusPolicy(Qt::StrongFocus);
+    // Only a left click takes the focus (see mousePressEvent): a right click on the log must
+    // not take it from the edit box that stands over an entry.
+    setFocusPolicy(Qt::TabFocus);
     setItemDelegate(new FixedRowDelegate(this));
 }
 
-int ListBox::count() const { return m_model->rowCount(); }
+int ListBox::count() const
+{
+    return m_model->rowCount();
+}
 
-QString ListBox::itemText(int index) const { return m_model->entryText(index); }
+QString ListBox::itemText(int index) const
+{
+    return m_model->entryText(index);
+}
 
-void ListBox::addItem(const QString &text) { m_model->appendEntry(text); }
+void ListBox::addItem(const QString &text)
+{
+    m_model->appendEntry(text);
+}
 
-void ListBox::removeItem(int index) { m_model->removeEntry(index); }
+void ListBox::removeItem(int index)
+{
+    m_model->removeEntry(index);
+}
 
-void ListBox::setItemText(int index, const QString &text) { m_model->replaceEntry(index, text); }
+void ListBox::setItemText(int index, const QString &text)
+{
+    m_model->replaceEntry(index, text);
+}
 
-void ListBox::clearItems() { m_model->removeAllEntries(); }
+void ListBox::clearItems()
+{
+    m_model->removeAllEntries();
+}
 
 int ListBox::listIndex() const
 {
@@ -177,6 +200,7 @@ void ListBox::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    setFocus(Qt::MouseFocusReason);
     QListView::mousePressEvent(event);
     const QModelIndex entry = indexAt(event->position().toPoint());
     if (entry.isValid()) {

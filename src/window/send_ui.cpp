@@ -9,7 +9,10 @@ namespace {
 const QColor kLedLit(255, 0, 0);
 const QColor kLedOut(128, 128, 128);
 
-long captionNumber(const QLabel *label) { return velbrin::leadingDecimal(label->text().toStdString()); }
+long captionNumber(const QLabel *label)
+{
+    return velbrin::leadingDecimal(label->text().toStdString());
+}
 } // namespace
 
 void ZEMBRITA::TestButton_Click()
@@ -26,11 +29,12 @@ void ZEMBRITA::TestButton_Click()
     Timer1->start();
     setLedColor(kLedLit);
 
-    const std::string label = velbrin::sendLabel(Status->itemText(Status->listIndex()).toStdString());
-    const std::string line =
-        label + '\t' + TxtDecimal1->text().toStdString() + '\t' + TxtDecimal2->text().toStdString() +
-        '\t' + TxtDecimal3->text().toStdString() + '\t' +
-        std::to_string(velbrin::displayChannel(StatusByte));
+    const std::string label =
+        velbrin::sendLabel(Status->itemText(Status->listIndex()).toStdString());
+    const std::string line = label + '\t' + TxtDecimal1->text().toStdString() + '\t' +
+                             TxtDecimal2->text().toStdString() + '\t' +
+                             TxtDecimal3->text().toStdString() + '\t' +
+                             std::to_string(velbrin::displayChannel(StatusByte));
     List1->addItem(QString::fromStdString(line));
 
     TextTotal->setText(QString::number(PackedMessage));

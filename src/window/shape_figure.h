@@ -7,7 +7,11 @@
 // (a one-pixel rectangle outline) or the round activity LED with its fill colour.
 struct ShapeFigure
 {
-    enum class Kind { Frame, FilledCircle };
+    enum class Kind
+    {
+        Frame,
+        FilledCircle
+    };
 
     Kind kind = Kind::Frame;
     QRect box;

@@ -40,8 +40,8 @@ void ZEMBRITA::Form_Load()
     const velbrin::MidiResult rc = m_openPort(MidiOutPort);
     if (rc != velbrin::kMidiOk) {
         QMessageBox box(QMessageBox::NoIcon, windowTitle(),
-                        QStringLiteral("Couldn't open midi out, rc = %1").arg(rc),
-                        QMessageBox::Ok, this);
+                        QStringLiteral("Couldn't open midi out, rc = %1").arg(rc), QMessageBox::Ok,
+                        this);
         box.exec();
     }
 
@@ -67,7 +67,10 @@ void ZEMBRITA::Form_Load()
     }
 }
 
-void ZEMBRITA::Form_Unload() { velbrin::midiOutClose(MidiOutPort); }
+void ZEMBRITA::Form_Unload()
+{
+    velbrin::midiOutClose(MidiOutPort);
+}
 
 void ZEMBRITA::Command6_Click()
 {

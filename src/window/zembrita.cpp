@@ -3,6 +3,7 @@
 #include "log/log_list_model.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 ZEMBRITA::ZEMBRITA(PortOpener openPort, QWidget *parent)
@@ -23,7 +24,10 @@ ZEMBRITA::ZEMBRITA(PortOpener openPort, QWidget *parent)
     connectHandlers();
 }
 
-ZEMBRITA::~ZEMBRITA() { velbrin::midiOutClose(MidiOutPort); }
+ZEMBRITA::~ZEMBRITA()
+{
+    velbrin::midiOutClose(MidiOutPort);
+}
 
 void ZEMBRITA::connectHandlers()
 {
@@ -42,6 +46,42 @@ void ZEMBRITA::connectHandlers()
     connect(Command2, &QPushButton::clicked, this, &ZEMBRITA::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &ZEMBRITA::Command3_Click);
     connect(Command6, &QPushButton::clicked, this, &ZEMBRITA::Command6_Click);
+    connect(List1, &ListBox::Click, this, &ZEMBRITA::List1_Click);
+    connect(List1, &ListBox::KeyDown, this, &ZEMBRITA::List1_KeyDown);
+    connect(List1, &ListBox::MouseDown, this, &ZEMBRITA::List1_MouseDown);
+    connect(Command5, &QPushButton::clicked, this, &ZEMBRITA::Command5_Click);
+    connect(txtEdit, &QLineEdit::textChanged, this, &ZEMBRITA::txtEdit_Change);
+    txtEdit->installEventFilter(this);
+    connect(OpenSMF, &QPushButton::clicked, this, &ZEMBRITA::OpenSMF_Click);
+    connect(Panic, &QPushButton::clicked, this, &ZEMBRITA::Panic_Click);
+}
+
+// The edit box's key presses and focus loss, as character codes and a lost-focus event.
+bool ZEMBRITA::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != txtEdit) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusOut) {
+        txtEdit_LostFocus();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto *key = static_cast<QKeyEvent *>(event);
+    int code = 0;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        code = key->modifiers() & Qt::ControlModifier ? 10 : 13;
+    } else if (key->key() == Qt::Key_Escape) {
+        code = 27;
+    } else if (!key->text().isEmpty()) {
+        code = key->text().at(0).unicode();
+    } else {
+        return false; // arrows, Home, End and the like edit the box as usual
+    }
+    txtEdit_KeyPress(code);
+    return code == 0;
 }
 
 void ZEMBRITA::setLedColor(const QColor &color)
@@ -55,7 +95,8 @@ void ZEMBRITA::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
     painter.setBrush(Qt::NoBrush);
-    for (const ShapeFigure *shape : {&Shape1, &Shape2, &Shape3, &Shape4, &Shape5, &Shape6, &Shape7}) {
+    for (const ShapeFigure *shape :
+         {&Shape1, &Shape2, &Shape3, &Shape4, &Shape5, &Shape6, &Shape7}) {
         painter.drawRect(shape->box.adjusted(0, 0, -1, -1));
     }
     painter.setRenderHint(QPainter::Antialiasing);

@@ -117,6 +117,22 @@ public:
     void Command3_Click();
     void VisualizzaTotale();
 
+    // --- Message log. ---
+    void List1_Click();
+    void List1_KeyDown(int KeyCode, int Shift);
+    void Command5_Click();
+    void List1_MouseDown(int Button, int Shift, float X, float Y);
+    void ShowCellEditor(bool show);
+    void txtEdit_Change();
+    void txtEdit_KeyPress(int &KeyAscii);
+    void txtEdit_LostFocus();
+
+    // --- MIDI file import. ---
+    void OpenSMF_Click();
+
+    // --- System Exclusive. ---
+    void Panic_Click();
+
     // --- Shutdown. ---
     void Form_Unload();
     void Command6_Click();
@@ -125,10 +141,12 @@ public:
     void setLedColor(const QColor &color);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void SendSysEx();
     void buildControls();
     void connectHandlers();
 

@@ -1,6 +1,6 @@
 // The window and its controls as they stand before start-up fills them.
-#include "window/control_look.h"
 #include "log/log_list_model.h"
+#include "window/control_look.h"
 #include "window/zembrita.h"
 
 #include <QIcon>
@@ -61,10 +61,16 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, 
 }
 
 // A legend: black text on whatever is behind it.
-LabelLook legend(Qt::Alignment alignment) { return {std::nullopt, kBlack, Border::None, alignment}; }
+LabelLook legend(Qt::Alignment alignment)
+{
+    return {std::nullopt, kBlack, Border::None, alignment};
+}
 
 // A panel legend in window text with a flat border, centred.
-LabelLook framedLegend() { return {std::nullopt, std::nullopt, Border::Flat, Qt::AlignHCenter}; }
+LabelLook framedLegend()
+{
+    return {std::nullopt, std::nullopt, Border::Flat, Qt::AlignHCenter};
+}
 
 // A value display: a coloured sunken box.
 LabelLook valueBox(const QColor &background, FontChoice font = FontChoice::Default)
@@ -111,9 +117,15 @@ ListBox *makeList(QWidget *parent, ListBoxModel *model, const QString &name, QRe
     return list;
 }
 
-ShapeFigure frame(QRect box) { return {ShapeFigure::Kind::Frame, box, {}}; }
+ShapeFigure frame(QRect box)
+{
+    return {ShapeFigure::Kind::Frame, box, {}};
+}
 
-QString indexed(const char *name, int index) { return QStringLiteral("%1(%2)").arg(name).arg(index); }
+QString indexed(const char *name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(name).arg(index);
+}
 
 } // namespace
 
@@ -170,12 +182,12 @@ void ZEMBRITA::buildControls()
     Picture1 = makePicture(this, "Picture1", twipsBox(270, 270, 3965, 885));
     Label1[8] = makeLabel(this, "Label1(8)", "+5V", twipsBox(4170, 600, 495, 225),
                           legend(Qt::AlignHCenter));
-    Label1[9] = makeLabel(this, "Label1(9)", "0V", twipsBox(4170, 990, 495, 225),
-                          legend(Qt::AlignHCenter));
+    Label1[9] =
+        makeLabel(this, "Label1(9)", "0V", twipsBox(4170, 990, 495, 225), legend(Qt::AlignHCenter));
     Status = makeList(this, new StringListBoxModel, "Status", twipsBox(4710, 510, 1335, 1425));
     Status->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Label1[32] = makeLabel(this, "Label1(32)", "Ch.", twipsBox(6120, 510, 345, 225),
-                           legend(Qt::AlignLeft));
+    Label1[32] =
+        makeLabel(this, "Label1(32)", "Ch.", twipsBox(6120, 510, 345, 225), legend(Qt::AlignLeft));
     MIDICH = new ScrollBar(Qt::Vertical, 15, 0, this);
     MIDICH->setObjectName("MIDICH");
     MIDICH->setGeometry(twipsBox(6120, 795, 255, 1155));
@@ -187,8 +199,8 @@ void ZEMBRITA::buildControls()
     LabEx[1] = makeLabel(this, "LabEx(1)", "", twipsBox(2250, 2070, 705, 450),
                          valueBox(kGreen, FontChoice::Sans18));
     ValLab[8] = makeLabel(this, "ValLab(8)", "Status", twipsBox(240, 2100, 1185, 435), title);
-    Label1[19] = makeLabel(this, "Label1(19)", "Byte 1", twipsBox(3270, 2250, 975, 225),
-                           framedLegend());
+    Label1[19] =
+        makeLabel(this, "Label1(19)", "Byte 1", twipsBox(3270, 2250, 975, 225), framedLegend());
 
     // Byte panel 2: data byte 1.
     Picture2 = makePicture(this, "Picture2", twipsBox(270, 2880, 3965, 885));
@@ -210,8 +222,8 @@ void ZEMBRITA::buildControls()
     LabEx2[1] = makeLabel(this, "LabEx2(1)", "0", twipsBox(2280, 4620, 705, 450),
                           valueBox(kYellow, FontChoice::Sans18));
     ValLab[9] = makeLabel(this, "ValLab(9)", "Data 1", twipsBox(240, 4680, 1185, 435), title);
-    Label1[22] = makeLabel(this, "Label1(22)", "Byte 2", twipsBox(3270, 4830, 975, 225),
-                           framedLegend());
+    Label1[22] =
+        makeLabel(this, "Label1(22)", "Byte 2", twipsBox(3270, 4830, 975, 225), framedLegend());
 
     // Byte panel 3: data byte 2.
     Picture3 = makePicture(this, "Picture3", twipsBox(270, 5430, 3965, 885));
@@ -233,14 +245,14 @@ void ZEMBRITA::buildControls()
     LabEx3[1] = makeLabel(this, "LabEx3(1)", "0", twipsBox(2280, 7215, 705, 450),
                           valueBox(kYellow, FontChoice::Sans18));
     ValLab[10] = makeLabel(this, "ValLab(10)", "Data 2", twipsBox(240, 7290, 1185, 435), title);
-    Label1[23] = makeLabel(this, "Label1(23)", "Byte 3", twipsBox(3270, 7440, 975, 225),
-                           framedLegend());
+    Label1[23] =
+        makeLabel(this, "Label1(23)", "Byte 3", twipsBox(3270, 7440, 975, 225), framedLegend());
 
     // Log and composer area.
     Label5 = makeLabel(this, "Label5", "Event Type", twipsBox(6810, 180, 945, 255),
                        legend(Qt::AlignLeft));
-    Label8 = makeLabel(this, "Label8", "Status", twipsBox(8280, 180, 645, 255),
-                       legend(Qt::AlignLeft));
+    Label8 =
+        makeLabel(this, "Label8", "Status", twipsBox(8280, 180, 645, 255), legend(Qt::AlignLeft));
     Label1[30] = makeLabel(this, "Label1(30)", "Data 1", twipsBox(8970, 180, 495, 225),
                            legend(Qt::AlignHCenter));
     Label1[31] = makeLabel(this, "Label1(31)", "Data 2", twipsBox(9690, 180, 495, 225),
@@ -253,33 +265,33 @@ void ZEMBRITA::buildControls()
     Picture4 = makePicture(this, "Picture4", twipsBox(6810, 3420, 2970, 615));
     Label1[29] = makeLabel(this, "Label1(29)", "hex", twipsBox(9840, 3810, 315, 225),
                            legend(Qt::AlignHCenter));
-    LabTotal[1] = makeLabel(this, "LabTotal(1)", "", twipsBox(10200, 3780, 885, 255),
-                            valueBox(kWhite));
-    LabBinary = makeLabel(this, "LabBinary", "", twipsBox(6810, 4080, 2985, 255),
-                          {kWhite, std::nullopt, Border::Sunken, Qt::AlignLeft,
-                           FontChoice::Mono9_75});
+    LabTotal[1] =
+        makeLabel(this, "LabTotal(1)", "", twipsBox(10200, 3780, 885, 255), valueBox(kWhite));
+    LabBinary =
+        makeLabel(this, "LabBinary", "", twipsBox(6810, 4080, 2985, 255),
+                  {kWhite, std::nullopt, Border::Sunken, Qt::AlignLeft, FontChoice::Mono9_75});
     Label1[28] = makeLabel(this, "Label1(28)", "dec", twipsBox(9870, 4110, 315, 225),
                            legend(Qt::AlignHCenter));
-    LabTotal[0] = makeLabel(this, "LabTotal(0)", "", twipsBox(10200, 4080, 885, 255),
-                            valueBox(kWhite));
-    Label1[14] = makeLabel(this, "Label1(14)", "Byte 3", twipsBox(6810, 4380, 975, 225),
-                           framedLegend());
-    Label1[15] = makeLabel(this, "Label1(15)", "Byte 2", twipsBox(7800, 4380, 975, 225),
-                           framedLegend());
-    Label1[18] = makeLabel(this, "Label1(18)", "Byte 1", twipsBox(8790, 4380, 975, 225),
-                           framedLegend());
-    Label1[24] = makeLabel(this, "Label1(24)", "Long", twipsBox(10200, 4410, 885, 225),
-                           framedLegend());
+    LabTotal[0] =
+        makeLabel(this, "LabTotal(0)", "", twipsBox(10200, 4080, 885, 255), valueBox(kWhite));
+    Label1[14] =
+        makeLabel(this, "Label1(14)", "Byte 3", twipsBox(6810, 4380, 975, 225), framedLegend());
+    Label1[15] =
+        makeLabel(this, "Label1(15)", "Byte 2", twipsBox(7800, 4380, 975, 225), framedLegend());
+    Label1[18] =
+        makeLabel(this, "Label1(18)", "Byte 1", twipsBox(8790, 4380, 975, 225), framedLegend());
+    Label1[24] =
+        makeLabel(this, "Label1(24)", "Long", twipsBox(10200, 4410, 885, 225), framedLegend());
     TestButton = makeButton(this, "TestButton", "Test", twipsBox(6840, 4770, 1845, 375));
     Command5 = makeButton(this, "Command5", "Empty List", twipsBox(9240, 4770, 1875, 375));
     Label4 = makeLabel(this, "Label4", "Controller Type", twipsBox(6720, 5490, 1095, 255),
                        legend(Qt::AlignLeft));
-    Controller = makeList(this, new StringListBoxModel, "Controller",
-                          twipsBox(7830, 5490, 3315, 255));
+    Controller =
+        makeList(this, new StringListBoxModel, "Controller", twipsBox(7830, 5490, 3315, 255));
     Label6 = makeLabel(this, "Label6", "Instrument", twipsBox(6720, 5850, 1095, 255),
                        legend(Qt::AlignLeft));
-    Instrument = makeList(this, new StringListBoxModel, "Instrument",
-                          twipsBox(7830, 5850, 3315, 255));
+    Instrument =
+        makeList(this, new StringListBoxModel, "Instrument", twipsBox(7830, 5850, 3315, 255));
     for (ListBox *oneRow : {Controller, Instrument}) {
         oneRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }

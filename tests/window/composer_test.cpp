@@ -55,24 +55,50 @@ void ComposerTest::coupling_data()
     QTest::addColumn<int>("instrument");
     QTest::addColumn<QString>("redrawn");
 
-    QTest::newRow("channel to 16") << "" << "ch:15" << 159 << "16" << "60" << "100" << -1 << 0 << "1";
-    QTest::newRow("channel keeps the kind") << "kind:6" << "ch:9" << 233 << "10" << "60" << "100" << -1 << 0 << "1";
-    QTest::newRow("control change moves the controller list")
-        << "kind:3" << "d1:7" << 176 << "1" << "7" << "100" << 7 << 0 << "2";
-    QTest::newRow("program change instrument click")
-        << "kind:4" << "ins:40" << 192 << "1" << "40" << "100" << -1 << 40 << "2";
-    QTest::newRow("program change on channel 3")
-        << "ch:2;kind:4" << "d1:5" << 194 << "3" << "5" << "100" << -1 << 5 << "2";
-    QTest::newRow("note on: instrument click sets the note")
-        << "" << "ins:12" << 144 << "1" << "12" << "100" << -1 << 12 << "2";
-    QTest::newRow("note on: data 1 leaves the instrument")
-        << "ins:12" << "d1:30" << 144 << "1" << "30" << "100" << -1 << 12 << "2";
-    QTest::newRow("switching kind moves no list")
-        << "" << "kind:4" << 192 << "1" << "60" << "100" << -1 << 0 << "1";
-    QTest::newRow("controller click on the selected entry ends the chain")
-        << "kind:3;d1:7" << "ctl:7" << 176 << "1" << "7" << "100" << 7 << 0 << "";
-    QTest::newRow("data 1 set to its own value") << "" << "d1:60" << 144 << "1" << "60" << "100" << -1 << 0 << "";
-    QTest::newRow("data 2 touches nothing else") << "" << "d2:5" << 144 << "1" << "60" << "5" << -1 << 0 << "3";
+    QTest::newRow("channel to 16") << ""
+                                   << "ch:15" << 159 << "16"
+                                   << "60"
+                                   << "100" << -1 << 0 << "1";
+    QTest::newRow("channel keeps the kind") << "kind:6"
+                                            << "ch:9" << 233 << "10"
+                                            << "60"
+                                            << "100" << -1 << 0 << "1";
+    QTest::newRow("control change moves the controller list") << "kind:3"
+                                                              << "d1:7" << 176 << "1"
+                                                              << "7"
+                                                              << "100" << 7 << 0 << "2";
+    QTest::newRow("program change instrument click") << "kind:4"
+                                                     << "ins:40" << 192 << "1"
+                                                     << "40"
+                                                     << "100" << -1 << 40 << "2";
+    QTest::newRow("program change on channel 3") << "ch:2;kind:4"
+                                                 << "d1:5" << 194 << "3"
+                                                 << "5"
+                                                 << "100" << -1 << 5 << "2";
+    QTest::newRow("note on: instrument click sets the note") << ""
+                                                             << "ins:12" << 144 << "1"
+                                                             << "12"
+                                                             << "100" << -1 << 12 << "2";
+    QTest::newRow("note on: data 1 leaves the instrument") << "ins:12"
+                                                           << "d1:30" << 144 << "1"
+                                                           << "30"
+                                                           << "100" << -1 << 12 << "2";
+    QTest::newRow("switching kind moves no list") << ""
+                                                  << "kind:4" << 192 << "1"
+                                                  << "60"
+                                                  << "100" << -1 << 0 << "1";
+    QTest::newRow("controller click on the selected entry ends the chain") << "kind:3;d1:7"
+                                                                           << "ctl:7" << 176 << "1"
+                                                                           << "7"
+                                                                           << "100" << 7 << 0 << "";
+    QTest::newRow("data 1 set to its own value") << ""
+                                                 << "d1:60" << 144 << "1"
+                                                 << "60"
+                                                 << "100" << -1 << 0 << "";
+    QTest::newRow("data 2 touches nothing else") << ""
+                                                 << "d2:5" << 144 << "1"
+                                                 << "60"
+                                                 << "5" << -1 << 0 << "3";
 }
 
 void ComposerTest::coupling()

@@ -138,7 +138,8 @@ void LayoutTest::listsShowTheirRows()
     QVERIFY(window.Status->visualRect(window.Status->model()->index(6, 0)).bottom() <
             window.Status->viewport()->height());
     // The name lists show exactly one entry and scroll one entry per step.
-    const int rowHeight = window.Instrument->visualRect(window.Instrument->model()->index(0, 0)).height();
+    const int rowHeight =
+        window.Instrument->visualRect(window.Instrument->model()->index(0, 0)).height();
     QCOMPARE(window.Instrument->viewport()->height() / rowHeight, 1);
     QVERIFY(window.Instrument->verticalScrollBar()->isVisible());
     QCOMPARE(window.Instrument->verticalScrollBar()->maximum(), 127);

@@ -62,12 +62,18 @@ void PanelsTest::bytePanel_data()
     QTest::addColumn<QString>("bits");
     QTest::addColumn<QString>("hex");
 
-    QTest::newRow("status 144") << 1 << 144 << "10010000" << "90";
-    QTest::newRow("status 239") << 1 << 239 << "11101111" << "EF";
-    QTest::newRow("data 60") << 2 << 60 << "00111100" << "3C";
-    QTest::newRow("data 5") << 2 << 5 << "00000101" << "05";
-    QTest::newRow("data 0") << 3 << 0 << "00000000" << "00";
-    QTest::newRow("data 127") << 3 << 127 << "01111111" << "7F";
+    QTest::newRow("status 144") << 1 << 144 << "10010000"
+                                << "90";
+    QTest::newRow("status 239") << 1 << 239 << "11101111"
+                                << "EF";
+    QTest::newRow("data 60") << 2 << 60 << "00111100"
+                             << "3C";
+    QTest::newRow("data 5") << 2 << 5 << "00000101"
+                            << "05";
+    QTest::newRow("data 0") << 3 << 0 << "00000000"
+                            << "00";
+    QTest::newRow("data 127") << 3 << 127 << "01111111"
+                              << "7F";
 }
 
 void PanelsTest::bytePanel()
@@ -80,10 +86,16 @@ void PanelsTest::bytePanel()
     ZEMBRITA window(recordingOpener(std::make_shared<OutputLog>()));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QLabel *decimal = panel == 1 ? window.TxtDecimal1 : panel == 2 ? window.TxtDecimal2 : window.TxtDecimal3;
-    PictureBox *picture = panel == 1 ? window.Picture1 : panel == 2 ? window.Picture2 : window.Picture3;
+    QLabel *decimal = panel == 1   ? window.TxtDecimal1
+                      : panel == 2 ? window.TxtDecimal2
+                                   : window.TxtDecimal3;
+    PictureBox *picture = panel == 1   ? window.Picture1
+                          : panel == 2 ? window.Picture2
+                                       : window.Picture3;
     const auto &digits = panel == 1 ? window.LabEx : panel == 2 ? window.LabEx2 : window.LabEx3;
-    QLabel *const *cells = panel == 1 ? window.ValLab.data() : panel == 2 ? window.ValLab2.data() : window.ValLab3.data();
+    QLabel *const *cells = panel == 1   ? window.ValLab.data()
+                           : panel == 2 ? window.ValLab2.data()
+                                        : window.ValLab3.data();
     const auto redraw = [&] {
         if (panel == 1) {
             window.Command1_Click();
@@ -114,10 +126,18 @@ void PanelsTest::wholeMessage_data()
     QTest::addColumn<QString>("hex");
     QTest::addColumn<QString>("bits");
 
-    QTest::newRow("note on 60 100") << "6569104" << "643C90" << "011001000011110010010000";
-    QTest::newRow("note off 0 0") << "128" << "80" << "000000000000000010000000";
-    QTest::newRow("pitch bend 127 127") << "8355823" << "7F7FEF" << "011111110111111111101111";
-    QTest::newRow("data 2 of 0") << "15504" << "3C90" << "000000000011110010010000";
+    QTest::newRow("note on 60 100") << "6569104"
+                                    << "643C90"
+                                    << "011001000011110010010000";
+    QTest::newRow("note off 0 0") << "128"
+                                  << "80"
+                                  << "000000000000000010000000";
+    QTest::newRow("pitch bend 127 127") << "8355823"
+                                        << "7F7FEF"
+                                        << "011111110111111111101111";
+    QTest::newRow("data 2 of 0") << "15504"
+                                 << "3C90"
+                                 << "000000000011110010010000";
 }
 
 void PanelsTest::wholeMessage()

@@ -73,7 +73,8 @@ void StartupTest::stateAfterStartup()
 {
     QFETCH(bool, outputWorks);
     auto log = std::make_shared<OutputLog>();
-    ZEMBRITA window(outputWorks ? recordingOpener(log) : failingOpener(velbrin::kMidiNoOutputFound));
+    ZEMBRITA window(outputWorks ? recordingOpener(log)
+                                : failingOpener(velbrin::kMidiNoOutputFound));
     ModalWatcher watcher;
     window.Form_Load();
     if (outputWorks) {
