@@ -29,6 +29,20 @@ void adviseHugePages([[maybe_unused]] const void *block, [[maybe_unused]] std::s
     }
 #endif
 }
+
+// Grows a buffer to room for `count` elements, advising huge pages before the old content
+// is copied over, so that the copy itself does not fault in small pages.
+template <typename Buffer> void reserveAdvised(Buffer &buffer, std::size_t count)
+{
+    if (count <= buffer.capacity()) {
+        return;
+    }
+    Buffer grown;
+    grown.reserve(count);
+    adviseHugePages(grown.data(), grown.capacity() * sizeof(*grown.data()));
+    grown.insert(grown.end(), buffer.begin(), buffer.end());
+    buffer.swap(grown);
+}
 } // namespace
 
 std::size_t LogLineStore::beginOf(const Line &line) const
@@ -111,10 +125,8 @@ void LogLineStore::appendBlock(std::string_view block)
 
 void LogLineStore::reserve(std::size_t lines, std::size_t averageLength)
 {
-    m_lines.reserve(lines);
-    m_arena.reserve(lines * averageLength);
-    adviseHugePages(m_lines.data(), m_lines.capacity() * sizeof(Line));
-    adviseHugePages(m_arena.data(), m_arena.capacity());
+    reserveAdvised(m_lines, lines);
+    reserveAdvised(m_arena, lines * averageLength);
 }
 
 std::size_t LogLineStore::memoryBytes() const

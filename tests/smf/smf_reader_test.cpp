@@ -429,6 +429,21 @@ TEST_P(ReadSmfFailure, GivesNoImport)
 INSTANTIATE_TEST_SUITE_P(Files, ReadSmfFailure, ::testing::ValuesIn(kFailureCases),
                          [](const auto &caseInfo) { return caseInfo.param.name; });
 
+// Two bytes per event (delta 00, program 01 in running status) give more lines, and longer
+// ones, than the room the reader first reserves for a file of that size.
+TEST(ReadSmf, ShortEventsOutgrowTheFirstReserve)
+{
+    const SmfReadResult result = readSmf(hexBytes(kFormat0 + kTrack + "00001777 00 C0 01 " +
+                                                  repeatHex("00 01", 3000) + kEndOfTrack));
+    ASSERT_TRUE(result.import.has_value());
+    const LogLineStore &lines = result.import->lines;
+    ASSERT_EQ(lines.size(), 3001u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(lines.at(i), "Program Change:  \t192\t1\t0\t1") << i;
+    }
+    EXPECT_TRUE(result.import->problems.empty());
+}
+
 TEST(ReadSmf, ListsAtMostAHundredProblemsAndCountsTheRest)
 {
     // 150 undefined one-byte events (delta 00, byte F4) in one track.
