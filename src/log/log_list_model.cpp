@@ -24,17 +24,31 @@ QString LogListModel::entryText(int index) const
     return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
 }
 
+// Log lines are ASCII, which is copied as it is; anything else goes through UTF-8.
+std::string_view LogListModel::bytesOf(const QString &text)
+{
+    m_scratch.clear();
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            m_scratch = text.toStdString();
+            break;
+        }
+        m_scratch.push_back(static_cast<char>(c.unicode()));
+    }
+    return m_scratch;
+}
+
 void LogListModel::appendEntry(const QString &text)
 {
     const int row = rowCount();
     beginInsertRows({}, row, row);
-    m_lines.append(text.toStdString());
+    m_lines.append(bytesOf(text));
     endInsertRows();
 }
 
 void LogListModel::replaceEntry(int index, const QString &text)
 {
-    m_lines.replace(static_cast<std::size_t>(index), text.toStdString());
+    m_lines.replace(static_cast<std::size_t>(index), bytesOf(text));
     Q_EMIT dataChanged(this->index(index), this->index(index));
 }
 

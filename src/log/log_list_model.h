@@ -28,7 +28,10 @@ public:
     const velbrin::LogLineStore &lines() const { return m_lines; }
 
 private:
+    std::string_view bytesOf(const QString &text);
+
     velbrin::LogLineStore m_lines;
+    std::string m_scratch;
 };
 
 // Draws a log line as columns: each TAB moves on to the next column stop, so the five fields

@@ -1,8 +1,11 @@
 #include "model/log_line_store.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -11,39 +14,58 @@
 namespace velbrin {
 
 namespace {
+
 // Longer lines are cut; no line this program writes comes near it.
 constexpr std::size_t kMaxLineLength = std::numeric_limits<std::uint16_t>::max();
 
-// Asks for huge pages behind a large reserved block: an import fills tens of megabytes at
-// once, and faulting them in 4 KiB pages costs more than reading the file. Only whole 2 MiB
-// pieces of the block qualify; a refusal changes nothing.
-void adviseHugePages([[maybe_unused]] const void *block, [[maybe_unused]] std::size_t size)
+// One block is one huge page: an import fills tens of megabytes at once, and faulting them in
+// as 4 KiB pages costs more than reading the file.
+constexpr std::size_t kBlockSize = std::size_t{2} << 20;
+
+char *allocateBlock()
 {
+    void *block = std::aligned_alloc(kBlockSize, kBlockSize);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
 #ifdef __linux__
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
+    madvise(block, kBlockSize, MADV_HUGEPAGE); // a refusal changes nothing
+#endif
+    return static_cast<char *>(block);
+}
+
+// Grows the records to room for `count`, asking for huge pages before the old records are
+// copied over, so that the copy itself does not fault in small pages.
+template <typename Records> void reserveAdvised(Records &records, std::size_t count)
+{
+    if (count <= records.capacity()) {
+        return;
+    }
+    Records grown;
+    grown.reserve(count);
+#ifdef __linux__
+    const auto start = reinterpret_cast<std::uintptr_t>(grown.data());
+    const std::uintptr_t first = (start + kBlockSize - 1) & ~(kBlockSize - 1);
+    const std::uintptr_t last = (start + count * sizeof(*grown.data())) & ~(kBlockSize - 1);
     if (last > first) {
         madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
     }
 #endif
+    grown.insert(grown.end(), records.begin(), records.end());
+    records.swap(grown);
 }
 
-// Grows a buffer to room for `count` elements, advising huge pages before the old content
-// is copied over, so that the copy itself does not fault in small pages.
-template <typename Buffer> void reserveAdvised(Buffer &buffer, std::size_t count)
-{
-    if (count <= buffer.capacity()) {
-        return;
-    }
-    Buffer grown;
-    grown.reserve(count);
-    adviseHugePages(grown.data(), grown.capacity() * sizeof(*grown.data()));
-    grown.insert(grown.end(), buffer.begin(), buffer.end());
-    buffer.swap(grown);
-}
 } // namespace
+
+void LogLineStore::BlockDeleter::operator()(char *block) const
+{
+    std::free(block);
+}
+
+LogLineStore::LogLineStore() = default;
+LogLineStore::~LogLineStore() = default;
+LogLineStore::LogLineStore(LogLineStore &&other) noexcept = default;
+LogLineStore &LogLineStore::operator=(LogLineStore &&other) noexcept = default;
 
 std::size_t LogLineStore::beginOf(const Line &line) const
 {
@@ -60,96 +82,91 @@ LogLineStore::Line LogLineStore::makeLine(std::size_t begin, std::size_t length)
 std::string_view LogLineStore::at(std::size_t index) const
 {
     const Line &line = m_lines.at(index);
-    return std::string_view(m_arena).substr(beginOf(line), line.length);
+    const std::size_t begin = beginOf(line);
+    return {m_blocks[begin / kBlockSize].get() + begin % kBlockSize, line.length};
+}
+
+std::size_t LogLineStore::store(std::string_view text)
+{
+    // A line never straddles two blocks, so its text is one piece.
+    if (m_blocks.empty() || m_used + text.size() > kBlockSize) {
+        m_blocks.emplace_back(allocateBlock());
+        m_used = 0;
+    }
+    const std::size_t begin = (m_blocks.size() - 1) * kBlockSize + m_used;
+    std::memcpy(m_blocks.back().get() + m_used, text.data(), text.size());
+    m_used += text.size();
+    m_liveBytes += text.size();
+    return begin;
 }
 
 void LogLineStore::append(std::string_view line)
 {
     line = line.substr(0, kMaxLineLength);
-    m_lines.push_back(makeLine(m_arena.size(), line.size()));
-    m_arena.append(line);
+    if (m_lines.size() == m_lines.capacity()) {
+        reserveAdvised(m_lines, std::max<std::size_t>(1024, 2 * m_lines.capacity()));
+    }
+    m_lines.push_back(makeLine(store(line), line.size()));
 }
 
 void LogLineStore::replace(std::size_t index, std::string_view line)
 {
     Line &old = m_lines.at(index);
     line = line.substr(0, kMaxLineLength);
+    m_liveBytes -= old.length;
     if (line.size() <= old.length) {
-        m_arena.replace(beginOf(old), line.size(), line);
-        m_deadBytes += old.length - line.size();
+        const std::size_t begin = beginOf(old);
+        std::memcpy(m_blocks[begin / kBlockSize].get() + begin % kBlockSize, line.data(),
+                    line.size());
         old.length = static_cast<std::uint16_t>(line.size());
+        m_liveBytes += line.size();
         return;
     }
-    m_deadBytes += old.length;
-    old = makeLine(m_arena.size(), line.size());
-    m_arena.append(line);
+    old = makeLine(store(line), line.size());
     compactIfWasteful();
 }
 
 void LogLineStore::removeAt(std::size_t index)
 {
-    m_deadBytes += m_lines.at(index).length;
+    m_liveBytes -= m_lines.at(index).length;
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
     compactIfWasteful();
 }
 
 void LogLineStore::clear()
 {
-    m_arena.clear();
-    m_arena.shrink_to_fit();
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_used = 0;
     m_lines.clear();
     m_lines.shrink_to_fit();
-    m_deadBytes = 0;
+    m_liveBytes = 0;
 }
 
-void LogLineStore::appendBlock(std::string_view block)
-{
-    if (block.empty()) {
-        return;
-    }
-    const std::size_t base = m_arena.size();
-    m_arena.append(block);
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = block.find('\n', start);
-        const std::size_t stop = end == std::string_view::npos ? block.size() : end;
-        m_lines.push_back(makeLine(base + start, stop - start));
-        if (end == std::string_view::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    // The separators stay in the arena as unused bytes between lines.
-    m_deadBytes += static_cast<std::size_t>(std::count(block.begin(), block.end(), '\n'));
-}
-
-void LogLineStore::reserve(std::size_t lines, std::size_t averageLength)
+void LogLineStore::reserve(std::size_t lines)
 {
     reserveAdvised(m_lines, lines);
-    reserveAdvised(m_arena, lines * averageLength);
 }
 
 std::size_t LogLineStore::memoryBytes() const
 {
-    return m_arena.capacity() + m_lines.capacity() * sizeof(Line);
+    return m_blocks.size() * kBlockSize + m_lines.capacity() * sizeof(Line);
 }
 
-// Deleted and replaced lines leave their old text behind; once that is most of the arena,
+// Deleted and replaced lines leave their old text behind; once that is most of the blocks,
 // the live lines are copied together again.
 void LogLineStore::compactIfWasteful()
 {
-    if (m_deadBytes < 4096 || m_deadBytes * 2 < m_arena.size()) {
+    const std::size_t held = m_blocks.empty() ? 0 : (m_blocks.size() - 1) * kBlockSize + m_used;
+    if (held < 2 * kBlockSize || m_liveBytes * 2 > held) {
         return;
     }
-    std::string packed;
-    packed.reserve(m_arena.size() - m_deadBytes);
-    for (Line &line : m_lines) {
-        const std::size_t begin = packed.size();
-        packed.append(m_arena, beginOf(line), line.length);
-        line = makeLine(begin, line.length);
+    LogLineStore packed;
+    packed.m_lines.reserve(m_lines.size());
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        packed.append(at(i));
     }
-    m_arena = std::move(packed);
-    m_deadBytes = 0;
+    *this = std::move(packed);
 }
 
 } // namespace velbrin

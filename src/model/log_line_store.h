@@ -2,22 +2,31 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace velbrin {
 
-// The texts of the message log, kept compactly: all characters in one arena and a small
-// record per line. An import brings millions of lines, so a line costs its characters plus
-// 12 bytes instead of a string object and a heap block each.
+// The texts of the message log, kept compactly: the characters in large blocks and an
+// 8-byte record per line. An import brings millions of lines, so a line costs its
+// characters plus 8 bytes instead of a string object and a heap block each. The blocks never
+// move once written, so the store grows without copying what it already holds.
 class LogLineStore
 {
 public:
+    LogLineStore();
+    ~LogLineStore();
+    LogLineStore(LogLineStore &&other) noexcept;
+    LogLineStore &operator=(LogLineStore &&other) noexcept;
+    LogLineStore(const LogLineStore &) = delete;
+    LogLineStore &operator=(const LogLineStore &) = delete;
+
     std::size_t size() const { return m_lines.size(); }
     bool empty() const { return m_lines.empty(); }
 
-    // The text of line `index`; valid until the store is next changed.
+    // The text of line `index`; valid until the store is next changed. Throws
+    // std::out_of_range for an index past the end.
     std::string_view at(std::size_t index) const;
 
     void append(std::string_view line);
@@ -25,14 +34,10 @@ public:
     void removeAt(std::size_t index);
     void clear();
 
-    // Takes over a block of lines separated by '\n' (no '\n' after the last one); the
-    // import builds its lines this way and hands them over in one go.
-    void appendBlock(std::string_view block);
+    // Makes room for `lines` line records; the characters get their blocks as they come.
+    void reserve(std::size_t lines);
 
-    // Reserves room for about `lines` lines of `averageLength` characters.
-    void reserve(std::size_t lines, std::size_t averageLength);
-
-    // Bytes held for the lines: arena and records, reserved room included.
+    // Bytes held for the lines: blocks and records, reserved room included.
     std::size_t memoryBytes() const;
 
 private:
@@ -42,14 +47,22 @@ private:
         std::uint16_t beginHigh;
         std::uint16_t length;
     };
+    struct BlockDeleter
+    {
+        void operator()(char *block) const;
+    };
+    using Block = std::unique_ptr<char[], BlockDeleter>;
 
     std::size_t beginOf(const Line &line) const;
     Line makeLine(std::size_t begin, std::size_t length) const;
+    // Copies `text` behind the last line, in a new block when the current one is full.
+    std::size_t store(std::string_view text);
     void compactIfWasteful();
 
-    std::string m_arena;
+    std::vector<Block> m_blocks;
+    std::size_t m_used = 0; // bytes used in the last block
     std::vector<Line> m_lines;
-    std::size_t m_deadBytes = 0;
+    std::size_t m_liveBytes = 0;
 };
 
 } // namespace velbrin

@@ -37,7 +37,11 @@ void ZEMBRITA::OpenSMF_Click()
     if (path.isEmpty()) {
         return;
     }
+    ImportFile(path);
+}
 
+void ZEMBRITA::ImportFile(const QString &path)
+{
     std::optional<velbrin::SmfReadResult> result;
     {
         WaitPointer wait;

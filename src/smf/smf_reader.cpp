@@ -69,9 +69,9 @@ class Reader
 public:
     Reader(std::span<const std::uint8_t> bytes, SmfImport &out) : m_bytes(bytes), m_out(out)
     {
-        // A channel event takes three or four bytes in real files and gives a line of about
-        // twenty-four characters. Room reserved and not used costs no time.
-        reserve(bytes.size() / 3 + 1);
+        // A channel event takes three or four bytes in real files; room reserved and not
+        // used costs no time, and files of shorter events grow the store as they go.
+        m_out.lines.reserve(bytes.size() / 3 + 1);
     }
 
     void readChunks(std::uint64_t position);
@@ -79,7 +79,6 @@ public:
 
 private:
     TrackEnd readTrack(int track, std::size_t begin, std::size_t stop, bool cutByFile);
-    void reserve(std::size_t lines);
     void appendLine(unsigned status, unsigned data1, unsigned data2);
     std::size_t offsetOf(const std::uint8_t *p) const
     {
@@ -89,29 +88,12 @@ private:
     std::span<const std::uint8_t> m_bytes;
     SmfImport &m_out;
     const ImportLineFormatter &m_formatter = ImportLineFormatter::instance();
-    std::size_t m_roomLines = 0; // lines and characters the store has room for
-    std::size_t m_roomText = 0;
-    std::size_t m_textUsed = 0;
 };
 
-void Reader::reserve(std::size_t lines)
-{
-    constexpr std::size_t kAverageLength = 21;
-    m_out.lines.reserve(lines, kAverageLength);
-    m_roomLines = lines;
-    m_roomText = lines * kAverageLength;
-}
-
-// Files of short events (two bytes each, running status) outgrow the first reserve; the
-// store then gets room for twice as much in one step rather than by its own growth.
 void Reader::appendLine(unsigned status, unsigned data1, unsigned data2)
 {
     char line[ImportLineFormatter::kMaxLineLength];
     const std::size_t length = m_formatter.write(line, status, data1, data2);
-    if (m_out.lines.size() == m_roomLines || m_textUsed + length > m_roomText) {
-        reserve(2 * std::max(m_roomLines, m_out.lines.size()));
-    }
-    m_textUsed += length;
     m_out.lines.append(std::string_view(line, length));
 }
 

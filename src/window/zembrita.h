@@ -129,6 +129,8 @@ public:
 
     // --- MIDI file import. ---
     void OpenSMF_Click();
+    // Replaces the log and the three captions with what the file holds, or says why not.
+    void ImportFile(const QString &path);
 
     // --- System Exclusive. ---
     void Panic_Click();

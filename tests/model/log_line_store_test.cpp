@@ -29,34 +29,35 @@ TEST(LogLineStore, AppendReplaceRemoveKeepOrderAndText)
     EXPECT_THROW(store.at(0), std::out_of_range);
 }
 
-TEST(LogLineStore, BlockOfLinesSplitsAtLineEnds)
-{
-    LogLineStore store;
-    store.append("first");
-    store.appendBlock("a\tb\n\nc");
-    ASSERT_EQ(store.size(), 4u);
-    EXPECT_EQ(store.at(1), "a\tb");
-    EXPECT_EQ(store.at(2), "");
-    EXPECT_EQ(store.at(3), "c");
-}
-
 TEST(LogLineStore, ManyEditsStayCorrectWhileTheArenaIsCompacted)
 {
     LogLineStore store;
-    for (int i = 0; i < 3000; ++i) {
+    // Enough replaced text to fill several blocks, so the store must compact on the way.
+    constexpr int kLines = 100000;
+    for (int i = 0; i < kLines; ++i) {
         store.append("Note ON:  \t144\t60\t100\t1");
     }
-    for (int i = 0; i < 3000; ++i) {
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < kLines; ++i) {
+            store.replace(static_cast<std::size_t>(i), "Pitch Bend:  \t239\t127\t127\t" +
+                                                           std::to_string(i) + "." +
+                                                           std::to_string(round));
+        }
+    }
+    for (int i = 0; i < kLines; ++i) {
         store.replace(static_cast<std::size_t>(i),
                       "Pitch Bend:  \t239\t127\t127\t" + std::to_string(i));
     }
     for (int i = 0; i < 1000; ++i) {
         store.removeAt(0);
     }
-    ASSERT_EQ(store.size(), 2000u);
+    ASSERT_EQ(store.size(), std::size_t(kLines - 1000));
     EXPECT_EQ(store.at(0), "Pitch Bend:  \t239\t127\t127\t1000");
-    EXPECT_EQ(store.at(1999), "Pitch Bend:  \t239\t127\t127\t2999");
-    EXPECT_LT(store.memoryBytes(), 2000u * 64u * 2u);
+    EXPECT_EQ(store.at(kLines - 1001),
+              "Pitch Bend:  \t239\t127\t127\t" + std::to_string(kLines - 1));
+    // Without compaction the four rounds of text would hold over 13 MB; compacted, the
+    // 99,000 live lines of about 33 bytes fit in a few 2 MiB blocks.
+    EXPECT_LE(store.memoryBytes(), std::size_t{8} << 20);
 }
 
 } // namespace
