@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures the SMF reader on the two large generated files: smf_bench (plain read against the
-# reader alone, lines, bytes per line, peak memory) and smf-list printing the 10 MB file.
+# reader alone, lines, bytes per line, peak memory), smf-list printing the 10 MB file, and the
+# whole import into the window's log under the offscreen platform (log_bench FILE).
 #   bench/run_smf_bench.sh [FOLDER_FOR_THE_FILES]
 # The files are made once by ../shared/bench/make_big_smf.py (about 15 s, the same bytes
 # every time) and kept in the folder, by default ~/.cache/velbrin-smf-bench.
@@ -18,8 +19,8 @@ if [ ! -s "$big" ] || [ ! -s "$single" ]; then
     python3 "$generator" --out "$files"
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELBRIN_GUI=OFF >/dev/null
-cmake --build "$build" --target smf_bench smf-list -j2 >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELBRIN_GUI=ON >/dev/null
+cmake --build "$build" --target smf_bench smf-list log_bench -j2 >/dev/null
 
 # One process per file, so that each peak memory figure belongs to its own file.
 "$build/bench/smf_bench" "$big"
@@ -29,4 +30,9 @@ echo "smf-list on $(basename "$big"), $("$build/smf-list" "$big" | wc -l) output
 TIMEFORMAT='  %R s wall, %U s user, %S s system'
 for run in 1 2 3; do
     time "$build/smf-list" "$big" >/dev/null
+done
+
+echo "whole import into the log, shown (offscreen):"
+for file in "$big" "$single"; do
+    /usr/bin/time -f '  peak RSS %M KiB' "$build/bench/log_bench" "$file" 2>&1 | grep -v XDG_RUNTIME
 done

@@ -22,17 +22,45 @@ constexpr std::size_t kMaxLineLength = std::numeric_limits<std::uint16_t>::max()
 // as 4 KiB pages costs more than reading the file.
 constexpr std::size_t kBlockSize = std::size_t{2} << 20;
 
+#ifdef __linux__
+// Maps a block aligned to its size straight from the system, so that it can be one huge page
+// and goes back to the system as soon as it is released.
+char *allocateBlock()
+{
+    const std::size_t span = 2 * kBlockSize;
+    void *mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kBlockSize - 1) & ~(kBlockSize - 1);
+    if (aligned > start) {
+        munmap(mapped, aligned - start);
+    }
+    munmap(reinterpret_cast<void *>(aligned + kBlockSize), start + span - aligned - kBlockSize);
+    madvise(reinterpret_cast<void *>(aligned), kBlockSize, MADV_HUGEPAGE); // may be refused
+    return reinterpret_cast<char *>(aligned);
+}
+
+void releaseBlock(char *block)
+{
+    munmap(block, kBlockSize);
+}
+#else
 char *allocateBlock()
 {
     void *block = std::aligned_alloc(kBlockSize, kBlockSize);
     if (block == nullptr) {
         throw std::bad_alloc();
     }
-#ifdef __linux__
-    madvise(block, kBlockSize, MADV_HUGEPAGE); // a refusal changes nothing
-#endif
     return static_cast<char *>(block);
 }
+
+void releaseBlock(char *block)
+{
+    std::free(block);
+}
+#endif
 
 // Grows the records to room for `count`, asking for huge pages before the old records are
 // copied over, so that the copy itself does not fault in small pages.
@@ -59,7 +87,7 @@ template <typename Records> void reserveAdvised(Records &records, std::size_t co
 
 void LogLineStore::BlockDeleter::operator()(char *block) const
 {
-    std::free(block);
+    releaseBlock(block);
 }
 
 LogLineStore::LogLineStore() = default;
