@@ -1,9 +1,10 @@
 #include "midi_out/midi_out.h"
 
+#include "midi_out/alsa_port.h"
+#include "midi_out/jack_port.h"
 #include "midi_out/midi_stream.h"
 #include "midi_out/quiet_libraries.h"
 #include "midi_out/synth_output.h"
-#include "midi_out/system_port.h"
 
 #include <algorithm>
 #include <array>
@@ -22,10 +23,15 @@ constexpr std::array kDefaultOrder{MidiBackend::AlsaSequencer, MidiBackend::Jack
 std::unique_ptr<MidiOutput> openOutput(MidiBackend backend)
 {
     quietAudioLibraries();
-    if (backend == MidiBackend::Synthesizer) {
+    switch (backend) {
+    case MidiBackend::AlsaSequencer:
+        return openAlsaPort();
+    case MidiBackend::Jack:
+        return openJackPort();
+    case MidiBackend::Synthesizer:
         return openSynthOutput();
     }
-    return openSystemPort(backend);
+    return nullptr;
 }
 
 // Checks what every long-message operation needs of its header.

@@ -13,13 +13,15 @@ enum MidiResult : std::uint32_t
     kMidiNoDevice = 2,      // no output is open on the port
     kMidiBadDeviceId = 3,   // only the default output (-1) exists
     kMidiNoOutputFound = 4, // neither a system port nor the built-in synthesizer could be opened
-    kMidiInvalidParam = 11, // a null header, a wrong header size or a bad buffer
+    kMidiInvalidParam = 11, // a null header, a wrong header size or a bad buffer; a packed
+                            // value that is no short message; a callback, callback data or
+                            // flags given to the open
     kMidiNotPrepared = 64,  // midiOutLongMsg or unprepare on a header that was not prepared
     kMidiSendFailed = 65,   // the backend refused the bytes
 };
 
-// One open destination. Implementations: a system port (RtMidi), the built-in
-// synthesizer (FluidSynth), and any stand-in a test provides.
+// One open destination. Implementations: an ALSA sequencer port (RtMidi), a JACK port
+// (libjack), the built-in synthesizer (FluidSynth), and any stand-in a test provides.
 class MidiOutput
 {
 public:

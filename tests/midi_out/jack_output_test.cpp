@@ -94,6 +94,31 @@ TEST_F(JackOutputTest, KeepsTheOrderOfMessages)
     EXPECT_EQ(receiver.waitForMessages(3, kArrival), expected);
 }
 
+TEST_F(JackOutputTest, BurstLargerThanOneCycleArrivesWholeAndInOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(openJackOutput());
+    // More events than one cycle's MIDI port buffer holds (jack2 gives it 32 KiB): the rest
+    // must go out in later cycles.
+    std::vector<Bytes> expected;
+    for (std::uint32_t i = 0; i < 4000; ++i) {
+        const std::uint32_t key = i % 128;
+        ASSERT_EQ(midiOutShortMsg(port, 0x00400090 | (key << 8)), kMidiOk);
+        expected.push_back({0x90, static_cast<std::uint8_t>(key), 0x40});
+    }
+    const std::vector<Bytes> received = receiver.waitForMessages(expected.size(), kArrival);
+    ASSERT_EQ(received.size(), expected.size());
+    EXPECT_TRUE(received == expected) << "messages changed or out of order";
+}
+
+TEST_F(JackOutputTest, MessageSentJustBeforeCloseStillArrives)
+{
+    ASSERT_NO_FATAL_FAILURE(openJackOutput());
+    ASSERT_EQ(midiOutShortMsg(port, 0x00007BB0), kMidiOk); // all notes off
+    ASSERT_EQ(midiOutClose(port), kMidiOk);
+    const std::vector<Bytes> expected{{0xB0, 0x7B, 0x00}};
+    EXPECT_EQ(receiver.waitForMessages(1, kArrival), expected);
+}
+
 TEST_F(JackOutputTest, LongMessageArrivesAsTheMessagesItHolds)
 {
     ASSERT_NO_FATAL_FAILURE(openJackOutput());

@@ -1,12 +1,10 @@
-#include "midi_out/system_port.h"
+#include "midi_out/alsa_port.h"
 
 #include <RtMidi.h>
 #include <alsa/asoundlib.h>
-#include <jack/jack.h>
 
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace velbrin {
 
@@ -29,37 +27,22 @@ bool alsaSequencerAvailable()
     return true;
 }
 
-// True when a JACK server answers; RtMidi would print a warning before returning otherwise.
-bool jackServerRunning()
-{
-    // libjack names a client's notification socket after the client and the user only, so
-    // probes of two programs on two servers must not share a name.
-    const std::string probeName = "Velbrin probe " + std::to_string(getpid());
-    jack_status_t status{};
-    jack_client_t *client = jack_client_open(probeName.c_str(), JackNoStartServer, &status);
-    if (client == nullptr) {
-        return false;
-    }
-    jack_client_close(client);
-    return true;
-}
-
-// A destination reached through RtMidi. Every RtMidi interface takes one complete message per
-// send, so System Exclusive bytes reach it already cut into messages.
-class SystemPort final : public MidiOutput
+// An ALSA sequencer destination reached through RtMidi, which sends one complete message per
+// call: System Exclusive bytes reach it already cut into messages.
+class AlsaPort final : public MidiOutput
 {
 public:
-    SystemPort() = default;
-    SystemPort(const SystemPort &) = delete;
-    SystemPort &operator=(const SystemPort &) = delete;
+    AlsaPort() = default;
+    AlsaPort(const AlsaPort &) = delete;
+    AlsaPort &operator=(const AlsaPort &) = delete;
 
-    // Opens the first destination of `api` that is not a pass-through port.
-    bool open(RtMidi::Api api)
+    // Opens the first destination that is not a pass-through port.
+    bool open()
     {
         try {
-            m_out = std::make_unique<RtMidiOut>(api, kClientName);
+            m_out = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, kClientName);
             // From here on RtMidi reports through the callback instead of printing or throwing.
-            m_out->setErrorCallback(&SystemPort::onError, this);
+            m_out->setErrorCallback(&AlsaPort::onError, this);
             const std::optional<unsigned int> destination = firstDestination();
             if (!destination || m_failed) {
                 return false;
@@ -87,7 +70,7 @@ public:
 private:
     static void onError(RtMidiError::Type, const std::string &, void *self)
     {
-        static_cast<SystemPort *>(self)->m_failed = true;
+        static_cast<AlsaPort *>(self)->m_failed = true;
     }
 
     std::optional<unsigned int> firstDestination()
@@ -107,18 +90,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<MidiOutput> openSystemPort(MidiBackend backend)
+std::unique_ptr<MidiOutput> openAlsaPort()
 {
-    RtMidi::Api api = RtMidi::UNSPECIFIED;
-    if (backend == MidiBackend::AlsaSequencer && alsaSequencerAvailable()) {
-        api = RtMidi::LINUX_ALSA;
-    } else if (backend == MidiBackend::Jack && jackServerRunning()) {
-        api = RtMidi::UNIX_JACK;
-    } else {
+    if (!alsaSequencerAvailable()) {
         return nullptr;
     }
-    auto port = std::make_unique<SystemPort>();
-    if (!port->open(api)) {
+    auto port = std::make_unique<AlsaPort>();
+    if (!port->open()) {
         return nullptr;
     }
     return port;
