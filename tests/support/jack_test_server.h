@@ -8,9 +8,10 @@
 namespace velbrin::test {
 
 // A JACK server of the test's own: jackd in synchronous mode on the dummy driver (no sound
-// card needed) under a name no other test uses. While it runs, JACK_DEFAULT_SERVER names it, so every JACK client
-// this process opens (the program's output, a JackMidiReceiver) lands on it, and
-// JACK_NO_START_SERVER keeps libjack from starting any other. Stopped by process id.
+// card needed) under a name no other test uses. While it runs, JACK_DEFAULT_SERVER names
+// it, so every JACK client this process opens (the program's output, a JackMidiReceiver)
+// lands on it, and JACK_NO_START_SERVER keeps libjack from starting any other. Stopped by
+// process id.
 //
 // libjack names a client's notification socket after the client name and the user, not the
 // server: two processes opening clients of the same name at the same moment disturb each
