@@ -22,6 +22,7 @@ private Q_SLOTS:
     void scrollBarChangeOnlyOnNewValue();
     void fontsAreSizedInPixels();
     void focusStartsOnTheEventTypes();
+    void clickingBitCellsAndTitlesChangesNothing();
 };
 
 void LayoutTest::windowIsFixedAtItsClientSize()
@@ -221,6 +222,23 @@ void LayoutTest::focusStartsOnTheEventTypes()
     QCOMPARE(QApplication::focusWidget(), window.Status);
     QTest::keyClick(window.Status, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.TestButton));
+}
+
+void LayoutTest::clickingBitCellsAndTitlesChangesNothing()
+{
+    auto log = std::make_shared<OutputLog>();
+    ZEMBRITA window(recordingOpener(log));
+    window.Form_Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage before = window.grab().toImage();
+    for (QLabel *label : {window.ValLab[0], window.ValLab[7], window.ValLab[8], window.ValLab[10],
+                          window.ValLab2[3]}) {
+        QTest::mouseClick(label, Qt::LeftButton);
+    }
+    QCOMPARE(window.grab().toImage(), before);
+    QVERIFY(log->writes.empty());
+    QCOMPARE(window.List1->count(), 0);
 }
 
 QTEST_MAIN(LayoutTest)
