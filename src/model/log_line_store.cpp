@@ -18,49 +18,54 @@ namespace {
 // Longer lines are cut; no line this program writes comes near it.
 constexpr std::size_t kMaxLineLength = std::numeric_limits<std::uint16_t>::max();
 
-// One block is one huge page: an import fills tens of megabytes at once, and faulting them in
-// as 4 KiB pages costs more than reading the file.
-constexpr std::size_t kBlockSize = std::size_t{2} << 20;
+// Blocks double from a page up to one huge page: an import fills tens of megabytes at once,
+// and faulting them in as 4 KiB pages costs more than reading the file.
+constexpr std::size_t kFirstBlockSize = 4096;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Records address 65536 blocks, far more than a log in memory can use.
+constexpr std::size_t kMaxBlocks = std::numeric_limits<std::uint16_t>::max() + std::size_t{1};
 
 #ifdef __linux__
-// Maps a block aligned to its size straight from the system, so that it can be one huge page
-// and goes back to the system as soon as it is released.
-char *allocateBlock()
+// Maps a huge-page block aligned to its size straight from the system, so that it can be one
+// huge page and goes back to the system as soon as it is released.
+char *mapHugeBlock()
 {
-    const std::size_t span = 2 * kBlockSize;
+    const std::size_t span = 2 * kHugePage;
     void *mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) {
         throw std::bad_alloc();
     }
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + kBlockSize - 1) & ~(kBlockSize - 1);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
     if (aligned > start) {
         munmap(mapped, aligned - start);
     }
-    munmap(reinterpret_cast<void *>(aligned + kBlockSize), start + span - aligned - kBlockSize);
-    madvise(reinterpret_cast<void *>(aligned), kBlockSize, MADV_HUGEPAGE); // may be refused
+    munmap(reinterpret_cast<void *>(aligned + kHugePage), start + span - aligned - kHugePage);
+    madvise(reinterpret_cast<void *>(aligned), kHugePage, MADV_HUGEPAGE); // may be refused
     return reinterpret_cast<char *>(aligned);
 }
-
-void releaseBlock(char *block)
-{
-    munmap(block, kBlockSize);
-}
-#else
-char *allocateBlock()
-{
-    void *block = std::aligned_alloc(kBlockSize, kBlockSize);
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    return static_cast<char *>(block);
-}
-
-void releaseBlock(char *block)
-{
-    std::free(block);
-}
 #endif
+
+char *allocateBlock(std::size_t size)
+{
+#ifdef __linux__
+    if (size == kHugePage) {
+        return mapHugeBlock();
+    }
+#endif
+    return new char[size];
+}
+
+void releaseBlock(char *block, [[maybe_unused]] std::size_t size)
+{
+#ifdef __linux__
+    if (size == kHugePage) {
+        munmap(block, kHugePage);
+        return;
+    }
+#endif
+    delete[] block;
+}
 
 // Grows the records to room for `count`, asking for huge pages before the old records are
 // copied over, so that the copy itself does not fault in small pages.
@@ -73,8 +78,8 @@ template <typename Records> void reserveAdvised(Records &records, std::size_t co
     grown.reserve(count);
 #ifdef __linux__
     const auto start = reinterpret_cast<std::uintptr_t>(grown.data());
-    const std::uintptr_t first = (start + kBlockSize - 1) & ~(kBlockSize - 1);
-    const std::uintptr_t last = (start + count * sizeof(*grown.data())) & ~(kBlockSize - 1);
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (start + count * sizeof(*grown.data())) & ~(kHugePage - 1);
     if (last > first) {
         madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
     }
@@ -87,7 +92,7 @@ template <typename Records> void reserveAdvised(Records &records, std::size_t co
 
 void LogLineStore::BlockDeleter::operator()(char *block) const
 {
-    releaseBlock(block);
+    releaseBlock(block, size);
 }
 
 LogLineStore::LogLineStore() = default;
@@ -95,46 +100,41 @@ LogLineStore::~LogLineStore() = default;
 LogLineStore::LogLineStore(LogLineStore &&other) noexcept = default;
 LogLineStore &LogLineStore::operator=(LogLineStore &&other) noexcept = default;
 
-std::size_t LogLineStore::beginOf(const Line &line) const
-{
-    return (static_cast<std::size_t>(line.beginHigh) << 32) | line.beginLow;
-}
-
-LogLineStore::Line LogLineStore::makeLine(std::size_t begin, std::size_t length) const
-{
-    return Line{static_cast<std::uint32_t>(begin & 0xFFFFFFFFu),
-                static_cast<std::uint16_t>(begin >> 32),
-                static_cast<std::uint16_t>(std::min(length, kMaxLineLength))};
-}
-
 std::string_view LogLineStore::at(std::size_t index) const
 {
     const Line &line = m_lines.at(index);
-    const std::size_t begin = beginOf(line);
-    return {m_blocks[begin / kBlockSize].get() + begin % kBlockSize, line.length};
+    return {textOf(line), line.length};
 }
 
-std::size_t LogLineStore::store(std::string_view text)
+LogLineStore::Line LogLineStore::store(std::string_view text)
 {
     // A line never straddles two blocks, so its text is one piece.
-    if (m_blocks.empty() || m_used + text.size() > kBlockSize) {
-        m_blocks.emplace_back(allocateBlock());
+    const std::size_t blockSize = m_blocks.empty() ? 0 : m_blocks.back().get_deleter().size;
+    if (m_blocks.empty() || m_used + text.size() > blockSize) {
+        const std::size_t size = std::min(kHugePage, std::max(kFirstBlockSize, 2 * blockSize));
+        if (m_blocks.size() == kMaxBlocks) {
+            throw std::bad_alloc();
+        }
+        m_blocks.emplace_back(allocateBlock(size), BlockDeleter{size});
+        m_heldText += size;
         m_used = 0;
     }
-    const std::size_t begin = (m_blocks.size() - 1) * kBlockSize + m_used;
-    std::memcpy(m_blocks.back().get() + m_used, text.data(), text.size());
+    const Line line{static_cast<std::uint32_t>(m_used),
+                    static_cast<std::uint16_t>(m_blocks.size() - 1),
+                    static_cast<std::uint16_t>(text.size())};
+    std::memcpy(textOf(line), text.data(), text.size());
     m_used += text.size();
     m_liveBytes += text.size();
-    return begin;
+    return line;
 }
 
 void LogLineStore::append(std::string_view line)
 {
     line = line.substr(0, kMaxLineLength);
     if (m_lines.size() == m_lines.capacity()) {
-        reserveAdvised(m_lines, std::max<std::size_t>(1024, 2 * m_lines.capacity()));
+        reserveAdvised(m_lines, std::max<std::size_t>(16, 2 * m_lines.capacity()));
     }
-    m_lines.push_back(makeLine(store(line), line.size()));
+    m_lines.push_back(store(line));
 }
 
 void LogLineStore::replace(std::size_t index, std::string_view line)
@@ -143,14 +143,12 @@ void LogLineStore::replace(std::size_t index, std::string_view line)
     line = line.substr(0, kMaxLineLength);
     m_liveBytes -= old.length;
     if (line.size() <= old.length) {
-        const std::size_t begin = beginOf(old);
-        std::memcpy(m_blocks[begin / kBlockSize].get() + begin % kBlockSize, line.data(),
-                    line.size());
+        std::memcpy(textOf(old), line.data(), line.size());
         old.length = static_cast<std::uint16_t>(line.size());
         m_liveBytes += line.size();
         return;
     }
-    old = makeLine(store(line), line.size());
+    old = store(line);
     compactIfWasteful();
 }
 
@@ -166,6 +164,7 @@ void LogLineStore::clear()
     m_blocks.clear();
     m_blocks.shrink_to_fit();
     m_used = 0;
+    m_heldText = 0;
     m_lines.clear();
     m_lines.shrink_to_fit();
     m_liveBytes = 0;
@@ -178,15 +177,17 @@ void LogLineStore::reserve(std::size_t lines)
 
 std::size_t LogLineStore::memoryBytes() const
 {
-    return m_blocks.size() * kBlockSize + m_lines.capacity() * sizeof(Line);
+    return m_heldText + m_lines.capacity() * sizeof(Line);
 }
 
-// Deleted and replaced lines leave their old text behind; once that is most of the blocks,
-// the live lines are copied together again.
+// Deleted and replaced lines leave their old text behind; once that is half of what was
+// written, the live lines are copied together again.
 void LogLineStore::compactIfWasteful()
 {
-    const std::size_t held = m_blocks.empty() ? 0 : (m_blocks.size() - 1) * kBlockSize + m_used;
-    if (held < 2 * kBlockSize || m_liveBytes * 2 > held) {
+    const std::size_t lastBlockSize = m_blocks.empty() ? 0 : m_blocks.back().get_deleter().size;
+    const std::size_t written = m_heldText - (lastBlockSize - m_used);
+    const std::size_t dead = written - m_liveBytes;
+    if (dead < kHugePage || dead * 2 < written) {
         return;
     }
     LogLineStore packed;

@@ -8,10 +8,11 @@
 
 namespace velbrin {
 
-// The texts of the message log, kept compactly: the characters in large blocks and an
-// 8-byte record per line. An import brings millions of lines, so a line costs its
-// characters plus 8 bytes instead of a string object and a heap block each. The blocks never
-// move once written, so the store grows without copying what it already holds.
+// The texts of the message log, kept compactly: the characters in blocks and an 8-byte
+// record per line. An import brings millions of lines, so a line costs its characters plus
+// 8 bytes instead of a string object and a heap block each. The blocks never move once
+// written, so the store grows without copying what it already holds; they start small and
+// double up to one huge page each, so a short log stays small.
 class LogLineStore
 {
 public:
@@ -43,24 +44,25 @@ public:
 private:
     struct Line
     {
-        std::uint32_t beginLow;
-        std::uint16_t beginHigh;
+        std::uint32_t offset; // within its block
+        std::uint16_t block;
         std::uint16_t length;
     };
     struct BlockDeleter
     {
+        std::size_t size;
         void operator()(char *block) const;
     };
     using Block = std::unique_ptr<char[], BlockDeleter>;
 
-    std::size_t beginOf(const Line &line) const;
-    Line makeLine(std::size_t begin, std::size_t length) const;
+    char *textOf(const Line &line) const { return m_blocks[line.block].get() + line.offset; }
     // Copies `text` behind the last line, in a new block when the current one is full.
-    std::size_t store(std::string_view text);
+    Line store(std::string_view text);
     void compactIfWasteful();
 
     std::vector<Block> m_blocks;
-    std::size_t m_used = 0; // bytes used in the last block
+    std::size_t m_used = 0;     // bytes used in the last block
+    std::size_t m_heldText = 0; // bytes of all blocks
     std::vector<Line> m_lines;
     std::size_t m_liveBytes = 0;
 };
