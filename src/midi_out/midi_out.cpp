@@ -44,6 +44,23 @@ MidiResult checkHeader(const MidiHeader *header, std::uint32_t headerSize)
     return kMidiOk;
 }
 
+// What every long-message call checks first: an open port, a sound header and, for all but
+// the prepare call, a header that was prepared.
+MidiResult checkLongCall(const MidiOutPort &port, const MidiHeader *header,
+                         std::uint32_t headerSize, bool mustBePrepared)
+{
+    if (!port.handle) {
+        return kMidiNoDevice;
+    }
+    if (const MidiResult result = checkHeader(header, headerSize); result != kMidiOk) {
+        return result;
+    }
+    if (mustBePrepared && (header->dwFlags & kMidiHeaderPrepared) == 0) {
+        return kMidiNotPrepared;
+    }
+    return kMidiOk;
+}
+
 // The bytes of the header's buffer that go out: the typed ones, up to the first F7.
 std::span<const std::uint8_t> messageBytes(const MidiHeader &header)
 {
@@ -114,10 +131,8 @@ MidiResult midiOutShortMsg(MidiOutPort &port, std::uint32_t packedMessage)
 
 MidiResult midiOutPrepareHeader(MidiOutPort &port, MidiHeader *header, std::uint32_t headerSize)
 {
-    if (!port.handle) {
-        return kMidiNoDevice;
-    }
-    if (const MidiResult result = checkHeader(header, headerSize); result != kMidiOk) {
+    if (const MidiResult result = checkLongCall(port, header, headerSize, false);
+        result != kMidiOk) {
         return result;
     }
     header->dwFlags = (header->dwFlags & ~kMidiHeaderDone) | kMidiHeaderPrepared;
@@ -126,14 +141,9 @@ MidiResult midiOutPrepareHeader(MidiOutPort &port, MidiHeader *header, std::uint
 
 MidiResult midiOutLongMsg(MidiOutPort &port, MidiHeader *header, std::uint32_t headerSize)
 {
-    if (!port.handle) {
-        return kMidiNoDevice;
-    }
-    if (const MidiResult result = checkHeader(header, headerSize); result != kMidiOk) {
+    if (const MidiResult result = checkLongCall(port, header, headerSize, true);
+        result != kMidiOk) {
         return result;
-    }
-    if ((header->dwFlags & kMidiHeaderPrepared) == 0) {
-        return kMidiNotPrepared;
     }
     const std::span<const std::uint8_t> bytes = messageBytes(*header);
     MidiResult result = kMidiOk;
@@ -154,14 +164,9 @@ MidiResult midiOutLongMsg(MidiOutPort &port, MidiHeader *header, std::uint32_t h
 
 MidiResult midiOutUnprepareHeader(MidiOutPort &port, MidiHeader *header, std::uint32_t headerSize)
 {
-    if (!port.handle) {
-        return kMidiNoDevice;
-    }
-    if (const MidiResult result = checkHeader(header, headerSize); result != kMidiOk) {
+    if (const MidiResult result = checkLongCall(port, header, headerSize, true);
+        result != kMidiOk) {
         return result;
-    }
-    if ((header->dwFlags & kMidiHeaderPrepared) == 0) {
-        return kMidiNotPrepared;
     }
     header->dwFlags &= ~kMidiHeaderPrepared;
     return kMidiOk;
