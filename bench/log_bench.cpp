@@ -1,7 +1,7 @@
 // log_bench [FILE.mid]: the message log with millions of lines, under the offscreen platform.
 // Without a file: adds 2 million lines one by one as "Test" does, then scrolls to the end,
 // selects the last line and deletes one. With a file: the whole import into the log, shown.
-#include "log/log_list_model.h"
+#include "window/widgets/log_list_model.h"
 #include "window/zembrita.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // Beyond the sanitizers' own checks it traps when a listed line is not a well-formed log
 // line or when the result holds more than the input's size can account for.
 
-#include "model/log_line.h"
+#include "log/log_line.h"
 #include "smf/smf_reader.h"
 #include "smf/smf_text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/log_line_store.h"
+#include "log/log_line_store.h"
 
 #include <cstddef>
 #include <cstdint>

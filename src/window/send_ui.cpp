@@ -3,7 +3,7 @@
 
 #include "model/channel_message.h"
 #include "model/decimal_text.h"
-#include "model/log_line.h"
+#include "log/log_line.h"
 
 namespace {
 const QColor kLedLit(255, 0, 0);

@@ -1,6 +1,6 @@
 #include "window/zembrita.h"
 
-#include "log/log_list_model.h"
+#include "window/widgets/log_list_model.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "display/picture_box.h"
+#include "window/widgets/picture_box.h"
 #include "midi_out/midi_out.h"
-#include "window/list_box.h"
-#include "window/scroll_bar.h"
-#include "window/shape_figure.h"
+#include "window/widgets/list_box.h"
+#include "window/widgets/scroll_bar.h"
+#include "window/widgets/shape_figure.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // The window and its controls as they stand before start-up fills them.
-#include "log/log_list_model.h"
-#include "window/control_look.h"
+#include "window/widgets/log_list_model.h"
+#include "window/widgets/control_look.h"
 #include "window/zembrita.h"
 
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "smf/import_line.h"
 
-#include "model/log_line.h"
+#include "log/log_line.h"
 
 #include <gtest/gtest.h>
 

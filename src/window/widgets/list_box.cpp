@@ -1,4 +1,4 @@
-#include "window/list_box.h"
+#include "window/widgets/list_box.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

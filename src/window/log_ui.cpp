@@ -2,7 +2,7 @@
 #include "window/zembrita.h"
 
 #include "model/channel_message.h"
-#include "model/log_line.h"
+#include "log/log_line.h"
 
 void ZEMBRITA::List1_Click()
 {

@@ -1,4 +1,4 @@
-#include "window/control_look.h"
+#include "window/widgets/control_look.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "log/log_list_model.h"
+#include "window/widgets/log_list_model.h"
 
 #include <QPainter>
 

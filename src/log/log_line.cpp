@@ -1,4 +1,4 @@
-#include "model/log_line.h"
+#include "log/log_line.h"
 
 #include "model/channel_message.h"
 #include "model/decimal_text.h"

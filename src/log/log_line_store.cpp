@@ -1,4 +1,4 @@
-#include "model/log_line_store.h"
+#include "log/log_line_store.h"
 
 #include <algorithm>
 #include <cstdlib>

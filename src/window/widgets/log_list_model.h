@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/log_line_store.h"
-#include "window/list_box.h"
+#include "log/log_line_store.h"
+#include "window/widgets/list_box.h"
 
 #include <QStyledItemDelegate>
 

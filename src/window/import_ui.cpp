@@ -1,8 +1,8 @@
 // "Import SMF": choose a Standard MIDI File and list its channel events in the log.
 #include "window/zembrita.h"
 
-#include "log/log_list_model.h"
-#include "smf/open_dialog_ui.h"
+#include "window/widgets/log_list_model.h"
+#include "window/open_dialog_ui.h"
 #include "smf/smf_file.h"
 #include "smf/smf_text.h"
 

@@ -1,4 +1,4 @@
-#include "smf/open_dialog_ui.h"
+#include "window/open_dialog_ui.h"
 
 #include "smf/open_filter.h"
 

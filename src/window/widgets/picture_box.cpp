@@ -1,4 +1,4 @@
-#include "display/picture_box.h"
+#include "window/widgets/picture_box.h"
 
 #include <QPainter>
 

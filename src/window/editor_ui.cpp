@@ -1,9 +1,9 @@
 // Editing a data value of the selected log entry where it stands in the list.
 #include "window/zembrita.h"
 
-#include "log/log_list_model.h"
+#include "window/widgets/log_list_model.h"
 #include "model/decimal_text.h"
-#include "model/log_line.h"
+#include "log/log_line.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "window/scroll_bar.h"
+#include "window/widgets/scroll_bar.h"
 
 #include <algorithm>
 
