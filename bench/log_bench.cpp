@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 
 #include <sys/resource.h>
 
@@ -67,7 +68,8 @@ int benchAdding(ZEMBRITA &window)
     window.List1->setListIndex(kLines / 2);
     showAndSettle(window);
     timer.restart();
-    window.List1_KeyDown(46, 0);
+    QKeyEvent deleteKey(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.List1, &deleteKey);
     showAndSettle(window);
     std::printf("delete one in the middle:    %8.1f ms\n", millis(timer));
 

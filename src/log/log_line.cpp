@@ -109,7 +109,7 @@ std::string joinLogFields(const std::vector<std::string> &fields)
     return line;
 }
 
-std::optional<LogMessage> parseLogFields(const std::vector<std::string> &fields)
+std::optional<ChannelMessage> parseLogFields(const std::vector<std::string> &fields)
 {
     if (fields.size() < 4) {
         return std::nullopt;
@@ -120,7 +120,7 @@ std::optional<LogMessage> parseLogFields(const std::vector<std::string> &fields)
     if (!status || !data1 || !data2) {
         return std::nullopt;
     }
-    return LogMessage{*status, *data1, *data2};
+    return ChannelMessage{*status, *data1, *data2};
 }
 
 } // namespace velbrin

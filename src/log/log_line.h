@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/channel_message.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,16 +32,8 @@ std::vector<std::string> splitLogLine(std::string_view line);
 // The inverse of splitLogLine.
 std::string joinLogFields(const std::vector<std::string> &fields);
 
-// The message a log line stands for.
-struct LogMessage
-{
-    int status;
-    int data1;
-    int data2;
-};
-
 // The message of a well-formed line: at least four fields, fields 1 to 3 whole numbers,
 // status 128..239, data 0..127. Empty for any other line, which must not be sent.
-std::optional<LogMessage> parseLogFields(const std::vector<std::string> &fields);
+std::optional<ChannelMessage> parseLogFields(const std::vector<std::string> &fields);
 
 } // namespace velbrin

@@ -17,12 +17,12 @@ std::optional<int> kindIndexFromStatus(long status)
 
 bool isControlChange(long status)
 {
-    return status >= 176 && status <= 191;
+    return kindIndexFromStatus(status) == kControlChangeKind;
 }
 
 bool isProgramChange(long status)
 {
-    return status >= 192 && status <= 207;
+    return kindIndexFromStatus(status) == kProgramChangeKind;
 }
 
 int displayChannel(long status)
@@ -38,6 +38,11 @@ bool isSendableStatus(long status)
 std::int32_t packMessage(long status, long data1, long data2)
 {
     return static_cast<std::int32_t>(status + 256 * data1 + 65536 * data2);
+}
+
+std::int32_t packMessage(const ChannelMessage &message)
+{
+    return packMessage(message.status, message.data1, message.data2);
 }
 
 } // namespace velbrin

@@ -7,6 +7,14 @@
 
 namespace velbrin {
 
+// One channel message: status 128..239 (kind and channel), both data bytes 0..127.
+struct ChannelMessage
+{
+    int status;
+    int data1;
+    int data2;
+};
+
 // One kind of channel message as the event-type list offers it.
 struct EventType
 {
@@ -24,6 +32,10 @@ inline constexpr std::array<EventType, 7> EventTypeTable{{
     {"Aftertouch", 208},
     {"Pitch Bend", 224},
 }};
+
+// List indexes of the two kinds whose first data byte the name lists show.
+inline constexpr int kControlChangeKind = 3;
+inline constexpr int kProgramChangeKind = 4;
 
 inline constexpr int kLowestStatus = 128;
 inline constexpr int kHighestStatus = 239;
@@ -49,5 +61,6 @@ bool isSendableStatus(long status);
 
 // Status + 256 x data 1 + 65536 x data 2; the top byte stays 0 for byte-sized inputs.
 std::int32_t packMessage(long status, long data1, long data2);
+std::int32_t packMessage(const ChannelMessage &message);
 
 } // namespace velbrin

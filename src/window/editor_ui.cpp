@@ -1,9 +1,11 @@
 // Editing a data value of the selected log entry where it stands in the list.
 #include "window/zembrita.h"
 
-#include "window/widgets/log_list_model.h"
-#include "model/decimal_text.h"
 #include "log/log_line.h"
+#include "model/channel_message.h"
+#include "model/decimal_text.h"
+#include "window/widgets/key_codes.h"
+#include "window/widgets/log_list_model.h"
 
 #include <algorithm>
 
@@ -19,17 +21,27 @@ bool inData2Column(float x)
     return x > 2800 && x < 3200;
 }
 
-// Where each edited value starts, in pixels from the inside of the list's border.
-constexpr int kData1Offset = 140;
-constexpr int kData2Offset = 190;
+// The field of a log line that edit field 1 or 2 stands for.
+std::size_t lineFieldOf(qint16 editField)
+{
+    return editField == 1 ? 2 : 3;
+}
+
+// Where each edited value's column starts, in pixels from the inside of the list's border.
+int columnOffsetOf(qint16 editField)
+{
+    return LogLineDelegate::kColumnStops[lineFieldOf(editField)];
+}
+
 constexpr int kMinimumEditWidth = 25;
+// Where the closed box waits, outside the client area.
+constexpr QPoint kParkedEditor(800, 800);
 
 } // namespace
 
 void ZEMBRITA::List1_MouseDown(int Button, int, float X, float)
 {
-    constexpr int kRightButton = 2;
-    if (Button != kRightButton) {
+    if (Button != MouseButtons::Right) {
         return;
     }
     qint16 field = 0;
@@ -53,42 +65,55 @@ void ZEMBRITA::ShowCellEditor(bool show)
         return;
     }
     if (show) {
-        // Only a line with both data values can be edited; any other has nothing to edit.
-        if (!velbrin::parseLogFields(LogFields)) {
-            return;
+        if (OpenCellEditor()) {
+            EditorOpen = true;
         }
-        const std::size_t fieldIndex = EditField == 1 ? 2 : 3;
-        QString text = QString::fromStdString(LogFields[fieldIndex]);
-        if (text.isEmpty()) {
-            text = QStringLiteral(" ");
-        }
-        const QModelIndex entry = List1->model()->index(EditIndex, 0);
-        List1->scrollTo(entry);
-        const QRect row = List1->visualRect(entry);
-        if (row.isEmpty()) {
-            return;
-        }
-        const int border = List1->frameWidth();
-        const int offset = EditField == 1 ? kData1Offset : kData2Offset;
-        const QFontMetrics metrics(txtEdit->font());
-        txtEdit->setGeometry(row.left() + List1->x() + border + offset, row.top() + List1->y(),
-                             std::max(kMinimumEditWidth, metrics.horizontalAdvance(text)),
-                             metrics.height());
-        txtEdit->raise();
-        txtEdit->show();
-        List1->setUpdatesEnabled(false);
-        txtEdit->setEnabled(true);
-        txtEdit->setText(text);
-        txtEdit->setFocus(Qt::OtherFocusReason);
     } else {
-        List1->setUpdatesEnabled(true);
-        txtEdit->setEnabled(false);
-        txtEdit->hide();
-        txtEdit->move(800, 800);
-        txtEdit->clear();
-        EditIndex = -1;
+        CloseCellEditor();
+        EditorOpen = false;
     }
-    EditorOpen = show;
+}
+
+// Places the box over the loaded entry's value and gives it the focus; false when there is
+// nothing to edit or the entry cannot be shown.
+bool ZEMBRITA::OpenCellEditor()
+{
+    // Only a line with both data values can be edited; any other has nothing to edit.
+    if (!velbrin::parseLogFields(LogFields)) {
+        return false;
+    }
+    QString text = QString::fromStdString(LogFields[lineFieldOf(EditField)]);
+    if (text.isEmpty()) {
+        text = QStringLiteral(" ");
+    }
+    const QModelIndex entry = List1->model()->index(EditIndex, 0);
+    List1->scrollTo(entry);
+    const QRect row = List1->visualRect(entry);
+    if (row.isEmpty()) {
+        return false;
+    }
+    const int border = List1->frameWidth();
+    const QFontMetrics metrics(txtEdit->font());
+    txtEdit->setGeometry(
+        row.left() + List1->x() + border + columnOffsetOf(EditField), row.top() + List1->y(),
+        std::max(kMinimumEditWidth, metrics.horizontalAdvance(text)), metrics.height());
+    txtEdit->raise();
+    txtEdit->show();
+    List1->setUpdatesEnabled(false);
+    txtEdit->setEnabled(true);
+    txtEdit->setText(text);
+    txtEdit->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void ZEMBRITA::CloseCellEditor()
+{
+    List1->setUpdatesEnabled(true);
+    txtEdit->setEnabled(false);
+    txtEdit->hide();
+    txtEdit->move(kParkedEditor);
+    txtEdit->clear();
+    EditIndex = -1;
 }
 
 void ZEMBRITA::txtEdit_Change()
@@ -101,22 +126,21 @@ void ZEMBRITA::txtEdit_Change()
 
 void ZEMBRITA::txtEdit_KeyPress(int &KeyAscii)
 {
-    constexpr int kEnter = 13;
-    constexpr int kLineFeed = 10;
-    constexpr int kEscape = 27;
-    if (KeyAscii == kEnter || KeyAscii == kLineFeed) {
+    if (KeyAscii == CharCodes::Enter || KeyAscii == CharCodes::LineFeed) {
         if (!EditorOpen || EditIndex < 0) {
             KeyAscii = 0;
             return;
         }
-        // The box holds digits only: empty reads as 0, and anything above 127 is 127.
-        const long value = std::min(velbrin::leadingDecimal(txtEdit->text().toStdString()), 127L);
-        LogFields[EditField == 1 ? 2 : 3] = velbrin::decimalText(value);
+        // The box holds digits only: empty reads as 0, and anything above the highest data
+        // value is that value.
+        const long value = std::min<long>(velbrin::leadingDecimal(txtEdit->text().toStdString()),
+                                          velbrin::kHighestDataValue);
+        LogFields[lineFieldOf(EditField)] = velbrin::decimalText(value);
         List1->setItemText(EditIndex, QString::fromStdString(velbrin::joinLogFields(LogFields)));
         ShowCellEditor(false);
         KeyAscii = 0;
         List1_Click();
-    } else if (KeyAscii == kEscape) {
+    } else if (KeyAscii == CharCodes::Escape) {
         ShowCellEditor(false);
         KeyAscii = 0;
     }
@@ -124,6 +148,6 @@ void ZEMBRITA::txtEdit_KeyPress(int &KeyAscii)
 
 void ZEMBRITA::txtEdit_LostFocus()
 {
-    int cancel = 27;
+    int cancel = CharCodes::Escape;
     txtEdit_KeyPress(cancel);
 }

@@ -1,10 +1,9 @@
 // "Import SMF": choose a Standard MIDI File and list its channel events in the log.
 #include "window/zembrita.h"
 
-#include "window/widgets/log_list_model.h"
-#include "window/open_dialog_ui.h"
 #include "smf/smf_file.h"
 #include "smf/smf_text.h"
+#include "window/open_dialog_ui.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -52,7 +51,7 @@ void ZEMBRITA::ImportFile(const QString &path)
             TraxLab->setText(QString::fromStdString(velbrin::trackCountCaption(import.header)));
             TPQNLab->setText(QString::fromStdString(velbrin::divisionCaption(import.header)));
             TPQNLab->setToolTip(QString::fromStdString(velbrin::divisionToolTip(import.header)));
-            m_logModel->replaceAll(std::move(result->import->lines));
+            ReplaceLog(std::move(result->import->lines));
         }
     }
     // The log and the captions stay as they were when the file gives no import at all.

@@ -1,8 +1,9 @@
 // The message log: loading an entry back and sending it again, deleting, emptying.
 #include "window/zembrita.h"
 
-#include "model/channel_message.h"
 #include "log/log_line.h"
+#include "window/widgets/key_codes.h"
+#include "window/widgets/log_list_model.h"
 
 void ZEMBRITA::List1_Click()
 {
@@ -13,7 +14,7 @@ void ZEMBRITA::List1_Click()
     LogFields = velbrin::splitLogLine(List1->itemText(selected).toStdString());
     // A line that is not a channel message with whole data bytes is neither loaded nor
     // sent: sending it would put a status byte on the wire where a data byte belongs.
-    const std::optional<velbrin::LogMessage> message = velbrin::parseLogFields(LogFields);
+    const std::optional<velbrin::ChannelMessage> message = velbrin::parseLogFields(LogFields);
     if (!message) {
         return;
     }
@@ -28,18 +29,13 @@ void ZEMBRITA::List1_Click()
     MIDICH->setValue(status % 16);
     Command2_Click();
     Command3_Click();
-
-    PackedMessage = velbrin::packMessage(status, message->data1, message->data2);
-    velbrin::midiOutShortMsg(MidiOutPort, static_cast<std::uint32_t>(PackedMessage));
-    TextTotal->setText(QString::number(PackedMessage));
-    VisualizzaTotale();
+    SendAndShow(status, message->data1, message->data2);
 }
 
 void ZEMBRITA::List1_KeyDown(int KeyCode, int)
 {
-    constexpr int kDeleteKey = 46;
     const int selected = List1->listIndex();
-    if (KeyCode != kDeleteKey || selected < 0) {
+    if (KeyCode != KeyCodes::Delete || selected < 0) {
         return;
     }
     List1->removeItem(selected);
@@ -49,4 +45,9 @@ void ZEMBRITA::List1_KeyDown(int KeyCode, int)
 void ZEMBRITA::Command5_Click()
 {
     List1->clearItems();
+}
+
+void ZEMBRITA::ReplaceLog(velbrin::LogLineStore lines)
+{
+    m_logModel->replaceAll(std::move(lines));
 }

@@ -1,29 +1,24 @@
 // "Test": send the composed message, light the LED, log it and show the whole message.
 #include "window/zembrita.h"
 
-#include "model/channel_message.h"
-#include "model/decimal_text.h"
 #include "log/log_line.h"
+#include "window/captions.h"
 
 namespace {
 const QColor kLedLit(255, 0, 0);
-const QColor kLedOut(128, 128, 128);
-
-long captionNumber(const QLabel *label)
-{
-    return velbrin::leadingDecimal(label->text().toStdString());
-}
 } // namespace
+
+const QColor ZEMBRITA::kLedOut(128, 128, 128);
 
 void ZEMBRITA::TestButton_Click()
 {
-    if (!velbrin::isSendableStatus(captionNumber(TxtDecimal1))) {
+    const long status = captionNumber(TxtDecimal1);
+    if (!velbrin::isSendableStatus(status)) {
         return;
     }
     const long data1 = captionNumber(TxtDecimal2);
     const long data2 = captionNumber(TxtDecimal3);
-    PackedMessage = velbrin::packMessage(StatusByte, data1, data2);
-    velbrin::midiOutShortMsg(MidiOutPort, static_cast<std::uint32_t>(PackedMessage));
+    SendAndShow(static_cast<int>(StatusByte), static_cast<int>(data1), static_cast<int>(data2));
 
     // A send while the LED is lit starts its half second again.
     Timer1->start();
@@ -31,12 +26,14 @@ void ZEMBRITA::TestButton_Click()
 
     const std::string label =
         velbrin::sendLabel(Status->itemText(Status->listIndex()).toStdString());
-    const std::string line = label + '\t' + TxtDecimal1->text().toStdString() + '\t' +
-                             TxtDecimal2->text().toStdString() + '\t' +
-                             TxtDecimal3->text().toStdString() + '\t' +
-                             std::to_string(velbrin::displayChannel(StatusByte));
-    List1->addItem(QString::fromStdString(line));
+    List1->addItem(qtText(
+        velbrin::writeLogLine(label, status, data1, data2, velbrin::displayChannel(StatusByte))));
+}
 
+void ZEMBRITA::SendAndShow(int status, int data1, int data2)
+{
+    PackedMessage = velbrin::packMessage(status, data1, data2);
+    velbrin::midiOutShortMsg(MidiOutPort, static_cast<std::uint32_t>(PackedMessage));
     TextTotal->setText(QString::number(PackedMessage));
     VisualizzaTotale();
 }
@@ -45,4 +42,10 @@ void ZEMBRITA::Timer1_Timer()
 {
     Timer1->stop();
     setLedColor(kLedOut);
+}
+
+void ZEMBRITA::setLedColor(const QColor &color)
+{
+    MIDILED.fillColor = color;
+    update(MIDILED.box);
 }

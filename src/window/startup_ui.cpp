@@ -3,21 +3,23 @@
 
 #include "model/channel_message.h"
 #include "model/names.h"
+#include "sysex/sysex_block.h"
+#include "window/captions.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
 
 namespace {
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+// Start-up's event type and data bytes: "Note ON", 60 and 100.
+constexpr int kStartKind = 1;
+constexpr int kStartData1 = 60;
+constexpr int kStartData2 = 100;
 } // namespace
 
 void ZEMBRITA::CaricaStrumenti()
 {
     for (std::string_view name : velbrin::InstrumentNames) {
-        Instrument->addItem(fromView(name));
+        Instrument->addItem(qtText(name));
     }
     Instrument->setListIndex(0);
 }
@@ -25,7 +27,7 @@ void ZEMBRITA::CaricaStrumenti()
 void ZEMBRITA::CaricaController()
 {
     for (std::string_view name : velbrin::ControllerNames) {
-        Controller->addItem(fromView(name));
+        Controller->addItem(qtText(name));
     }
 }
 
@@ -54,16 +56,14 @@ void ZEMBRITA::Form_Load()
     }
 
     for (const velbrin::EventType &type : velbrin::EventTypeTable) {
-        Status->addItem(fromView(type.name));
+        Status->addItem(qtText(type.name));
     }
-    Status->setListIndex(1);
-    DataByte1->setValue(60);
-    DataByte2->setValue(100);
+    Status->setListIndex(kStartKind);
+    DataByte1->setValue(kStartData1);
+    DataByte2->setValue(kStartData2);
 
-    const std::array<const char *, 11> sysExDefaults{"F0", "41", "10", "42", "12", "40",
-                                                     "00", "7F", "00", "41", "F7"};
     for (std::size_t i = 0; i < SysTxt.size(); ++i) {
-        SysTxt[i]->setText(QString::fromLatin1(sysExDefaults[i]));
+        SysTxt[i]->setText(qtText(velbrin::kSysExBoxDefaults[i]));
     }
 }
 

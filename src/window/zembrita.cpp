@@ -1,5 +1,6 @@
 #include "window/zembrita.h"
 
+#include "window/widgets/key_codes.h"
 #include "window/widgets/log_list_model.h"
 
 #include <QCloseEvent>
@@ -72,9 +73,9 @@ bool ZEMBRITA::eventFilter(QObject *watched, QEvent *event)
     const auto *key = static_cast<QKeyEvent *>(event);
     int code = 0;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        code = key->modifiers() & Qt::ControlModifier ? 10 : 13;
+        code = key->modifiers() & Qt::ControlModifier ? CharCodes::LineFeed : CharCodes::Enter;
     } else if (key->key() == Qt::Key_Escape) {
-        code = 27;
+        code = CharCodes::Escape;
     } else if (!key->text().isEmpty()) {
         code = key->text().at(0).unicode();
     } else {
@@ -82,12 +83,6 @@ bool ZEMBRITA::eventFilter(QObject *watched, QEvent *event)
     }
     txtEdit_KeyPress(code);
     return code == 0;
-}
-
-void ZEMBRITA::setLedColor(const QColor &color)
-{
-    MIDILED.fillColor = color;
-    update(MIDILED.box);
 }
 
 void ZEMBRITA::paintEvent(QPaintEvent *)

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "window/widgets/picture_box.h"
+#include "log/log_line_store.h"
 #include "midi_out/midi_out.h"
 #include "window/widgets/list_box.h"
+#include "window/widgets/picture_box.h"
 #include "window/widgets/scroll_bar.h"
 #include "window/widgets/shape_figure.h"
 
@@ -71,10 +72,11 @@ public:
     QLabel *TraxLab = nullptr;
     QLabel *TextTotal = nullptr;
     QPushButton *TestButton = nullptr;
-    QPushButton *Command5 = nullptr;
-    QPushButton *Panic = nullptr;
-    QPushButton *OpenSMF = nullptr;
-    QPushButton *Command6 = nullptr;
+    QPushButton *Command5 = nullptr; // "Empty List"
+    QPushButton *Panic = nullptr;    // "Sysex"
+    QPushButton *OpenSMF = nullptr;  // "Import SMF"
+    QPushButton *Command6 = nullptr; // "Exit"
+    // Hidden; their click handlers are the byte panels' redraw routines.
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *Command3 = nullptr;
@@ -83,19 +85,32 @@ public:
     ShapeFigure Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7;
     ShapeFigure MIDILED;
 
-    // --- Window fields. ---
-    qint16 StatusByte = 0;
-    qint32 PackedMessage = 0;
-    velbrin::MidiOutPort MidiOutPort;
-    std::vector<std::string> LogFields;
-    bool EditorOpen = false;
-    qint32 EditIndex = -1;
-    qint16 EditField = 0;
+    // --- Window fields, read-only from outside. ---
+    qint16 statusByte() const { return StatusByte; }
+    qint32 packedMessage() const { return PackedMessage; }
+    const velbrin::MidiOutPort &midiOutPort() const { return MidiOutPort; }
+    const std::vector<std::string> &logFields() const { return LogFields; }
+    bool editorOpen() const { return EditorOpen; }
+    qint32 editIndex() const { return EditIndex; }
+    qint16 editField() const { return EditField; }
 
-    // --- Name lists. ---
+    // --- Routines the handlers call directly. ---
     void CaricaStrumenti();
     void CaricaController();
+    // The redraw routines of the three byte panels and of the whole-message panel.
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void VisualizzaTotale();
+    // Replaces the log and the three captions with what the file holds, or says why not.
+    void ImportFile(const QString &path);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
     // --- Composer. ---
     void Status_Click();
     void MIDICH_Change();
@@ -110,47 +125,61 @@ public:
     // --- Sending and the LED. ---
     void TestButton_Click();
     void Timer1_Timer();
-
-    // --- Byte panels and the whole-message panel. ---
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void VisualizzaTotale();
+    // Packs the message into PackedMessage, sends it and shows it in the whole-message
+    // panel; "Test" and loading a log entry both end here.
+    void SendAndShow(int status, int data1, int data2);
+    void setLedColor(const QColor &color);
+    // The LED's fill when it is out, as the window opens.
+    static const QColor kLedOut;
 
     // --- Message log. ---
     void List1_Click();
     void List1_KeyDown(int KeyCode, int Shift);
-    void Command5_Click();
+    void Command5_Click(); // "Empty List"
+    // Replaces every entry of the log by `lines` in one step.
+    void ReplaceLog(velbrin::LogLineStore lines);
+
+    // --- Editing a data value in place. ---
     void List1_MouseDown(int Button, int Shift, float X, float Y);
     void ShowCellEditor(bool show);
+    bool OpenCellEditor();
+    void CloseCellEditor();
     void txtEdit_Change();
     void txtEdit_KeyPress(int &KeyAscii);
     void txtEdit_LostFocus();
 
     // --- MIDI file import. ---
-    void OpenSMF_Click();
-    // Replaces the log and the three captions with what the file holds, or says why not.
-    void ImportFile(const QString &path);
+    void OpenSMF_Click(); // "Import SMF"
 
     // --- System Exclusive. ---
-    void Panic_Click();
+    void Panic_Click(); // "Sysex"
+    void SendSysEx();
 
     // --- Shutdown. ---
     void Form_Unload();
-    void Command6_Click();
+    void Command6_Click(); // "Exit"
 
-    // Sets the LED's fill and repaints it.
-    void setLedColor(const QColor &color);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    void SendSysEx();
+    // --- Building the window, one area at a time. ---
     void buildControls();
+    void buildFrames();
+    void buildBitRows();
+    void buildStatusPanel();
+    void buildData1Panel();
+    void buildData2Panel();
+    void buildLogArea();
+    void buildComposerLists();
+    void buildSysExStrip();
+    void buildFileStrip();
+    void buildHiddenControls();
     void connectHandlers();
+
+    qint16 StatusByte = 0;
+    qint32 PackedMessage = 0;
+    velbrin::MidiOutPort MidiOutPort;
+    std::vector<std::string> LogFields;
+    bool EditorOpen = false;
+    qint32 EditIndex = -1;
+    qint16 EditField = 0;
 
     PortOpener m_openPort;
     LogListModel *m_logModel = nullptr;

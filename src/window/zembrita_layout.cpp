@@ -1,130 +1,33 @@
-// The window and its controls as they stand before start-up fills them.
+// The window and its controls as they stand before start-up fills them, one area at a time.
+#include "window/widgets/control_factory.h"
 #include "window/widgets/log_list_model.h"
-#include "window/widgets/control_look.h"
 #include "window/zembrita.h"
 
 #include <QIcon>
 
 namespace {
 
-const QColor kWhite(255, 255, 255);
-const QColor kBlack(0, 0, 0);
 const QColor kGreen(192, 255, 192);
 const QColor kYellow(255, 255, 192);
-const QColor kCyan(192, 255, 255);
 
 constexpr std::array<int, 8> kBitLefts{270, 765, 1260, 1755, 2265, 2760, 3255, 3750};
 constexpr std::array<int, 8> kStatusCellLefts{270, 767, 1264, 1761, 2258, 2755, 3252, 3750};
 
-void applyBackground(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    palette.setColor(QPalette::Base, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, QRect box,
-                  const LabelLook &look)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setGeometry(box);
-    label->setAlignment(look.alignment | Qt::AlignVCenter);
-    label->setWordWrap(false);
-    label->setTextFormat(Qt::PlainText);
-    if (look.background) {
-        applyBackground(label, *look.background);
-    }
-    if (look.text) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, *look.text);
-        label->setPalette(palette);
-    }
-    switch (look.border) {
-    case Border::Sunken:
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setLineWidth(1);
-        break;
-    case Border::Flat:
-        label->setFrameStyle(QFrame::Box | QFrame::Plain);
-        label->setLineWidth(1);
-        break;
-    case Border::None:
-        break;
-    }
-    if (look.font != FontChoice::Default) {
-        label->setFont(controlFont(look.font));
-    }
-    return label;
-}
-
-// A legend: black text on whatever is behind it.
-LabelLook legend(Qt::Alignment alignment)
-{
-    return {std::nullopt, kBlack, Border::None, alignment};
-}
-
-// A panel legend in window text with a flat border, centred.
-LabelLook framedLegend()
-{
-    return {std::nullopt, std::nullopt, Border::Flat, Qt::AlignHCenter};
-}
-
-// A value display: a coloured sunken box.
-LabelLook valueBox(const QColor &background, FontChoice font = FontChoice::Default)
-{
-    return {background, std::nullopt, Border::Sunken, Qt::AlignHCenter, font};
-}
-
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, QRect box)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(box);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLineEdit *makeTextBox(QWidget *parent, const QString &name, QRect box, int maxLength)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(box);
-    edit->setMaxLength(maxLength);
-    edit->setAlignment(Qt::AlignCenter);
-    edit->setTextMargins(0, 0, 0, 0);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, kCyan);
-    edit->setPalette(palette);
-    return edit;
-}
-
-PictureBox *makePicture(QWidget *parent, const QString &name, QRect box)
-{
-    auto *picture = new PictureBox(parent);
-    picture->setObjectName(name);
-    picture->setGeometry(box);
-    return picture;
-}
-
-ListBox *makeList(QWidget *parent, ListBoxModel *model, const QString &name, QRect box)
-{
-    auto *list = new ListBox(model, parent);
-    list->setObjectName(name);
-    list->setGeometry(box);
-    return list;
-}
+// A panel title: large, left, in window text.
+const LabelLook kTitle{std::nullopt, std::nullopt, Border::None, Qt::AlignLeft, FontChoice::Sans18};
 
 ShapeFigure frame(QRect box)
 {
-    return {ShapeFigure::Kind::Frame, box, {}};
+    return {box, {}};
 }
 
-QString indexed(const char *name, int index)
+ScrollBar *makeScrollBar(QWidget *parent, const QString &name, Qt::Orientation orientation,
+                         int first, int last, QRect box)
 {
-    return QStringLiteral("%1(%2)").arg(name).arg(index);
+    auto *bar = new ScrollBar(orientation, first, last, parent);
+    bar->setObjectName(name);
+    bar->setGeometry(box);
+    return bar;
 }
 
 } // namespace
@@ -137,6 +40,27 @@ void ZEMBRITA::buildControls()
     applyBackground(this, kWindowGrey);
     setFont(controlFont(FontChoice::Default));
 
+    buildFrames();
+    buildBitRows();
+    buildStatusPanel();
+    buildData1Panel();
+    buildData2Panel();
+    buildLogArea();
+    buildComposerLists();
+    buildSysExStrip();
+    buildFileStrip();
+    // The exit box holds one button.
+    Command6 = makeButton(this, "Command6", "Exit", twipsBox(10410, 7110, 705, 585));
+    buildHiddenControls();
+
+    // Focus starts on the event types, with "Test" next.
+    QWidget::setTabOrder(Status, TestButton);
+    QWidget::setTabOrder(TestButton, Command5);
+    Status->setFocus();
+}
+
+void ZEMBRITA::buildFrames()
+{
     Shape7 = frame(twipsBox(120, 120, 6435, 2505));
     Shape2 = frame(twipsBox(120, 2730, 6435, 2445));
     Shape3 = frame(twipsBox(120, 5280, 6435, 2505));
@@ -144,41 +68,39 @@ void ZEMBRITA::buildControls()
     Shape5 = frame(twipsBox(6630, 6270, 4605, 675));
     Shape1 = frame(twipsBox(6630, 7020, 3585, 765));
     Shape6 = frame(twipsBox(10290, 7020, 945, 765));
-    MIDILED = {ShapeFigure::Kind::FilledCircle, twipsBox(8910, 4890, 135, 165),
-               QColor(128, 128, 128)};
+    MIDILED = {twipsBox(8910, 4890, 135, 165), kLedOut};
+}
 
-    // Byte panels: bit labels and bit cells, white for the high nibble and grey for the low.
-    const std::array<std::array<QLabel *, 8> *, 3> bitLabels{nullptr, &Label2, &Label3};
-    const std::array<int, 3> bitLabelTops{1170, 3780, 6360};
-    const std::array<int, 3> bitCellTops{1500, 4110, 6690};
-    for (int panel = 0; panel < 3; ++panel) {
-        for (int i = 0; i < 8; ++i) {
+// Bit labels and bit cells of the three byte panels, white for the high nibble and grey for
+// the low.
+void ZEMBRITA::buildBitRows()
+{
+    // Indexes 0 to 7 of each array; Label1 and ValLab hold other controls behind them.
+    const std::array<QLabel **, 3> labelRows{Label1.data(), Label2.data(), Label3.data()};
+    const std::array<QLabel **, 3> cellRows{ValLab.data(), ValLab2.data(), ValLab3.data()};
+    const std::array<const char *, 3> labelNames{"Label1", "Label2", "Label3"};
+    const std::array<const char *, 3> cellNames{"ValLab", "ValLab2", "ValLab3"};
+    const std::array<int, 3> labelTops{1170, 3780, 6360};
+    const std::array<int, 3> cellTops{1500, 4110, 6690};
+    for (std::size_t panel = 0; panel < 3; ++panel) {
+        for (std::size_t i = 0; i < 8; ++i) {
             const QColor back = i < 4 ? kWhite : kWindowGrey;
-            const LabelLook bitLook{back, std::nullopt, Border::Sunken, Qt::AlignHCenter};
+            const LabelLook labelLook{back, std::nullopt, Border::Sunken, Qt::AlignHCenter};
             const LabelLook cellLook{back, std::nullopt, Border::Sunken, Qt::AlignHCenter,
                                      FontChoice::Sans13_5};
-            const QRect labelBox = twipsBox(kBitLefts[i], bitLabelTops[panel], 495, 225);
             const int cellLeft = panel == 0 ? kStatusCellLefts[i] : kBitLefts[i];
-            const QRect cellBox = twipsBox(cellLeft, bitCellTops[panel], 495, 375);
-            const std::size_t at = static_cast<std::size_t>(i);
-            if (panel == 0) {
-                Label1[at] = makeLabel(this, indexed("Label1", i), "Bit 1", labelBox, bitLook);
-                ValLab[at] = makeLabel(this, indexed("ValLab", i), "", cellBox, cellLook);
-            } else {
-                const char *labelName = panel == 1 ? "Label2" : "Label3";
-                (*bitLabels[static_cast<std::size_t>(panel)])[at] =
-                    makeLabel(this, indexed(labelName, i), "Bit 1", labelBox, bitLook);
-                auto &cells = panel == 1 ? ValLab2 : ValLab3;
-                cells[at] = makeLabel(this, indexed(panel == 1 ? "ValLab2" : "ValLab3", i), "",
-                                      cellBox, cellLook);
-            }
+            const int index = static_cast<int>(i);
+            labelRows[panel][i] =
+                makeLabel(this, indexed(labelNames[panel], index), "Bit 1",
+                          twipsBox(kBitLefts[i], labelTops[panel], 495, 225), labelLook);
+            cellRows[panel][i] = makeLabel(this, indexed(cellNames[panel], index), "",
+                                           twipsBox(cellLeft, cellTops[panel], 495, 375), cellLook);
         }
     }
+}
 
-    const LabelLook title{std::nullopt, std::nullopt, Border::None, Qt::AlignLeft,
-                          FontChoice::Sans18};
-
-    // Byte panel 1: the status byte.
+void ZEMBRITA::buildStatusPanel()
+{
     Picture1 = makePicture(this, "Picture1", twipsBox(270, 270, 3965, 885));
     Label1[8] = makeLabel(this, "Label1(8)", "+5V", twipsBox(4170, 600, 495, 225),
                           legend(Qt::AlignHCenter));
@@ -188,9 +110,7 @@ void ZEMBRITA::buildControls()
     Status->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Label1[32] =
         makeLabel(this, "Label1(32)", "Ch.", twipsBox(6120, 510, 345, 225), legend(Qt::AlignLeft));
-    MIDICH = new ScrollBar(Qt::Vertical, 15, 0, this);
-    MIDICH->setObjectName("MIDICH");
-    MIDICH->setGeometry(twipsBox(6120, 795, 255, 1155));
+    MIDICH = makeScrollBar(this, "MIDICH", Qt::Vertical, 15, 0, twipsBox(6120, 795, 255, 1155));
     LabCh = makeLabel(this, "LabCh", "", twipsBox(6090, 1980, 315, 285), valueBox(kWhite));
     TxtDecimal1 = makeLabel(this, "TxtDecimal1", "", twipsBox(5040, 2010, 705, 450),
                             valueBox(kGreen, FontChoice::Sans18));
@@ -198,19 +118,20 @@ void ZEMBRITA::buildControls()
                          valueBox(kGreen, FontChoice::Sans18));
     LabEx[1] = makeLabel(this, "LabEx(1)", "", twipsBox(2250, 2070, 705, 450),
                          valueBox(kGreen, FontChoice::Sans18));
-    ValLab[8] = makeLabel(this, "ValLab(8)", "Status", twipsBox(240, 2100, 1185, 435), title);
+    ValLab[8] = makeLabel(this, "ValLab(8)", "Status", twipsBox(240, 2100, 1185, 435), kTitle);
     Label1[19] =
         makeLabel(this, "Label1(19)", "Byte 1", twipsBox(3270, 2250, 975, 225), framedLegend());
+}
 
-    // Byte panel 2: data byte 1.
+void ZEMBRITA::buildData1Panel()
+{
     Picture2 = makePicture(this, "Picture2", twipsBox(270, 2880, 3965, 885));
     Label1[11] = makeLabel(this, "Label1(11)", "+5V", twipsBox(4170, 3240, 495, 225),
                            legend(Qt::AlignHCenter));
     Label1[10] = makeLabel(this, "Label1(10)", "0V", twipsBox(4170, 3600, 495, 225),
                            legend(Qt::AlignHCenter));
-    DataByte1 = new ScrollBar(Qt::Horizontal, 0, 127, this);
-    DataByte1->setObjectName("DataByte1");
-    DataByte1->setGeometry(twipsBox(4740, 4170, 1440, 255));
+    DataByte1 =
+        makeScrollBar(this, "DataByte1", Qt::Horizontal, 0, 127, twipsBox(4740, 4170, 1440, 255));
     Label1[13] = makeLabel(this, "Label1(13)", "0", twipsBox(4620, 4500, 315, 225),
                            legend(Qt::AlignHCenter));
     Label1[16] = makeLabel(this, "Label1(16)", "127", twipsBox(5970, 4500, 315, 225),
@@ -221,19 +142,20 @@ void ZEMBRITA::buildControls()
                           valueBox(kYellow, FontChoice::Sans18));
     LabEx2[1] = makeLabel(this, "LabEx2(1)", "0", twipsBox(2280, 4620, 705, 450),
                           valueBox(kYellow, FontChoice::Sans18));
-    ValLab[9] = makeLabel(this, "ValLab(9)", "Data 1", twipsBox(240, 4680, 1185, 435), title);
+    ValLab[9] = makeLabel(this, "ValLab(9)", "Data 1", twipsBox(240, 4680, 1185, 435), kTitle);
     Label1[22] =
         makeLabel(this, "Label1(22)", "Byte 2", twipsBox(3270, 4830, 975, 225), framedLegend());
+}
 
-    // Byte panel 3: data byte 2.
+void ZEMBRITA::buildData2Panel()
+{
     Picture3 = makePicture(this, "Picture3", twipsBox(270, 5430, 3965, 885));
     Label1[21] = makeLabel(this, "Label1(21)", "+5V", twipsBox(4170, 5760, 495, 225),
                            legend(Qt::AlignHCenter));
     Label1[20] = makeLabel(this, "Label1(20)", "0V", twipsBox(4170, 6120, 495, 225),
                            legend(Qt::AlignHCenter));
-    DataByte2 = new ScrollBar(Qt::Horizontal, 0, 127, this);
-    DataByte2->setObjectName("DataByte2");
-    DataByte2->setGeometry(twipsBox(4740, 6720, 1440, 255));
+    DataByte2 =
+        makeScrollBar(this, "DataByte2", Qt::Horizontal, 0, 127, twipsBox(4740, 6720, 1440, 255));
     Label1[12] = makeLabel(this, "Label1(12)", "0", twipsBox(4650, 7050, 255, 225),
                            legend(Qt::AlignHCenter));
     Label1[17] = makeLabel(this, "Label1(17)", "127", twipsBox(6090, 7050, 315, 225),
@@ -244,11 +166,15 @@ void ZEMBRITA::buildControls()
                           valueBox(kYellow, FontChoice::Sans18));
     LabEx3[1] = makeLabel(this, "LabEx3(1)", "0", twipsBox(2280, 7215, 705, 450),
                           valueBox(kYellow, FontChoice::Sans18));
-    ValLab[10] = makeLabel(this, "ValLab(10)", "Data 2", twipsBox(240, 7290, 1185, 435), title);
+    ValLab[10] = makeLabel(this, "ValLab(10)", "Data 2", twipsBox(240, 7290, 1185, 435), kTitle);
     Label1[23] =
         makeLabel(this, "Label1(23)", "Byte 3", twipsBox(3270, 7440, 975, 225), framedLegend());
+}
 
-    // Log and composer area.
+// The log with its column headings, the whole-message panel, Test, the LED's row and
+// "Empty List".
+void ZEMBRITA::buildLogArea()
+{
     Label5 = makeLabel(this, "Label5", "Event Type", twipsBox(6810, 180, 945, 255),
                        legend(Qt::AlignLeft));
     Label8 =
@@ -284,6 +210,11 @@ void ZEMBRITA::buildControls()
         makeLabel(this, "Label1(24)", "Long", twipsBox(10200, 4410, 885, 225), framedLegend());
     TestButton = makeButton(this, "TestButton", "Test", twipsBox(6840, 4770, 1845, 375));
     Command5 = makeButton(this, "Command5", "Empty List", twipsBox(9240, 4770, 1875, 375));
+}
+
+// The two one-row name lists with their legends.
+void ZEMBRITA::buildComposerLists()
+{
     Label4 = makeLabel(this, "Label4", "Controller Type", twipsBox(6720, 5490, 1095, 255),
                        legend(Qt::AlignLeft));
     Controller =
@@ -295,15 +226,19 @@ void ZEMBRITA::buildControls()
     for (ListBox *oneRow : {Controller, Instrument}) {
         oneRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
+}
 
-    // SysEx strip.
+void ZEMBRITA::buildSysExStrip()
+{
     Panic = makeButton(this, "Panic", "Sysex", twipsBox(6720, 6360, 675, 495));
     for (int i = 0; i < 11; ++i) {
         SysTxt[static_cast<std::size_t>(i)] =
             makeTextBox(this, indexed("SysTxt", i), twipsBox(7440 + 339 * i, 6450, 330, 330), 2);
     }
+}
 
-    // MIDI file strip.
+void ZEMBRITA::buildFileStrip()
+{
     OpenSMF = makeButton(this, "OpenSMF", "Import SMF", twipsBox(6720, 7110, 1065, 585));
     Label1[25] = makeLabel(this, "Label1(25)", "Format:", twipsBox(7860, 7170, 555, 225),
                            legend(Qt::AlignLeft));
@@ -314,11 +249,11 @@ void ZEMBRITA::buildControls()
     Label1[27] = makeLabel(this, "Label1(27)", "Tracks", twipsBox(9060, 7170, 555, 225),
                            legend(Qt::AlignLeft));
     TraxLab = makeLabel(this, "TraxLab", "", twipsBox(9630, 7140, 495, 285), valueBox(kWhite));
+}
 
-    // Exit box.
-    Command6 = makeButton(this, "Command6", "Exit", twipsBox(10410, 7110, 705, 585));
-
-    // Hidden controls.
+// Controls that exist but never show, and the LED's timer.
+void ZEMBRITA::buildHiddenControls()
+{
     Command1 = makeButton(this, "Command1", "Command1", twipsBox(11430, 2190, 1215, 555));
     Command2 = makeButton(this, "Command2", "Command1", twipsBox(11430, 2760, 1215, 555));
     Command3 = makeButton(this, "Command3", "Command1", twipsBox(11430, 3300, 1215, 555));
@@ -333,9 +268,4 @@ void ZEMBRITA::buildControls()
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(500);
-
-    // Focus starts on the event types, with "Test" next.
-    QWidget::setTabOrder(Status, TestButton);
-    QWidget::setTabOrder(TestButton, Command5);
-    Status->setFocus();
 }

@@ -11,7 +11,7 @@
 namespace velbrin {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
 using test::RecordingOutput;
 
 // A port whose destination records what it is handed.
@@ -19,13 +19,11 @@ struct RecordedPort
 {
     explicit RecordedPort(bool wholeMessagesOnly, MidiResult answer = kMidiOk)
     {
-        auto output = std::make_unique<RecordingOutput>(wholeMessagesOnly, answer);
-        recorder = output.get();
-        port.handle = std::move(output);
+        port.handle = std::make_unique<RecordingOutput>(log, wholeMessagesOnly, answer);
     }
 
+    std::shared_ptr<test::OutputLog> log = std::make_shared<test::OutputLog>();
     MidiOutPort port;
-    RecordingOutput *recorder;
 };
 
 struct ShortCase
@@ -48,7 +46,7 @@ TEST_P(ShortMessageTest, SendsTheStatusAndItsDataBytesOnly)
 {
     RecordedPort recorded(true);
     EXPECT_EQ(midiOutShortMsg(recorded.port, GetParam().packed), kMidiOk);
-    EXPECT_EQ(recorded.recorder->writes, std::vector<Bytes>{GetParam().sent});
+    EXPECT_EQ(recorded.log->writes, std::vector<Bytes>{GetParam().sent});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,7 +75,7 @@ TEST_P(RefusedShortMessageTest, SendsNothing)
 {
     RecordedPort recorded(true);
     EXPECT_EQ(midiOutShortMsg(recorded.port, GetParam()), kMidiInvalidParam);
-    EXPECT_TRUE(recorded.recorder->writes.empty());
+    EXPECT_TRUE(recorded.log->writes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(NotAShortMessage, RefusedShortMessageTest,
@@ -131,9 +129,9 @@ TEST_P(LongMessageTest, SendsTheTypedBytesUpToTheFirstF7)
     EXPECT_EQ(midiOutUnprepareHeader(recorded.port, &header, kMidiHeaderSize), kMidiOk);
 
     if (wholeMessagesOnly) {
-        EXPECT_EQ(recorded.recorder->writes, param.asMessages);
+        EXPECT_EQ(recorded.log->writes, param.asMessages);
     } else {
-        EXPECT_EQ(recorded.recorder->writes, std::vector<Bytes>{param.asStream});
+        EXPECT_EQ(recorded.log->writes, std::vector<Bytes>{param.asStream});
     }
 }
 
@@ -219,7 +217,7 @@ TEST(LongMessageHeader, IsPreparedDoneAndUnprepared)
     EXPECT_EQ(midiOutLongMsg(recorded.port, &buffer.header, kMidiHeaderSize), kMidiNotPrepared);
     EXPECT_EQ(midiOutUnprepareHeader(recorded.port, &buffer.header, kMidiHeaderSize),
               kMidiNotPrepared);
-    EXPECT_EQ(recorded.recorder->writes, std::vector<Bytes>{kGsReset});
+    EXPECT_EQ(recorded.log->writes, std::vector<Bytes>{kGsReset});
 }
 
 TEST(LongMessageHeader, IsNotSentUnprepared)
@@ -227,7 +225,7 @@ TEST(LongMessageHeader, IsNotSentUnprepared)
     RecordedPort recorded(true);
     GsResetBuffer buffer;
     EXPECT_EQ(midiOutLongMsg(recorded.port, &buffer.header, kMidiHeaderSize), kMidiNotPrepared);
-    EXPECT_TRUE(recorded.recorder->writes.empty());
+    EXPECT_TRUE(recorded.log->writes.empty());
 }
 
 TEST(LongMessageHeader, ReportsTheDestinationsRefusal)
@@ -268,7 +266,7 @@ TEST_P(BrokenHeaderTest, IsRefusedByEveryHeaderOperation)
 
     MidiHeader *header = broken.passNull ? nullptr : &buffer.header;
     EXPECT_EQ(calls[callIndex](recorded.port, header, broken.headerSize), kMidiInvalidParam);
-    EXPECT_TRUE(recorded.recorder->writes.empty());
+    EXPECT_TRUE(recorded.log->writes.empty());
 }
 
 std::string

@@ -1,33 +1,45 @@
 #pragma once
 
+#include "bytes.h"
 #include "midi_out/midi_out.h"
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace velbrin::test {
 
-// Stands in for a destination and keeps what each write hands it, for tests of what the port
-// operations pass on (the real destinations are tested against JACK and FluidSynth).
+// What a stand-in destination saw: the bytes of every write, and how often it was released.
+struct OutputLog
+{
+    std::vector<Bytes> writes;
+    int releases = 0;
+};
+
+// Stands in for a destination and records what each write hands it, for tests of what the
+// port operations and the window pass on (the real destinations are tested against JACK and
+// FluidSynth). The log outlives the output, so a test can count its release.
 class RecordingOutput final : public MidiOutput
 {
 public:
-    explicit RecordingOutput(bool wholeMessagesOnly, MidiResult answer = kMidiOk)
-        : m_wholeMessagesOnly(wholeMessagesOnly), m_answer(answer)
+    explicit RecordingOutput(std::shared_ptr<OutputLog> log, bool wholeMessagesOnly = true,
+                             MidiResult answer = kMidiOk)
+        : m_log(std::move(log)), m_wholeMessagesOnly(wholeMessagesOnly), m_answer(answer)
     {
     }
+    ~RecordingOutput() override { ++m_log->releases; }
+    RecordingOutput(const RecordingOutput &) = delete;
+    RecordingOutput &operator=(const RecordingOutput &) = delete;
 
     MidiResult write(std::span<const std::uint8_t> bytes) override
     {
-        writes.emplace_back(bytes.begin(), bytes.end());
+        m_log->writes.emplace_back(bytes.begin(), bytes.end());
         return m_answer;
     }
 
     bool takesWholeMessagesOnly() const override { return m_wholeMessagesOnly; }
 
-    std::vector<std::vector<std::uint8_t>> writes;
-
 private:
+    std::shared_ptr<OutputLog> m_log;
     bool m_wholeMessagesOnly;
     MidiResult m_answer;
 };

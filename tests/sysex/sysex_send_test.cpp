@@ -8,7 +8,7 @@
 namespace velbrin {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
 
 const SysExBlock kStartBlock{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F,
                              0x00, 0x41, 0xF7, 0,    0,    0,    0,    0};
@@ -29,19 +29,19 @@ TEST(SysExBuffer, HoldsTheBlockThenZerosAndAnnounces64Bytes)
 TEST(SendSysExBytes, HandsTheDestinationTheElevenTypedBytes)
 {
     MidiOutPort port;
-    auto output = std::make_unique<test::RecordingOutput>(false);
-    test::RecordingOutput *recorder = output.get();
-    port.handle = std::move(output);
+    auto log = std::make_shared<test::OutputLog>();
+    port.handle = std::make_unique<test::RecordingOutput>(log, false);
 
     EXPECT_EQ(sendSysExBytes(port, kStartBlock), kMidiOk);
     const Bytes gsReset{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
-    EXPECT_EQ(recorder->writes, std::vector<Bytes>{gsReset});
+    EXPECT_EQ(log->writes, std::vector<Bytes>{gsReset});
 }
 
 TEST(SendSysExBytes, ReportsTheRefusedSend)
 {
     MidiOutPort port;
-    port.handle = std::make_unique<test::RecordingOutput>(true, kMidiSendFailed);
+    port.handle = std::make_unique<test::RecordingOutput>(std::make_shared<test::OutputLog>(), true,
+                                                          kMidiSendFailed);
     EXPECT_EQ(sendSysExBytes(port, kStartBlock), kMidiSendFailed);
 }
 

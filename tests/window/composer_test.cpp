@@ -1,9 +1,11 @@
 // How event type, channel, data bytes and the name lists follow each other.
 #include "window/zembrita.h"
 
-#include "recording_output.h"
+#include "window_support.h"
 
 #include <QTest>
+
+using namespace velbrin::test;
 
 class ComposerTest : public QObject
 {
@@ -124,7 +126,7 @@ void ComposerTest::coupling()
     }
     runSteps(window, action);
 
-    QCOMPARE(window.StatusByte, qint16(status));
+    QCOMPARE(window.statusByte(), qint16(status));
     QCOMPARE(window.TxtDecimal1->text(), QString::number(status));
     QCOMPARE(window.LabCh->text(), channel);
     QCOMPARE(window.TxtDecimal2->text(), data1);
@@ -154,7 +156,7 @@ void ComposerTest::panelsFollowTheThumbWhileDragged()
         QCOMPARE(hex, QString::number(144 + channel, 16).toUpper());
     }
     window.MIDICH->setSliderDown(false);
-    QCOMPARE(window.StatusByte, qint16(159));
+    QCOMPARE(window.statusByte(), qint16(159));
 }
 
 QTEST_MAIN(ComposerTest)

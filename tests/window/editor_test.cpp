@@ -1,9 +1,11 @@
 // Editing a data value of the selected log entry in place.
 #include "window/zembrita.h"
 
-#include "recording_output.h"
+#include "window_support.h"
 
 #include <QTest>
+
+using namespace velbrin::test;
 
 class EditorTest : public QObject
 {
@@ -39,9 +41,7 @@ void EditorTest::init()
 {
     m_output = std::make_shared<OutputLog>();
     m_window = std::make_unique<ZEMBRITA>(recordingOpener(m_output));
-    m_window->Form_Load();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(showStarted(*m_window));
     m_window->List1->addItem(kFirstLine);
     m_window->List1->addItem("Pitch Bend:  \t229\t10\t20\t6");
 }
@@ -104,7 +104,7 @@ void EditorTest::commit()
     ZEMBRITA &w = *m_window;
     selectEntry(0);
     rightClick(x);
-    QVERIFY(w.EditorOpen);
+    QVERIFY(w.editorOpen());
     QVERIFY(w.txtEdit->isVisible());
     QVERIFY(w.txtEdit->hasFocus());
     QCOMPARE(w.txtEdit->text(), x < 2500 ? QStringLiteral("60") : QStringLiteral("100"));
@@ -115,10 +115,10 @@ void EditorTest::commit()
 
     QCOMPARE(w.List1->itemText(0), line);
     QCOMPARE(w.List1->listIndex(), 0);
-    QVERIFY(!w.EditorOpen);
+    QVERIFY(!w.editorOpen());
     QVERIFY(!w.txtEdit->isVisible());
     QCOMPARE(w.txtEdit->text(), QString());
-    QCOMPARE(w.EditIndex, -1);
+    QCOMPARE(w.editIndex(), -1);
     const auto &sent = m_output->writes.back();
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(sent.data()),
                         static_cast<qsizetype>(sent.size())),
@@ -140,14 +140,14 @@ void EditorTest::escapeAndFocusLossLeaveTheEntry()
     selectEntry(0);
     const std::size_t sent = m_output->writes.size();
     rightClick(2300);
-    QVERIFY(w.EditorOpen);
+    QVERIFY(w.editorOpen());
     QTest::keyClicks(w.txtEdit, "9");
     if (escape) {
         QTest::keyClick(w.txtEdit, Qt::Key_Escape);
     } else {
         w.SysTxt[0]->setFocus();
     }
-    QVERIFY(!w.EditorOpen);
+    QVERIFY(!w.editorOpen());
     QVERIFY(!w.txtEdit->isVisible());
     QCOMPARE(w.List1->itemText(0), kFirstLine);
     QCOMPARE(m_output->writes.size(), sent);
@@ -184,7 +184,7 @@ void EditorTest::clicksThatOpenNothing()
     } else {
         rightClick(x);
     }
-    QVERIFY(!w.EditorOpen);
+    QVERIFY(!w.editorOpen());
     QVERIFY(!w.txtEdit->isVisible());
 }
 
@@ -194,14 +194,14 @@ void EditorTest::secondRightClickChangesNothing()
     selectEntry(1);
     // A right click on another row still edits the selected entry.
     rightClick(2300, 0);
-    QVERIFY(w.EditorOpen);
-    QCOMPARE(w.EditIndex, 1);
+    QVERIFY(w.editorOpen());
+    QCOMPARE(w.editIndex(), 1);
     QCOMPARE(w.txtEdit->text(), QStringLiteral("10"));
     const QRect box = w.txtEdit->geometry();
     rightClick(3000, 1);
-    QVERIFY(w.EditorOpen);
+    QVERIFY(w.editorOpen());
     QVERIFY(w.txtEdit->hasFocus());
-    QCOMPARE(w.EditField, qint16(1));
+    QCOMPARE(w.editField(), qint16(1));
     QCOMPARE(w.txtEdit->geometry(), box);
     QCOMPARE(w.txtEdit->text(), QStringLiteral("10"));
 }

@@ -2,10 +2,13 @@
 // and "Test" and "Sysex" pressed as a user would reach the client byte for byte.
 #include "window/zembrita.h"
 
+#include "bytes.h"
 #include "jack_midi_receiver.h"
 #include "jack_test_server.h"
 
 #include <QTest>
+
+using namespace velbrin::test;
 
 class EndToEndJackTest : public QObject
 {
@@ -18,7 +21,6 @@ private Q_SLOTS:
 void EndToEndJackTest::testAndSysexReachTheClient()
 {
     using namespace std::chrono_literals;
-    using Bytes = std::vector<std::uint8_t>;
 
     velbrin::test::JackTestServer server;
     QVERIFY2(server.start(), server.error().c_str());
@@ -29,7 +31,7 @@ void EndToEndJackTest::testAndSysexReachTheClient()
         // sequencer here, so the JACK server is the first destination.
         ZEMBRITA window;
         window.Form_Load();
-        QVERIFY(window.MidiOutPort.handle != nullptr);
+        QVERIFY(window.midiOutPort().handle != nullptr);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(receiver.waitForConnections(1, 5s));
@@ -42,7 +44,7 @@ void EndToEndJackTest::testAndSysexReachTheClient()
         QCOMPARE(received[1],
                  (Bytes{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}));
         QVERIFY(window.close());
-        QVERIFY(window.MidiOutPort.handle == nullptr);
+        QVERIFY(window.midiOutPort().handle == nullptr);
     }
     receiver.close();
     server.stop();

@@ -2,12 +2,14 @@
 #include "window/zembrita.h"
 
 #include "modal_watcher.h"
-#include "recording_output.h"
+#include "window_support.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace velbrin::test;
 
 class ImportTest : public QObject
 {
@@ -50,9 +52,7 @@ void ImportTest::init()
     QVERIFY(m_dir.isValid());
     m_output = std::make_shared<OutputLog>();
     m_window = std::make_unique<ZEMBRITA>(recordingOpener(m_output));
-    m_window->Form_Load();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showStarted(*m_window));
     m_dialogTitles.clear();
     m_dialogFilters.clear();
 }

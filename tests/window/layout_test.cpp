@@ -1,10 +1,12 @@
 // The window as it opens: size, places, captions and the two rules of the controls.
 #include "window/zembrita.h"
 
-#include "recording_output.h"
+#include "window_support.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace velbrin::test;
 
 class LayoutTest : public QObject
 {
@@ -131,9 +133,7 @@ void LayoutTest::channelBarRunsBackwards()
 void LayoutTest::listsShowTheirRows()
 {
     ZEMBRITA window(recordingOpener(std::make_shared<OutputLog>()));
-    window.Form_Load();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(showStarted(window));
     // All seven event types fit without a scroll bar.
     QVERIFY(!window.Status->verticalScrollBar()->isVisible());
     QVERIFY(window.Status->visualRect(window.Status->model()->index(6, 0)).bottom() <
@@ -228,9 +228,7 @@ void LayoutTest::clickingBitCellsAndTitlesChangesNothing()
 {
     auto log = std::make_shared<OutputLog>();
     ZEMBRITA window(recordingOpener(log));
-    window.Form_Load();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(showStarted(window));
     const QImage before = window.grab().toImage();
     for (QLabel *label : {window.ValLab[0], window.ValLab[7], window.ValLab[8], window.ValLab[10],
                           window.ValLab2[3]}) {

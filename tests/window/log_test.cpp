@@ -1,9 +1,11 @@
 // The message log: loading entries back, re-sending, deleting and emptying.
 #include "window/zembrita.h"
 
-#include "recording_output.h"
+#include "window_support.h"
 
 #include <QTest>
+
+using namespace velbrin::test;
 
 class LogTest : public QObject
 {
@@ -32,9 +34,7 @@ void LogTest::init()
 {
     m_output = std::make_shared<OutputLog>();
     m_window = std::make_unique<ZEMBRITA>(recordingOpener(m_output));
-    m_window->Form_Load();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showStarted(*m_window));
 }
 
 void LogTest::cleanup()
@@ -111,7 +111,7 @@ void LogTest::loadingBack()
     QCOMPARE(w.MIDICH->value(), channel);
     QCOMPARE(w.LabCh->text(), QString::number(channel + 1));
     const int status = 128 + 16 * kind + channel;
-    QCOMPARE(w.StatusByte, qint16(status));
+    QCOMPARE(w.statusByte(), qint16(status));
     QCOMPARE(w.TxtDecimal1->text(), QString::number(status));
     QCOMPARE(w.DataByte1->value(), data1);
     QCOMPARE(w.TxtDecimal2->text(), QString::number(data1));
@@ -169,7 +169,7 @@ void LogTest::deleteRemovesTheSelectedEntry()
         QCOMPARE(m_window->List1->itemText(i).section('\t', 2, 2), expected.at(i));
     }
     QCOMPARE(m_output->writes.size(), sent);
-    QCOMPARE(m_window->LogFields.at(2), std::string("2"));
+    QCOMPARE(m_window->logFields().at(2), std::string("2"));
 }
 
 void LogTest::deleteWithNothingSelectedDoesNothing()
@@ -186,11 +186,11 @@ void LogTest::emptyListChangesNothingElse()
     m_window->List1->addItem("Pitch Bend:  \t229\t10\t20\t6");
     m_window->List1->addItem("Note ON:  \t144\t60\t100\t1");
     clickEntry(0);
-    const auto fields = m_window->LogFields;
+    const auto fields = m_window->logFields();
     for (int round = 0; round < 2; ++round) { // a full list, then an empty one
         QTest::mouseClick(m_window->Command5, Qt::LeftButton);
         QCOMPARE(m_window->List1->count(), 0);
-        QCOMPARE(m_window->LogFields, fields);
+        QCOMPARE(m_window->logFields(), fields);
         QCOMPARE(m_window->TxtDecimal1->text(), QStringLiteral("229"));
         QCOMPARE(m_window->TextTotal->text(), QStringLiteral("1313509"));
         QCOMPARE(m_output->writes.size(), std::size_t(1));

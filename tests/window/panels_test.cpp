@@ -1,9 +1,11 @@
 // The byte panels and the whole-message panel, read back from the screen.
 #include "window/zembrita.h"
 
-#include "recording_output.h"
+#include "window_support.h"
 
 #include <QTest>
+
+using namespace velbrin::test;
 
 class PanelsTest : public QObject
 {
@@ -98,11 +100,11 @@ void PanelsTest::bytePanel()
                                         : window.ValLab3.data();
     const auto redraw = [&] {
         if (panel == 1) {
-            window.Command1_Click();
+            window.Command1->click();
         } else if (panel == 2) {
-            window.Command2_Click();
+            window.Command2->click();
         } else {
-            window.Command3_Click();
+            window.Command3->click();
         }
     };
 
@@ -161,9 +163,7 @@ void PanelsTest::wholeMessage()
 void PanelsTest::picturesSurviveBeingCovered()
 {
     ZEMBRITA window(recordingOpener(std::make_shared<OutputLog>()));
-    window.Form_Load();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(showStarted(window));
     const QImage before = window.Picture2->grab().toImage();
     window.hide();
     window.show();

@@ -2,9 +2,11 @@
 #include "window/zembrita.h"
 
 #include "modal_watcher.h"
-#include "recording_output.h"
+#include "window_support.h"
 
 #include <QTest>
+
+using namespace velbrin::test;
 
 class SendTest : public QObject
 {
@@ -53,16 +55,14 @@ void SendTest::sendsLogsAndShows()
 
     auto log = std::make_shared<OutputLog>();
     ZEMBRITA window(recordingOpener(log));
-    window.Form_Load();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(showStarted(window));
     window.Status->setListIndex(kind);
     window.MIDICH->setValue(channel);
     window.DataByte1->setValue(data1);
     window.DataByte2->setValue(data2);
     QTest::mouseClick(window.TestButton, Qt::LeftButton);
 
-    QCOMPARE(window.PackedMessage, packed);
+    QCOMPARE(window.packedMessage(), packed);
     QCOMPARE(window.List1->count(), 1);
     QCOMPARE(window.List1->itemText(0), line);
     QCOMPARE(window.TextTotal->text(), QString::number(packed));
@@ -80,11 +80,11 @@ void SendTest::threePressesGiveThreeLines()
     ZEMBRITA window(failingOpener(velbrin::kMidiNoOutputFound));
     {
         ModalWatcher watcher;
-        window.Form_Load();
+        QVERIFY(showStarted(window));
     }
     window.List1->addItem("earlier line");
     for (int i = 0; i < 3; ++i) {
-        window.TestButton_Click();
+        QTest::mouseClick(window.TestButton, Qt::LeftButton);
     }
     QCOMPARE(window.List1->count(), 4);
     for (int i = 1; i <= 3; ++i) {
@@ -98,12 +98,12 @@ void SendTest::threePressesGiveThreeLines()
 void SendTest::ledGoesOutHalfASecondAfterTheLastSend()
 {
     ZEMBRITA window(recordingOpener(std::make_shared<OutputLog>()));
-    window.Form_Load();
-    window.TestButton_Click();
+    QVERIFY(showStarted(window));
+    QTest::mouseClick(window.TestButton, Qt::LeftButton);
     QCOMPARE(window.MIDILED.fillColor, QColor(255, 0, 0));
     QTest::qWait(300);
     // A second send restarts the half second.
-    window.TestButton_Click();
+    QTest::mouseClick(window.TestButton, Qt::LeftButton);
     QTest::qWait(300);
     QCOMPARE(window.MIDILED.fillColor, QColor(255, 0, 0));
     QTRY_COMPARE_WITH_TIMEOUT(window.MIDILED.fillColor, QColor(128, 128, 128), 1000);
@@ -114,15 +114,15 @@ void SendTest::statusOutsideTheChannelRangeIsNotSent()
 {
     auto log = std::make_shared<OutputLog>();
     ZEMBRITA window(recordingOpener(log));
-    window.Form_Load();
+    QVERIFY(showStarted(window));
     for (const char *caption : {"127", "240", ""}) {
         window.TxtDecimal1->setText(caption);
-        window.TestButton_Click();
+        QTest::mouseClick(window.TestButton, Qt::LeftButton);
     }
     QVERIFY(log->writes.empty());
     QCOMPARE(window.List1->count(), 0);
     QCOMPARE(window.MIDILED.fillColor, QColor(128, 128, 128));
-    QCOMPARE(window.PackedMessage, 0);
+    QCOMPARE(window.packedMessage(), 0);
 }
 
 QTEST_MAIN(SendTest)

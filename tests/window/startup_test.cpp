@@ -2,9 +2,11 @@
 #include "window/zembrita.h"
 
 #include "modal_watcher.h"
-#include "recording_output.h"
+#include "window_support.h"
 
 #include <QTest>
+
+using namespace velbrin::test;
 
 class StartupTest : public QObject
 {
@@ -27,7 +29,7 @@ void verifyStartupState(ZEMBRITA &window)
     QCOMPARE(window.Status->listIndex(), 1);
     QCOMPARE(window.MIDICH->value(), 0);
     QCOMPARE(window.LabCh->text(), QStringLiteral("1"));
-    QCOMPARE(window.StatusByte, qint16(144));
+    QCOMPARE(window.statusByte(), qint16(144));
     QCOMPARE(window.TxtDecimal1->text(), QStringLiteral("144"));
     QCOMPARE(window.DataByte1->value(), 60);
     QCOMPARE(window.TxtDecimal2->text(), QStringLiteral("60"));
@@ -51,7 +53,7 @@ void verifyStartupState(ZEMBRITA &window)
     QCOMPARE(window.List1->count(), 0);
     QCOMPARE(window.TextTotal->text(), QString());
     QVERIFY(window.Picture4->segments().empty());
-    QCOMPARE(window.PackedMessage, 0);
+    QCOMPARE(window.packedMessage(), 0);
     QCOMPARE(window.MIDILED.fillColor, QColor(128, 128, 128));
     QVERIFY(!window.Timer1->isActive());
     const QStringList sysEx{"F0", "41", "10", "42", "12", "40", "00", "7F", "00", "41", "F7"};
@@ -79,15 +81,15 @@ void StartupTest::stateAfterStartup()
     window.Form_Load();
     if (outputWorks) {
         QVERIFY(watcher.seen().isEmpty());
-        QVERIFY(window.MidiOutPort.handle != nullptr);
+        QVERIFY(window.midiOutPort().handle != nullptr);
     } else {
         QCOMPARE(watcher.seen().size(), 1);
         QCOMPARE(watcher.seen().at(0).text, QStringLiteral("Couldn't open midi out, rc = 4"));
         QCOMPARE(watcher.seen().at(0).title, QStringLiteral("Velbrin"));
         QCOMPARE(watcher.seen().at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QVERIFY(window.MidiOutPort.handle == nullptr);
+        QVERIFY(window.midiOutPort().handle == nullptr);
     }
-    QCOMPARE(window.MidiOutPort.deviceId, -1);
+    QCOMPARE(window.midiOutPort().deviceId, -1);
     QVERIFY(log->writes.empty());
     verifyStartupState(window);
 }
@@ -105,9 +107,7 @@ void StartupTest::exitAndCloseReleaseThePortOnce()
     auto log = std::make_shared<OutputLog>();
     {
         ZEMBRITA window(recordingOpener(log));
-        window.Form_Load();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(showStarted(window));
         if (viaExit) {
             QTest::mouseClick(window.Command6, Qt::LeftButton);
             QCOMPARE(log->releases, 1);
@@ -116,7 +116,7 @@ void StartupTest::exitAndCloseReleaseThePortOnce()
             QVERIFY(window.close());
         }
         QCOMPARE(log->releases, 1);
-        QVERIFY(window.MidiOutPort.handle == nullptr);
+        QVERIFY(window.midiOutPort().handle == nullptr);
     }
     QCOMPARE(log->releases, 1);
 }

@@ -1,9 +1,11 @@
 // "Sysex": the eleven boxes as one System Exclusive message.
 #include "window/zembrita.h"
 
-#include "recording_output.h"
+#include "window_support.h"
 
 #include <QTest>
+
+using namespace velbrin::test;
 
 class SysExTest : public QObject
 {
@@ -43,9 +45,7 @@ void SysExTest::sendsTheTypedBytes()
 
     auto output = std::make_shared<OutputLog>();
     ZEMBRITA window(recordingOpener(output));
-    window.Form_Load();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(showStarted(window));
     if (box >= 0) {
         window.SysTxt[static_cast<std::size_t>(box)]->setText(text);
     }
@@ -58,9 +58,7 @@ void SysExTest::aBoxThatIsNoByteSendsNothingAndTakesTheFocus()
 {
     auto output = std::make_shared<OutputLog>();
     ZEMBRITA window(recordingOpener(output));
-    window.Form_Load();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showStarted(window));
     window.SysTxt[4]->setText("G1");
     QTest::mouseClick(window.Panic, Qt::LeftButton);
     QVERIFY(output->writes.empty());

@@ -4,16 +4,9 @@
 #include <QRect>
 
 // A figure drawn straight on the window's surface rather than a control of its own: a frame
-// (a one-pixel rectangle outline) or the round activity LED with its fill colour.
+// (a one-pixel rectangle outline, no fill) or the round activity LED with its fill colour.
 struct ShapeFigure
 {
-    enum class Kind
-    {
-        Frame,
-        FilledCircle
-    };
-
-    Kind kind = Kind::Frame;
     QRect box;
     QColor fillColor;
 };
