@@ -1,3 +1,4 @@
+#include "app/display_check.h"
 #include "window/zembrita.h"
 
 #include <QApplication>
@@ -5,27 +6,12 @@
 #include <QStyleFactory>
 
 #include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-// Qt aborts with a long message when no display can be reached; say it in one line instead.
-bool displayReachable()
-{
-    const auto set = [](const char *name) {
-        const char *value = std::getenv(name);
-        return value != nullptr && *value != '\0';
-    };
-    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
-    if (!displayReachable()) {
-        std::fprintf(stderr, "velbrin: no display found: set DISPLAY (X11) or WAYLAND_DISPLAY "
-                             "to the desktop to open the window on\n");
+    // Qt aborts with a long dump when the display cannot be reached; say it in one line.
+    if (const std::optional<std::string> reason = unreachableDisplay()) {
+        std::fprintf(stderr, "velbrin: %s\n", reason->c_str());
         return 1;
     }
     QApplication app(argc, argv);

@@ -3,10 +3,10 @@
 
 #include "smf/smf_file.h"
 #include "smf/smf_text.h"
+#include "window/notice.h"
 #include "window/open_dialog_ui.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace {
 
@@ -19,13 +19,6 @@ public:
     WaitPointer(const WaitPointer &) = delete;
     WaitPointer &operator=(const WaitPointer &) = delete;
 };
-
-void tell(QWidget *owner, const std::string &text)
-{
-    QMessageBox box(QMessageBox::NoIcon, owner->windowTitle(), QString::fromStdString(text),
-                    QMessageBox::Ok, owner);
-    box.exec();
-}
 
 } // namespace
 
@@ -56,8 +49,8 @@ void ZEMBRITA::ImportFile(const QString &path)
     }
     // The log and the captions stay as they were when the file gives no import at all.
     if (!result->import) {
-        tell(this, velbrin::failureMessage(result->failure));
+        showNotice(this, QString::fromStdString(velbrin::failureMessage(result->failure)));
     } else if (result->import->lostData) {
-        tell(this, velbrin::lostDataMessage(*result->import));
+        showNotice(this, QString::fromStdString(velbrin::lostDataMessage(*result->import)));
     }
 }

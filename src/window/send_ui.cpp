@@ -20,9 +20,7 @@ void ZEMBRITA::TestButton_Click()
     const long data2 = captionNumber(TxtDecimal3);
     SendAndShow(static_cast<int>(StatusByte), static_cast<int>(data1), static_cast<int>(data2));
 
-    // A send while the LED is lit starts its half second again.
-    Timer1->start();
-    setLedColor(kLedLit);
+    LightLed();
 
     const std::string label =
         velbrin::sendLabel(Status->itemText(Status->listIndex()).toStdString());
@@ -36,6 +34,13 @@ void ZEMBRITA::SendAndShow(int status, int data1, int data2)
     velbrin::midiOutShortMsg(MidiOutPort, static_cast<std::uint32_t>(PackedMessage));
     TextTotal->setText(QString::number(PackedMessage));
     VisualizzaTotale();
+}
+
+void ZEMBRITA::LightLed()
+{
+    // A send while the LED is lit starts its half second again.
+    Timer1->start();
+    setLedColor(kLedLit);
 }
 
 void ZEMBRITA::Timer1_Timer()

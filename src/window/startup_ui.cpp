@@ -5,9 +5,9 @@
 #include "model/names.h"
 #include "sysex/sysex_block.h"
 #include "window/captions.h"
+#include "window/notice.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 
 namespace {
 // Start-up's event type and data bytes: "Note ON", 60 and 100.
@@ -41,10 +41,7 @@ void ZEMBRITA::Form_Load()
     velbrin::midiOutClose(MidiOutPort);
     const velbrin::MidiResult rc = m_openPort(MidiOutPort);
     if (rc != velbrin::kMidiOk) {
-        QMessageBox box(QMessageBox::NoIcon, windowTitle(),
-                        QStringLiteral("Couldn't open midi out, rc = %1").arg(rc), QMessageBox::Ok,
-                        this);
-        box.exec();
+        showNotice(this, QStringLiteral("Couldn't open midi out, rc = %1").arg(rc));
     }
 
     for (int i = 0; i < 8; ++i) {

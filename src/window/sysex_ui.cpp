@@ -2,7 +2,9 @@
 #include "window/zembrita.h"
 
 #include "sysex/sysex_block.h"
+#include "sysex/sysex_outcome.h"
 #include "sysex/sysex_send.h"
+#include "window/notice.h"
 
 void ZEMBRITA::Panic_Click()
 {
@@ -23,5 +25,12 @@ void ZEMBRITA::SendSysEx()
         box->selectAll();
         return;
     }
+    const velbrin::SysExOutcome outcome = velbrin::sysExOutcome(packing.block, texts);
     velbrin::sendSysExBytes(MidiOutPort, packing.block);
+    if (!outcome.messages.empty()) {
+        LightLed();
+    }
+    if (!outcome.notice.empty()) {
+        showNotice(this, QString::fromStdString(outcome.notice));
+    }
 }

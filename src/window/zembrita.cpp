@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 ZEMBRITA::ZEMBRITA(PortOpener openPort, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -96,7 +98,11 @@ void ZEMBRITA::paintEvent(QPaintEvent *)
     }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(MIDILED.fillColor);
-    painter.drawEllipse(QRectF(MIDILED.box).adjusted(0.5, 0.5, -0.5, -0.5));
+    // A circle as wide as the LED's box is narrow, centred in it.
+    const QRectF box(MIDILED.box);
+    const qreal diameter = std::min(box.width(), box.height()) - 1.0;
+    painter.drawEllipse(QRectF(0, 0, diameter, diameter)
+                            .translated(box.center() - QPointF(diameter, diameter) / 2));
 }
 
 void ZEMBRITA::closeEvent(QCloseEvent *event)

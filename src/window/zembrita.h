@@ -128,6 +128,8 @@ private:
     // Packs the message into PackedMessage, sends it and shows it in the whole-message
     // panel; "Test" and loading a log entry both end here.
     void SendAndShow(int status, int data1, int data2);
+    // Lights the LED for half a second: a message went out.
+    void LightLed();
     void setLedColor(const QColor &color);
     // The LED's fill when it is out, as the window opens.
     static const QColor kLedOut;

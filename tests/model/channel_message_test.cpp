@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace velbrin {
 namespace {
 
@@ -68,7 +70,10 @@ TEST(DecimalText, ReadsTheLeadingNumberAndEmptyAsZero)
     EXPECT_EQ(leadingDecimal("144"), 144);
     EXPECT_EQ(leadingDecimal("60abc"), 60);
     EXPECT_EQ(leadingDecimal("x1"), 0);
-    EXPECT_GT(leadingDecimal("99999999999999999999999"), 0); // saturates, never wraps
+    // Too many digits for a long: the largest long, never a wrapped or negative value.
+    EXPECT_EQ(leadingDecimal("99999999999999999999999"), std::numeric_limits<long>::max());
+    EXPECT_EQ(leadingDecimal("9223372036854775807"), std::numeric_limits<long>::max());
+    EXPECT_EQ(leadingDecimal("9223372036854775806x"), std::numeric_limits<long>::max() - 1);
     EXPECT_EQ(hexText(6569104), "643C90");
     EXPECT_EQ(hexText(15504), "3C90");
     EXPECT_EQ(hexText(0), "0");

@@ -15,6 +15,7 @@ public:
         QString title;
         QString text;
         QMessageBox::StandardButtons buttons;
+        QRect geometry;
     };
 
     ModalWatcher()
@@ -33,7 +34,8 @@ private:
         if (box == nullptr) {
             return;
         }
-        m_seen.append({box->windowTitle(), box->text(), box->standardButtons()});
+        m_seen.append(
+            {box->windowTitle(), box->text(), box->standardButtons(), box->frameGeometry()});
         box->accept();
     }
 

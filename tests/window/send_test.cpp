@@ -18,6 +18,7 @@ private Q_SLOTS:
     void threePressesGiveThreeLines();
     void ledGoesOutHalfASecondAfterTheLastSend();
     void statusOutsideTheChannelRangeIsNotSent();
+    void enterAndSpacePressTheFocusedButton();
 };
 
 void SendTest::sendsLogsAndShows_data()
@@ -123,6 +124,27 @@ void SendTest::statusOutsideTheChannelRangeIsNotSent()
     QCOMPARE(window.List1->count(), 0);
     QCOMPARE(window.MIDILED.fillColor, QColor(128, 128, 128));
     QCOMPARE(window.packedMessage(), 0);
+}
+
+void SendTest::enterAndSpacePressTheFocusedButton()
+{
+    auto log = std::make_shared<OutputLog>();
+    ZEMBRITA window(recordingOpener(log));
+    QVERIFY(showStarted(window));
+    QVERIFY(window.Status->hasFocus());
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QVERIFY(window.TestButton->hasFocus());
+    QTest::keyClick(window.TestButton, Qt::Key_Return);
+    QTest::keyClick(window.TestButton, Qt::Key_Enter);
+    QTest::keyClick(window.TestButton, Qt::Key_Space);
+    QCOMPARE(window.List1->count(), 3);
+    QCOMPARE(log->writes.size(), std::size_t(3));
+
+    // "Empty List" comes next in the tab order.
+    QTest::keyClick(window.TestButton, Qt::Key_Tab);
+    QVERIFY(window.Command5->hasFocus());
+    QTest::keyClick(window.Command5, Qt::Key_Return);
+    QCOMPARE(window.List1->count(), 0);
 }
 
 QTEST_MAIN(SendTest)

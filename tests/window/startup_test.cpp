@@ -4,7 +4,10 @@
 #include "modal_watcher.h"
 #include "window_support.h"
 
+#include <QApplication>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 using namespace velbrin::test;
 
@@ -17,6 +20,7 @@ private Q_SLOTS:
     void stateAfterStartup();
     void exitAndCloseReleaseThePortOnce_data();
     void exitAndCloseReleaseThePortOnce();
+    void noOutputMessageIsCentredOnTheScreen();
 };
 
 namespace {
@@ -108,17 +112,35 @@ void StartupTest::exitAndCloseReleaseThePortOnce()
     {
         ZEMBRITA window(recordingOpener(log));
         QVERIFY(showStarted(window));
-        if (viaExit) {
-            QTest::mouseClick(window.Command6, Qt::LeftButton);
-            QCOMPARE(log->releases, 1);
-            QVERIFY(window.close());
-        } else {
-            QVERIFY(window.close());
-        }
+        // The program's own event loop runs, and the user ends it from inside.
+        QTimer::singleShot(0, &window, [&window, viaExit] {
+            if (viaExit) {
+                QTest::mouseClick(window.Command6, Qt::LeftButton);
+            } else {
+                window.close();
+            }
+        });
+        QCOMPARE(QApplication::exec(), 0);
         QCOMPARE(log->releases, 1);
         QVERIFY(window.midiOutPort().handle == nullptr);
     }
     QCOMPARE(log->releases, 1);
+}
+
+void StartupTest::noOutputMessageIsCentredOnTheScreen()
+{
+    ZEMBRITA window(failingOpener(velbrin::kMidiNoOutputFound));
+    ModalWatcher watcher;
+    window.Form_Load();
+    QCOMPARE(watcher.seen().size(), 1);
+    const QPoint screenCentre = window.screen()->availableGeometry().center();
+    const QPoint boxCentre = watcher.seen().at(0).geometry.center();
+    QVERIFY2((boxCentre - screenCentre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("box centre %1,%2, screen centre %3,%4")
+                            .arg(boxCentre.x())
+                            .arg(boxCentre.y())
+                            .arg(screenCentre.x())
+                            .arg(screenCentre.y())));
 }
 
 QTEST_MAIN(StartupTest)

@@ -1,6 +1,7 @@
 // "Sysex": the eleven boxes as one System Exclusive message.
 #include "window/zembrita.h"
 
+#include "modal_watcher.h"
 #include "window_support.h"
 
 #include <QTest>
@@ -15,9 +16,9 @@ private Q_SLOTS:
     void sendsTheTypedBytes_data();
     void sendsTheTypedBytes();
     void aBoxThatIsNoByteSendsNothingAndTakesTheFocus();
+    void whatIsNotOneMessageAsTypedIsToldAndWhatWentOutLights();
 };
 
-using Bytes = std::vector<std::uint8_t>;
 Q_DECLARE_METATYPE(Bytes)
 
 void SysExTest::sendsTheTypedBytes_data()
@@ -64,6 +65,42 @@ void SysExTest::aBoxThatIsNoByteSendsNothingAndTakesTheFocus()
     QVERIFY(output->writes.empty());
     QVERIFY(window.SysTxt[4]->hasFocus());
     QCOMPARE(window.SysTxt[4]->selectedText(), QStringLiteral("G1"));
+}
+
+void SysExTest::whatIsNotOneMessageAsTypedIsToldAndWhatWentOutLights()
+{
+    auto output = std::make_shared<OutputLog>();
+    ZEMBRITA window(recordingOpener(output));
+    QVERIFY(showStarted(window));
+    QLineEdit *box = window.SysTxt[1];
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, "80");
+
+    ModalWatcher watcher;
+    QTest::mouseClick(window.Panic, Qt::LeftButton);
+    QCOMPARE(output->writes.size(), std::size_t(4));
+    QCOMPARE(output->writes[0], (Bytes{0x80, 0x10, 0x42}));
+    QCOMPARE(watcher.seen().size(), 1);
+    QCOMPARE(watcher.seen().at(0).text,
+             QStringLiteral("Box 1 holds 80, a status inside the message: the System Exclusive "
+                            "message was not sent; 4 Note OFF messages went out instead."));
+    QCOMPARE(window.MIDILED.fillColor, QColor(255, 0, 0));
+
+    // Nothing at all goes out: the user is told, and the LED stays out.
+    QTRY_COMPARE_WITH_TIMEOUT(window.MIDILED.fillColor, QColor(128, 128, 128), 1000);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, "41");
+    QTest::mouseClick(window.SysTxt[0], Qt::LeftButton);
+    QTest::keyClick(window.SysTxt[0], Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(window.SysTxt[0], "1F");
+    QTest::mouseClick(window.Panic, Qt::LeftButton);
+    QCOMPARE(output->writes.size(), std::size_t(4));
+    QCOMPARE(watcher.seen().size(), 2);
+    QCOMPARE(watcher.seen().at(1).text,
+             QStringLiteral("Box 0 holds 1F, not the start F0: nothing was sent."));
+    QCOMPARE(window.MIDILED.fillColor, QColor(128, 128, 128));
 }
 
 QTEST_MAIN(SysExTest)

@@ -69,7 +69,9 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &cap
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setGeometry(box);
-    button->setAutoDefault(false);
+    // Enter presses the focused button, as Space does; in a window that is no dialog this
+    // makes no button the default one.
+    button->setAutoDefault(true);
     return button;
 }
 

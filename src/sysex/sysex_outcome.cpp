@@ -1,0 +1,137 @@
+#include "sysex/sysex_outcome.h"
+
+#include "midi_out/midi_stream.h"
+#include "model/channel_message.h"
+#include "model/decimal_text.h"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+
+namespace velbrin {
+
+namespace {
+
+constexpr std::uint8_t kStart = 0xF0;
+constexpr std::uint8_t kEnd = 0xF7;
+constexpr std::uint8_t kFirstRealTime = 0xF8;
+
+// The name of the kind of message a status starts.
+std::string kindName(std::uint8_t status)
+{
+    if (const std::optional<int> kind = kindIndexFromStatus(status)) {
+        return std::string(EventTypeTable[static_cast<std::size_t>(*kind)].name);
+    }
+    switch (status) {
+    case 0xF0:
+        return "System Exclusive";
+    case 0xF1:
+        return "Time Code";
+    case 0xF2:
+        return "Song Position";
+    case 0xF3:
+        return "Song Select";
+    case 0xF6:
+        return "Tune Request";
+    case 0xF8:
+        return "Timing Clock";
+    case 0xFA:
+        return "Start";
+    case 0xFB:
+        return "Continue";
+    case 0xFC:
+        return "Stop";
+    case 0xFE:
+        return "Active Sensing";
+    default:
+        return "System Reset";
+    }
+}
+
+std::string twoDigits(std::uint8_t byte)
+{
+    const std::string hex = hexText(byte);
+    return hex.size() == 1 ? "0" + hex : hex;
+}
+
+// "Box 3 holds 80" or "Box 3 is empty".
+std::string boxText(std::size_t box, const std::string &typed, std::uint8_t byte)
+{
+    const std::string name = "Box " + std::to_string(box);
+    return typed.empty() ? name + " is empty" : name + " holds " + twoDigits(byte);
+}
+
+// "4 Note OFF messages and a System Reset", in the order the kinds first went out.
+std::string summary(const std::vector<std::vector<std::uint8_t>> &messages)
+{
+    std::vector<std::string> order;
+    std::map<std::string, int> counts;
+    for (const auto &message : messages) {
+        const std::string name = kindName(message.front());
+        if (counts[name]++ == 0) {
+            order.push_back(name);
+        }
+    }
+    std::string text;
+    for (const std::string &name : order) {
+        if (!text.empty()) {
+            text += " and ";
+        }
+        const int count = counts[name];
+        text += count == 1 ? "a " + name : std::to_string(count) + " " + name + " messages";
+    }
+    return text;
+}
+
+} // namespace
+
+SysExOutcome sysExOutcome(const SysExBlock &block,
+                          const std::array<std::string, kSysExBoxCount> &texts)
+{
+    const auto typedEnd = block.begin() + static_cast<std::ptrdiff_t>(kSysExBoxCount);
+    const auto endByte = std::find(block.begin(), typedEnd, kEnd);
+    const std::vector<std::uint8_t> sent(block.begin(),
+                                         endByte == typedEnd ? typedEnd : endByte + 1);
+    SysExOutcome outcome{splitMidiMessages(sent), {}};
+    if (outcome.messages.size() == 1 && outcome.messages.front() == sent) {
+        return outcome;
+    }
+
+    // The first box that keeps the bytes from being one System Exclusive message.
+    std::string cause;
+    if (sent.front() != kStart) {
+        cause = boxText(0, texts[0], sent.front()) + ", not the start F0";
+    } else {
+        for (std::size_t box = 1; box < sent.size() && cause.empty(); ++box) {
+            const std::uint8_t byte = sent[box];
+            if (byte >= kFirstRealTime) {
+                cause = boxText(box, texts[box], byte) + ", a real-time status";
+            } else if (byte >= 0x80 && byte != kEnd) {
+                cause = boxText(box, texts[box], byte) + ", a status inside the message";
+            }
+        }
+        if (cause.empty()) {
+            const std::size_t last = kSysExBoxCount - 1;
+            cause = boxText(last, texts[last], block[last]) + ", and no box holds the end F7";
+        }
+    }
+
+    std::vector<std::vector<std::uint8_t>> others;
+    std::copy_if(outcome.messages.begin(), outcome.messages.end(), std::back_inserter(others),
+                 [](const auto &message) { return message.front() != kStart; });
+    std::string result;
+    if (outcome.messages.empty()) {
+        result = "nothing was sent";
+    } else if (others.size() < outcome.messages.size()) {
+        // Only real-time bytes leave a System Exclusive message whole around them.
+        result = summary(others) + " went out on its own, and the System Exclusive message " +
+                 (others.size() == 1 ? "without it" : "without them");
+    } else {
+        result =
+            "the System Exclusive message was not sent; " + summary(others) + " went out instead";
+    }
+    outcome.notice = cause + ": " + result + ".";
+    return outcome;
+}
+
+} // namespace velbrin
