@@ -5,6 +5,7 @@
 #include "smf/smf_text.h"
 #include "window/notice.h"
 #include "window/open_dialog_ui.h"
+#include "window/widgets/text_fit.h"
 
 #include <QApplication>
 
@@ -19,6 +20,13 @@ public:
     WaitPointer(const WaitPointer &) = delete;
     WaitPointer &operator=(const WaitPointer &) = delete;
 };
+
+// A caption from the file can be wider than the designed ones ("128/255").
+void setFittedCaption(QLabel *label, const std::string &caption)
+{
+    label->setText(QString::fromStdString(caption));
+    fitCaption(label);
+}
 
 } // namespace
 
@@ -40,9 +48,9 @@ void ZEMBRITA::ImportFile(const QString &path)
         result = velbrin::importSmfFile(path.toStdString());
         if (result->import) {
             const velbrin::SmfImport &import = *result->import;
-            SmfFormat->setText(QString::fromStdString(velbrin::formatCaption(import.header)));
-            TraxLab->setText(QString::fromStdString(velbrin::trackCountCaption(import.header)));
-            TPQNLab->setText(QString::fromStdString(velbrin::divisionCaption(import.header)));
+            setFittedCaption(SmfFormat, velbrin::formatCaption(import.header));
+            setFittedCaption(TraxLab, velbrin::trackCountCaption(import.header));
+            setFittedCaption(TPQNLab, velbrin::divisionCaption(import.header));
             TPQNLab->setToolTip(QString::fromStdString(velbrin::divisionToolTip(import.header)));
             ReplaceLog(std::move(result->import->lines));
         }

@@ -1,5 +1,7 @@
 #include "window/widgets/control_factory.h"
 
+#include "window/widgets/text_fit.h"
+
 namespace {
 // Every text box of the window, the SysEx bytes and the edit box, is light cyan.
 const QColor kTextBoxCyan(192, 255, 255);
@@ -46,6 +48,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, 
     if (look.font != FontChoice::Default) {
         label->setFont(controlFont(look.font));
     }
+    fitCaption(label);
     return label;
 }
 

@@ -1,0 +1,102 @@
+// Every caption, button text, event type and name fits its control in the fonts the program
+// really uses, measured with the real font metrics; nothing is cut.
+#include "window/zembrita.h"
+
+#include "modal_watcher.h"
+#include "window_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QTest>
+
+using namespace velbrin::test;
+
+class TextFitTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyLabelCaptionFits();
+    void everyButtonTextFits();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+// The width a label gives its text: inside the frame, less the indent a framed label keeps
+// on the side its text is aligned to.
+int textRoom(const QLabel *label)
+{
+    int room = label->contentsRect().width() - 2 * label->margin();
+    const bool sideAligned = !(label->alignment() & Qt::AlignHCenter);
+    if (sideAligned && label->frameWidth() > 0) {
+        room -= label->indent() >= 0 ? label->indent()
+                                     : label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    }
+    return room;
+}
+
+} // namespace
+
+void TextFitTest::everyLabelCaptionFits()
+{
+    ZEMBRITA window(recordingOpener(std::make_shared<OutputLog>()));
+    QVERIFY(showStarted(window));
+    // The widest captions an import can show: a file of format 65535 with 65535 tracks and
+    // a time code division of 128 frames of 255 ticks, as a user would import it.
+    const QString path = QDir(m_dir.path()).filePath("widest.mid");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromHex("4D546864 00000006 FFFF FFFF 80FF"));
+    file.close();
+    {
+        ModalWatcher watcher;
+        window.ImportFile(path);
+    }
+    QCOMPARE(window.TPQNLab->text(), QStringLiteral("128/255"));
+    QStringList tooWide;
+    for (QLabel *label : window.findChildren<QLabel *>()) {
+        if (label->isHidden() || label->text().isEmpty()) {
+            continue;
+        }
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        if (needed > textRoom(label)) {
+            tooWide << QStringLiteral("%1 \"%2\": %3 px in %4")
+                           .arg(label->objectName(), label->text())
+                           .arg(needed)
+                           .arg(textRoom(label));
+        }
+    }
+    QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join("; ")));
+}
+
+void TextFitTest::everyButtonTextFits()
+{
+    ZEMBRITA window(recordingOpener(std::make_shared<OutputLog>()));
+    QVERIFY(showStarted(window));
+    QStringList tooWide;
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (button->isHidden()) {
+            continue;
+        }
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const int room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+        const int needed = button->fontMetrics().horizontalAdvance(button->text());
+        if (needed > room) {
+            tooWide << QStringLiteral("%1: %2 px in %3").arg(button->text()).arg(needed).arg(room);
+        }
+    }
+    QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join("; ")));
+}
+
+QTEST_MAIN(TextFitTest)
+#include "text_fit_test.moc"
