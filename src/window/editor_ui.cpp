@@ -86,9 +86,8 @@ bool ZEMBRITA::OpenCellEditor()
     if (text.isEmpty()) {
         text = QStringLiteral(" ");
     }
-    const QModelIndex entry = List1->model()->index(EditIndex, 0);
-    List1->scrollTo(entry);
-    const QRect row = List1->visualRect(entry);
+    List1->scrollToEntry(EditIndex);
+    const QRect row = List1->entryRect(EditIndex);
     if (row.isEmpty()) {
         return false;
     }

@@ -23,7 +23,7 @@ ZEMBRITA::ZEMBRITA(PortOpener openPort, QWidget *parent)
         };
     }
     buildControls();
-    List1->setItemDelegate(new LogLineDelegate(List1));
+    List1->setEntryPainter(std::make_unique<LogLineDelegate>());
     connectHandlers();
 }
 

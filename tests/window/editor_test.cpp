@@ -54,15 +54,14 @@ void EditorTest::cleanup()
 void EditorTest::selectEntry(int row)
 {
     ListBox *list = m_window->List1;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualRect(list->model()->index(row, 0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->entryRect(row).center());
 }
 
 void EditorTest::rightClick(float xTwips, int row)
 {
     ListBox *list = m_window->List1;
     const int xInList = qRound(xTwips / 15.0f);
-    const int y = list->visualRect(list->model()->index(row, 0)).center().y();
+    const int y = list->entryRect(row).center().y();
     QTest::mouseClick(list->viewport(), Qt::RightButton, {},
                       QPoint(xInList - list->frameWidth(), y));
 }
@@ -211,7 +210,7 @@ void EditorTest::boxSitsOverTheValue()
     ZEMBRITA &w = *m_window;
     selectEntry(1);
     rightClick(3000, 1);
-    const QRect row = w.List1->visualRect(w.List1->model()->index(1, 0));
+    const QRect row = w.List1->entryRect(1);
     const QRect box = w.txtEdit->geometry();
     QCOMPARE(box.left(), w.List1->x() + w.List1->frameWidth() + row.left() + 190);
     QCOMPARE(box.top(), w.List1->y() + row.top());

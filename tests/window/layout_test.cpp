@@ -136,11 +136,9 @@ void LayoutTest::listsShowTheirRows()
     QVERIFY(showStarted(window));
     // All seven event types fit without a scroll bar.
     QVERIFY(!window.Status->verticalScrollBar()->isVisible());
-    QVERIFY(window.Status->visualRect(window.Status->model()->index(6, 0)).bottom() <
-            window.Status->viewport()->height());
+    QVERIFY(window.Status->entryRect(6).bottom() < window.Status->viewport()->height());
     // The name lists show exactly one entry and scroll one entry per step.
-    const int rowHeight =
-        window.Instrument->visualRect(window.Instrument->model()->index(0, 0)).height();
+    const int rowHeight = window.Instrument->entryRect(0).height();
     QCOMPARE(window.Instrument->viewport()->height() / rowHeight, 1);
     QVERIFY(window.Instrument->verticalScrollBar()->isVisible());
     QCOMPARE(window.Instrument->verticalScrollBar()->maximum(), 127);
@@ -171,14 +169,14 @@ void LayoutTest::userClickOnSelectedEntryRaisesClickAgain()
         list->addItem(line);
     }
     QSignalSpy clicks(list, &ListBox::Click);
-    const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
+    const QPoint second = list->entryRect(1).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
     QCOMPARE(clicks.count(), 2);
     QCOMPARE(list->listIndex(), 1);
     // A right click reports where it was but neither selects nor clicks.
     QSignalSpy downs(list, &ListBox::MouseDown);
-    const QPoint third = list->visualRect(list->model()->index(2, 0)).center();
+    const QPoint third = list->entryRect(2).center();
     QTest::mouseClick(list->viewport(), Qt::RightButton, {}, third);
     QCOMPARE(list->listIndex(), 1);
     QCOMPARE(clicks.count(), 2);

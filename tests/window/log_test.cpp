@@ -45,7 +45,7 @@ void LogTest::cleanup()
 void LogTest::clickEntry(int row)
 {
     ListBox *list = m_window->List1;
-    const QRect rect = list->visualRect(list->model()->index(row, 0));
+    const QRect rect = list->entryRect(row);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 

@@ -1,36 +1,16 @@
 #include "window/widgets/list_box.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
+#include <QPainter>
+#include <QScrollBar>
 
-namespace {
+#include <algorithm>
 
-// Every entry one row of the list's small font high.
-class FixedRowDelegate : public QStyledItemDelegate
+int StringListBoxModel::count() const
 {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), ListBox::kRowHeight};
-    }
-};
-
-} // namespace
-
-int StringListBoxModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
-}
-
-QVariant StringListBoxModel::data(const QModelIndex &index, int role) const
-{
-    if (role != Qt::DisplayRole || !index.isValid()) {
-        return {};
-    }
-    return m_entries.at(index.row());
+    return static_cast<int>(m_entries.size());
 }
 
 QString StringListBoxModel::entryText(int index) const
@@ -40,98 +20,30 @@ QString StringListBoxModel::entryText(int index) const
 
 void StringListBoxModel::appendEntry(const QString &text)
 {
-    const int row = static_cast<int>(m_entries.size());
-    beginInsertRows({}, row, row);
     m_entries.append(text);
-    endInsertRows();
 }
 
 void StringListBoxModel::replaceEntry(int index, const QString &text)
 {
     m_entries[index] = text;
-    Q_EMIT dataChanged(this->index(index), this->index(index));
 }
 
 void StringListBoxModel::removeEntry(int index)
 {
-    beginRemoveRows({}, index, index);
     m_entries.removeAt(index);
-    endRemoveRows();
 }
 
 void StringListBoxModel::removeAllEntries()
 {
-    beginResetModel();
     m_entries.clear();
-    endResetModel();
-}
-
-ListBox::ListBox(ListBoxModel *model, QWidget *parent) : QListView(parent), m_model(model)
-{
-    model->setParent(this);
-    setModel(model);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTextElideMode(Qt::ElideNone);
-    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    // Only a left click takes the focus (see mousePressEvent): a right click on the log must
-    // not take it from the edit box that stands over an entry.
-    setFocusPolicy(Qt::TabFocus);
-    setItemDelegate(new FixedRowDelegate(this));
-}
-
-int ListBox::count() const
-{
-    return m_model->rowCount();
-}
-
-QString ListBox::itemText(int index) const
-{
-    return m_model->entryText(index);
-}
-
-void ListBox::addItem(const QString &text)
-{
-    m_model->appendEntry(text);
-}
-
-void ListBox::removeItem(int index)
-{
-    m_model->removeEntry(index);
-}
-
-void ListBox::setItemText(int index, const QString &text)
-{
-    m_model->replaceEntry(index, text);
-}
-
-void ListBox::clearItems()
-{
-    m_model->removeAllEntries();
-}
-
-int ListBox::listIndex() const
-{
-    const QModelIndexList selected = selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? -1 : selected.first().row();
-}
-
-void ListBox::setListIndex(int index)
-{
-    if (index < 0 || index >= count()) {
-        selectionModel()->clear();
-        return;
-    }
-    const QModelIndex entry = m_model->index(index);
-    selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect);
-    scrollTo(entry);
-    Q_EMIT Click();
 }
 
 namespace {
+
+// Space between a row's left edge and its text.
+constexpr int kTextMargin = 3;
+
+constexpr float kTwipsPerPixel = 15.0f;
 
 int mouseButtonCode(Qt::MouseButton button)
 {
@@ -153,9 +65,282 @@ int shiftState(Qt::KeyboardModifiers modifiers)
            (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
-constexpr float kTwipsPerPixel = 15.0f;
-
 } // namespace
+
+void ListEntryPainter::paintEntry(QPainter &painter, const QRect &row, const QString &text) const
+{
+    painter.drawText(row.adjusted(kTextMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+ListBox::ListBox(ListBoxModel *model, QWidget *parent)
+    : QAbstractScrollArea(parent), m_model(model), m_painter(std::make_unique<ListEntryPainter>())
+{
+    model->setParent(this);
+    connect(model, &ListBoxModel::entriesReplaced, this, [this] {
+        m_selected = -1;
+        m_caret = -1;
+        m_caretInGap = false;
+        m_tracking = false;
+        updateScrollRange();
+        verticalScrollBar()->setValue(0);
+        viewport()->update();
+    });
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A list shows its entries on the desktop's list colour, not on the window's grey.
+    QPalette own;
+    own.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+    setPalette(own);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    // Only a left click takes the focus (see mousePressEvent): a right click on the log must
+    // not take it from the edit box that stands over an entry.
+    setFocusPolicy(Qt::TabFocus);
+    updateScrollRange();
+}
+
+ListBox::~ListBox() = default;
+
+void ListBox::setEntryPainter(std::unique_ptr<ListEntryPainter> painter)
+{
+    m_painter = std::move(painter);
+    viewport()->update();
+}
+
+int ListBox::count() const
+{
+    return m_model->count();
+}
+
+QString ListBox::itemText(int index) const
+{
+    return m_model->entryText(index);
+}
+
+void ListBox::addItem(const QString &text)
+{
+    m_model->appendEntry(text);
+    updateScrollRange();
+    updateRow(count() - 1);
+}
+
+void ListBox::removeItem(int index)
+{
+    if (index < 0 || index >= count()) {
+        return;
+    }
+    m_model->removeEntry(index);
+    if (m_selected == index) {
+        m_selected = -1;
+    } else if (m_selected > index) {
+        --m_selected;
+    }
+    if (index < m_caret) {
+        --m_caret;
+    } else if (index == m_caret) {
+        // The entry that follows takes its place; the keys move on from between the two.
+        m_caretInGap = true;
+    }
+    updateScrollRange();
+    viewport()->update();
+}
+
+void ListBox::setItemText(int index, const QString &text)
+{
+    m_model->replaceEntry(index, text);
+    updateRow(index);
+}
+
+void ListBox::clearItems()
+{
+    m_model->removeAllEntries();
+    m_selected = -1;
+    m_caret = -1;
+    m_caretInGap = false;
+    m_tracking = false;
+    updateScrollRange();
+    viewport()->update();
+}
+
+void ListBox::setListIndex(int index)
+{
+    if (index < 0 || index >= count()) {
+        // The caret stays, so the keys move on from the entry that was selected.
+        const int old = m_selected;
+        m_selected = -1;
+        updateRow(old);
+        return;
+    }
+    highlight(index);
+    Q_EMIT Click();
+}
+
+QRect ListBox::entryRect(int index) const
+{
+    // Rows far out of sight are kept just out of sight, so the pixels never overflow.
+    const qint64 rowsDown =
+        std::clamp<qint64>(qint64{index} - topRow(), -1, viewport()->height() / kRowHeight + 1);
+    return {0, static_cast<int>(rowsDown) * kRowHeight, viewport()->width(), kRowHeight};
+}
+
+void ListBox::scrollToEntry(int index)
+{
+    const int top = topRow();
+    if (index < top) {
+        verticalScrollBar()->setValue(index);
+    } else if (index >= top + wholeRowsShown()) {
+        verticalScrollBar()->setValue(index - wholeRowsShown() + 1);
+    }
+}
+
+int ListBox::topRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+int ListBox::wholeRowsShown() const
+{
+    return std::max(1, viewport()->height() / kRowHeight);
+}
+
+int ListBox::rowAtClamped(int y) const
+{
+    if (count() == 0) {
+        return -1;
+    }
+    const int lastOnScreen = topRow() + (viewport()->height() - 1) / kRowHeight;
+    const int row = topRow() + std::max(0, y) / kRowHeight;
+    return std::min({row, lastOnScreen, count() - 1});
+}
+
+void ListBox::updateScrollRange()
+{
+    const int shown = wholeRowsShown();
+    QScrollBar *bar = verticalScrollBar();
+    bar->setSingleStep(1);
+    bar->setPageStep(shown);
+    bar->setRange(0, std::max(0, count() - shown));
+}
+
+void ListBox::updateRow(int index)
+{
+    if (index < 0) {
+        return;
+    }
+    const QRect row = entryRect(index);
+    if (row.intersects(viewport()->rect())) {
+        viewport()->update(row);
+    }
+}
+
+void ListBox::highlight(int index)
+{
+    const int old = m_selected;
+    const int oldCaret = m_caret;
+    m_selected = index;
+    m_caret = index;
+    m_caretInGap = false;
+    updateRow(old);
+    updateRow(oldCaret);
+    updateRow(index);
+    scrollToEntry(index);
+}
+
+int ListBox::keyTarget(int key) const
+{
+    static constexpr int kMovingKeys[] = {Qt::Key_Down, Qt::Key_Right,  Qt::Key_Up,
+                                          Qt::Key_Left, Qt::Key_PageUp, Qt::Key_PageDown,
+                                          Qt::Key_Home, Qt::Key_End};
+    const int last = count() - 1;
+    if (last < 0 ||
+        std::find(std::begin(kMovingKeys), std::end(kMovingKeys), key) == std::end(kMovingKeys)) {
+        return -1;
+    }
+    const int pageStep = std::max(1, wholeRowsShown() - 1);
+    const int from = m_selected >= 0 ? m_selected : m_caret;
+    if (from < 0) {
+        // Nothing was ever selected: the keys start at the first entry.
+        return key == Qt::Key_End ? last : 0;
+    }
+    // In a gap, the entry after it is one step down and the one before it one step up.
+    const int down = m_selected < 0 && m_caretInGap ? from : from + 1;
+    const int up = from - 1;
+    int target = from;
+    switch (key) {
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        target = down;
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        target = up;
+        break;
+    case Qt::Key_PageDown:
+        target = down - 1 + pageStep;
+        break;
+    case Qt::Key_PageUp:
+        target = up + 1 - pageStep;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    default: // End
+        target = last;
+        break;
+    }
+    return std::clamp(target, 0, last);
+}
+
+void ListBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    painter.setFont(font());
+    const QPalette &colours = palette();
+    const int top = topRow();
+    const int end = std::min(count(), top + viewport()->height() / kRowHeight + 1);
+    for (int index = top; index < end; ++index) {
+        const QRect row = entryRect(index);
+        const bool selected = index == m_selected;
+        if (selected) {
+            painter.fillRect(row, colours.highlight());
+        }
+        painter.setPen(selected ? colours.highlightedText().color() : colours.text().color());
+        m_painter->paintEntry(painter, row, m_model->entryText(index));
+    }
+    if (hasFocus()) {
+        // The focus is a dotted frame around the entry the keys move on from, as a system
+        // list draws it, also when the focus came with a click.
+        const int caret = std::clamp(m_caret, 0, std::max(0, count() - 1));
+        const QColor ink =
+            caret == m_selected ? colours.highlightedText().color() : colours.text().color();
+        painter.setPen(QPen(ink, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(entryRect(caret).adjusted(0, 0, -1, -1));
+    }
+}
+
+void ListBox::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+}
+
+void ListBox::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void ListBox::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void ListBox::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
 
 int listKeyCode(int qtKey)
 {
@@ -195,26 +380,56 @@ void ListBox::mousePressEvent(QMouseEvent *event)
     Q_EMIT MouseDown(mouseButtonCode(event->button()), shiftState(event->modifiers()),
                      static_cast<float>(inList.x()) * kTwipsPerPixel,
                      static_cast<float>(inList.y()) * kTwipsPerPixel);
+    event->accept();
     if (event->button() != Qt::LeftButton) {
         // Only the left button selects; a right click leaves the selection where it is.
-        event->accept();
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    QListView::mousePressEvent(event);
-    const QModelIndex entry = indexAt(event->position().toPoint());
-    if (entry.isValid()) {
-        Q_EMIT Click();
+    const int y = event->position().toPoint().y();
+    if (y < 0 || y / kRowHeight >= count() - topRow()) {
+        return; // blank space below the entries: the selection stays
     }
+    m_tracking = true;
+    highlight(rowAtClamped(y));
+}
+
+void ListBox::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (m_tracking && (event->buttons() & Qt::LeftButton)) {
+        highlight(rowAtClamped(event->position().toPoint().y()));
+    }
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!m_tracking || event->button() != Qt::LeftButton) {
+        return;
+    }
+    m_tracking = false;
+    const int row = rowAtClamped(event->position().toPoint().y());
+    if (row < 0) {
+        return;
+    }
+    highlight(row);
+    Q_EMIT Click();
 }
 
 void ListBox::keyPressEvent(QKeyEvent *event)
 {
     Q_EMIT KeyDown(listKeyCode(event->key()), shiftState(event->modifiers()));
-    const int before = listIndex();
-    QListView::keyPressEvent(event);
-    const int after = listIndex();
-    if (after >= 0 && after != before) {
-        Q_EMIT Click();
+    const int target = keyTarget(event->key());
+    if (target < 0) {
+        event->ignore();
+        return;
     }
+    event->accept();
+    if (target == m_selected) {
+        scrollToEntry(target);
+        return;
+    }
+    highlight(target);
+    Q_EMIT Click();
 }

@@ -1,23 +1,34 @@
 #pragma once
 
-#include <QAbstractListModel>
-#include <QListView>
+#include <QAbstractScrollArea>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QPainter;
+
 // The entries of a list box as text; the message log keeps its millions of lines in a
-// compact store behind this same interface.
-class ListBoxModel : public QAbstractListModel
+// compact store behind this same interface. The list box makes every change through it, so
+// the model tells the list only when it replaces everything at once.
+class ListBoxModel : public QObject
 {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using QObject::QObject;
 
+    virtual int count() const = 0;
+    // Empty for an index outside 0..count() - 1.
     virtual QString entryText(int index) const = 0;
     virtual void appendEntry(const QString &text) = 0;
     virtual void replaceEntry(int index, const QString &text) = 0;
     virtual void removeEntry(int index) = 0;
     virtual void removeAllEntries() = 0;
+
+Q_SIGNALS:
+    // Every entry was replaced behind the list's back; it starts over with no selection.
+    void entriesReplaced();
 };
 
 // A list of a few hundred entries at most, kept as a string list.
@@ -27,8 +38,7 @@ class StringListBoxModel : public ListBoxModel
 public:
     using ListBoxModel::ListBoxModel;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
+    int count() const override;
     QString entryText(int index) const override;
     void appendEntry(const QString &text) override;
     void replaceEntry(int index, const QString &text) override;
@@ -39,22 +49,40 @@ private:
     QStringList m_entries;
 };
 
+// Draws one entry in its row; the list fills the background and the highlight first.
+class ListEntryPainter
+{
+public:
+    virtual ~ListEntryPainter() = default;
+    virtual void paintEntry(QPainter &painter, const QRect &row, const QString &text) const;
+};
+
 // A single-selection list box with the behaviour the handlers rely on:
 // - setting the selected index from code raises Click, as a user's selection does;
-// - a left click on any entry raises Click, also on the entry already selected;
-// - the arrow keys that move the selection raise Click;
+// - every selection by the user raises Click once, for the entry that ends up selected: a
+//   left press highlights the entry under the pointer, the highlight follows the pointer
+//   while the button is held, and the release raises Click (also on the entry already
+//   selected); a click on blank space changes nothing, and Ctrl does not unselect;
+// - the arrow, Page, Home and End keys move the selection and raise Click when it moves;
+//   after the selected entry is removed, they move on from where it was;
 // - MouseDown reports the button and the pointer in twips from the list's left edge,
 //   and KeyDown the key code, before the list's own handling.
-class ListBox : public QListView
+// It paints only the rows on screen and keeps its selection as a row number, so every
+// action costs the same with ten entries or a hundred million.
+class ListBox : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
     // Row height of every entry, as a list box in the window's small font draws it.
     static constexpr int kRowHeight = 13;
 
+    // Takes `model` as its child.
     explicit ListBox(ListBoxModel *model, QWidget *parent = nullptr);
+    ~ListBox() override;
 
-    ListBoxModel *entries() const { return m_model; }
+    ListBoxModel *model() const { return m_model; }
+    void setEntryPainter(std::unique_ptr<ListEntryPainter> painter);
+
     int count() const;
     QString itemText(int index) const;
     void addItem(const QString &text);
@@ -63,9 +91,15 @@ public:
     void clearItems();
 
     // -1 when nothing is selected.
-    int listIndex() const;
+    int listIndex() const { return m_selected; }
     // Selects `index` (-1 clears the selection); any index from 0 up raises Click.
     void setListIndex(int index);
+
+    // The rectangle of entry `index` in pixels of the list's inner area; it lies outside
+    // that area when the entry is scrolled out of sight.
+    QRect entryRect(int index) const;
+    // Scrolls the least that brings entry `index` fully into sight.
+    void scrollToEntry(int index);
 
 Q_SIGNALS:
     void Click();
@@ -73,11 +107,40 @@ Q_SIGNALS:
     void MouseDown(int button, int shift, float xTwips, float yTwips);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    int topRow() const;
+    // Rows that fit the inner area whole; at least one.
+    int wholeRowsShown() const;
+    // The entry under `y` of the inner area, the first or last row on screen when `y` lies
+    // above or below them.
+    int rowAtClamped(int y) const;
+    void updateScrollRange();
+    void updateRow(int index);
+    // Highlights `index` without telling anyone: the caret goes with it.
+    void highlight(int index);
+    // The row a key moves the selection to, from the selection or, without one, from where
+    // the last selected entry was.
+    int keyTarget(int key) const;
+
     ListBoxModel *m_model;
+    std::unique_ptr<ListEntryPainter> m_painter;
+    int m_selected = -1;
+    // Where the keys move on from: the selected entry, or after its removal the row that
+    // took its place, with m_caretInGap set.
+    int m_caret = -1;
+    bool m_caretInGap = false;
+    // A left press on an entry is in progress: the highlight follows the pointer.
+    bool m_tracking = false;
 };
 
 // Key codes as the list's KeyDown reports them (the Delete key is 46); 0 for keys without one.

@@ -2,17 +2,9 @@
 
 #include <QPainter>
 
-int LogListModel::rowCount(const QModelIndex &parent) const
+int LogListModel::count() const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_lines.size());
-}
-
-QVariant LogListModel::data(const QModelIndex &index, int role) const
-{
-    if (role != Qt::DisplayRole || !index.isValid()) {
-        return {};
-    }
-    return entryText(index.row());
+    return static_cast<int>(m_lines.size());
 }
 
 QString LogListModel::entryText(int index) const
@@ -40,50 +32,32 @@ std::string_view LogListModel::bytesOf(const QString &text)
 
 void LogListModel::appendEntry(const QString &text)
 {
-    const int row = rowCount();
-    beginInsertRows({}, row, row);
     m_lines.append(bytesOf(text));
-    endInsertRows();
 }
 
 void LogListModel::replaceEntry(int index, const QString &text)
 {
     m_lines.replace(static_cast<std::size_t>(index), bytesOf(text));
-    Q_EMIT dataChanged(this->index(index), this->index(index));
 }
 
 void LogListModel::removeEntry(int index)
 {
-    beginRemoveRows({}, index, index);
     m_lines.removeAt(static_cast<std::size_t>(index));
-    endRemoveRows();
 }
 
 void LogListModel::removeAllEntries()
 {
-    beginResetModel();
     m_lines.clear();
-    endResetModel();
 }
 
 void LogListModel::replaceAll(velbrin::LogLineStore lines)
 {
-    beginResetModel();
     m_lines = std::move(lines);
-    endResetModel();
+    Q_EMIT entriesReplaced();
 }
 
-void LogLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                            const QModelIndex &index) const
+void LogLineDelegate::paintEntry(QPainter &painter, const QRect &row, const QString &line) const
 {
-    const bool selected = option.state & QStyle::State_Selected;
-    if (selected) {
-        painter->fillRect(option.rect, option.palette.highlight());
-    }
-    painter->setPen(selected ? option.palette.highlightedText().color()
-                             : option.palette.text().color());
-    painter->setFont(option.font);
-    const QString line = index.data(Qt::DisplayRole).toString();
     qsizetype start = 0;
     for (int column = 0; column < 5 && start <= line.size(); ++column) {
         qsizetype tab = line.indexOf(QLatin1Char('\t'), start);
@@ -91,19 +65,13 @@ void LogLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         if (last) {
             tab = line.size();
         }
-        const int left = option.rect.left() + kColumnStops[column];
-        const int right = column < 4 && !last ? option.rect.left() + kColumnStops[column + 1]
-                                              : option.rect.right();
-        const QRect cell(left, option.rect.top(), right - left, option.rect.height());
-        painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, line.mid(start, tab - start));
+        const int left = row.left() + kColumnStops[column];
+        const int right = !last ? row.left() + kColumnStops[column + 1] : row.right();
+        const QRect cell(left, row.top(), right - left, row.height());
+        painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, line.mid(start, tab - start));
         start = tab + 1;
         if (last) {
             break;
         }
     }
-}
-
-QSize LogLineDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
-{
-    return {240, ListBox::kRowHeight};
 }

@@ -3,19 +3,15 @@
 #include "log/log_line_store.h"
 #include "window/widgets/list_box.h"
 
-#include <QStyledItemDelegate>
-
-// The message log's entries: LogLine texts in a compact store, shown through a view that
-// only asks for the rows on screen, so millions of lines stay quick to add, scroll and
-// delete.
+// The message log's entries: LogLine texts in a compact store, of which the list box only
+// ever reads the rows on screen, so millions of lines stay quick to add, scroll and delete.
 class LogListModel : public ListBoxModel
 {
     Q_OBJECT
 public:
     using ListBoxModel::ListBoxModel;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
+    int count() const override;
     QString entryText(int index) const override;
     void appendEntry(const QString &text) override;
     void replaceEntry(int index, const QString &text) override;
@@ -36,16 +32,11 @@ private:
 
 // Draws a log line as columns: each TAB moves on to the next column stop, so the five fields
 // stand under the headings "Event Type", "Status", "Data 1", "Data 2" and "Channel".
-class LogLineDelegate : public QStyledItemDelegate
+class LogLineDelegate : public ListEntryPainter
 {
-    Q_OBJECT
 public:
     // Left edges of the five columns, in pixels from the left of the list's inner area.
     static constexpr int kColumnStops[5] = {2, 96, 140, 190, 236};
 
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paintEntry(QPainter &painter, const QRect &row, const QString &line) const override;
 };

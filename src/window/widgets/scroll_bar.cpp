@@ -1,10 +1,14 @@
 #include "window/widgets/scroll_bar.h"
 
+#include <QKeyEvent>
+#include <QWheelEvent>
+
 #include <algorithm>
 
 ScrollBar::ScrollBar(Qt::Orientation orientation, int first, int last, QWidget *parent)
-    : QScrollBar(orientation, parent)
+    : QScrollBar(orientation, parent), m_first(first), m_last(last)
 {
+    setFocusPolicy(Qt::StrongFocus);
     setRange(std::min(first, last), std::max(first, last));
     // The first value sits at the left or top end; a bar that counts down from its top
     // shows its maximum there.
@@ -49,4 +53,52 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, int first, int last, QWidget *
             Q_EMIT Change();
         }
     });
+}
+
+void ScrollBar::stepTowardLast(int steps)
+{
+    const int direction = m_last > m_first ? 1 : -1;
+    setValue(std::clamp(value() + direction * steps, minimum(), maximum()));
+}
+
+void ScrollBar::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        stepTowardLast(-singleStep());
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        stepTowardLast(singleStep());
+        break;
+    case Qt::Key_PageUp:
+        stepTowardLast(-pageStep());
+        break;
+    case Qt::Key_PageDown:
+        stepTowardLast(pageStep());
+        break;
+    case Qt::Key_Home:
+        setValue(m_first);
+        break;
+    case Qt::Key_End:
+        setValue(m_last);
+        break;
+    default:
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void ScrollBar::wheelEvent(QWheelEvent *event)
+{
+    constexpr int kNotch = 120;
+    const QPoint turned = event->angleDelta();
+    m_wheelRemainder += turned.y() != 0 ? turned.y() : turned.x();
+    const int notches = m_wheelRemainder / kNotch;
+    m_wheelRemainder -= notches * kNotch;
+    // Turned up (away from the user) it moves toward the top or left end.
+    stepTowardLast(-notches * singleStep());
+    event->accept();
 }

@@ -3,10 +3,13 @@
 #include <QScrollBar>
 
 // A scroll bar with the two notifications the handlers rely on: Change whenever the value
-// changes (an arrow, a click in the trough, the keyboard, code, or the end of a drag) and
-// Scroll for each movement while the thumb is dragged. Setting the value it already has
-// raises neither, which ends the chains between the data bytes and the name lists.
-// Arrow and page steps are both 1.
+// changes (an arrow, a click in the trough, the keyboard, the wheel, code, or the end of a
+// drag) and Scroll for each movement while the thumb is dragged. Setting the value it already
+// has raises neither, which ends the chains between the data bytes and the name lists.
+// Arrow and page steps are both 1. It takes the focus by Tab and by a click; then Up and
+// Left (and Page Up) step toward its top or left end, Down and Right (and Page Down) toward
+// the other, Home and End go to the two ends, and the wheel turned up steps toward the top
+// or left end, as the arrow there does.
 class ScrollBar : public QScrollBar
 {
     Q_OBJECT
@@ -20,6 +23,17 @@ Q_SIGNALS:
     void Change();
     void Scroll();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
 private:
+    // Moves the value `steps` toward the bottom or right end; negative: toward the other.
+    void stepTowardLast(int steps);
+
+    int m_first;
+    int m_last;
     int m_valueAtPress = 0;
+    // Wheel turns smaller than a notch, kept until they add up to one.
+    int m_wheelRemainder = 0;
 };
