@@ -120,7 +120,12 @@ QString ListBox::itemText(int index) const
 void ListBox::addItem(const QString &text)
 {
     m_model->appendEntry(text);
-    updateScrollRange();
+    // Each new range of a scroll bar posts an event of its own to the scroll area, so a
+    // burst of appends brings the range up to date once, when the burst is over.
+    if (!m_scrollRangePending) {
+        m_scrollRangePending = true;
+        QMetaObject::invokeMethod(this, &ListBox::updateScrollRange, Qt::QueuedConnection);
+    }
     updateRow(count() - 1);
 }
 
@@ -185,6 +190,9 @@ QRect ListBox::entryRect(int index) const
 
 void ListBox::scrollToEntry(int index)
 {
+    if (m_scrollRangePending) {
+        updateScrollRange();
+    }
     const int top = topRow();
     if (index < top) {
         verticalScrollBar()->setValue(index);
@@ -215,6 +223,7 @@ int ListBox::rowAtClamped(int y) const
 
 void ListBox::updateScrollRange()
 {
+    m_scrollRangePending = false;
     const int shown = wholeRowsShown();
     QScrollBar *bar = verticalScrollBar();
     bar->setSingleStep(1);

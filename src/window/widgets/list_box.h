@@ -139,6 +139,8 @@ private:
     // took its place, with m_caretInGap set.
     int m_caret = -1;
     bool m_caretInGap = false;
+    // Entries were appended since the scroll bar's range was last set.
+    bool m_scrollRangePending = false;
     // A left press on an entry is in progress: the highlight follows the pointer.
     bool m_tracking = false;
 };
