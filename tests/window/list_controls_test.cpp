@@ -3,12 +3,14 @@
 // was reported, loaded and sent.
 #include "window/zembrita.h"
 
-#include "recording_output.h"
+#include "window_support.h"
 
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+
+using namespace velbrin::test;
 
 class ListControlsTest : public QObject
 {
@@ -74,9 +76,7 @@ void ListControlsTest::init()
 {
     m_output = std::make_shared<OutputLog>();
     m_window = std::make_unique<ZEMBRITA>(recordingOpener(m_output));
-    m_window->Form_Load();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(showStarted(*m_window));
     for (const QString &line : kLogLines) {
         m_window->List1->addItem(line);
     }
@@ -185,7 +185,7 @@ void ListControlsTest::mouseGestures()
         QCOMPARE(m_output->writes.size(), sentBefore + static_cast<std::size_t>(clicks));
         if (highlighted >= 0 && clicks > 0) {
             QCOMPARE(lastWrite(), kLogBytes.at(highlighted));
-            QCOMPARE(QString::fromStdString(w.LogFields.at(1)),
+            QCOMPARE(QString::fromStdString(w.logFields().at(1)),
                      kLogLines.at(highlighted).section('\t', 1, 1));
         }
     } else {
@@ -205,7 +205,7 @@ void ListControlsTest::dragInTheLogEditsTheHighlightedEntry()
     // A right click on the Data 1 column opens the box over row 1, with row 1's value.
     const QPoint data1(qRound(2300 / 15.0) - log->frameWidth(), kRowMiddle);
     QTest::mouseClick(log->viewport(), Qt::RightButton, {}, data1);
-    QVERIFY(w.EditorOpen);
+    QVERIFY(w.editorOpen());
     QCOMPARE(w.txtEdit->text(), QStringLiteral("10"));
     QTest::keyClick(w.txtEdit, Qt::Key_Return);
     QCOMPARE(log->itemText(0), kLogLines.at(0));
@@ -303,7 +303,7 @@ void ListControlsTest::arrowAfterDelete()
     QTest::keyClick(w.List1, Qt::Key(key));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(w.List1->itemText(w.List1->listIndex()).section('\t', 2, 2), loaded);
-    QCOMPARE(QString::fromStdString(w.LogFields.at(2)), loaded);
+    QCOMPARE(QString::fromStdString(w.logFields().at(2)), loaded);
     QCOMPARE(m_output->writes.size(), sent + 1);
 }
 

@@ -1,5 +1,7 @@
 #include "window/widgets/list_box.h"
 
+#include "window/widgets/key_codes.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -49,11 +51,11 @@ int mouseButtonCode(Qt::MouseButton button)
 {
     switch (button) {
     case Qt::LeftButton:
-        return 1;
+        return MouseButtons::Left;
     case Qt::RightButton:
-        return 2;
+        return MouseButtons::Right;
     case Qt::MiddleButton:
-        return 4;
+        return MouseButtons::Middle;
     default:
         return 0;
     }
@@ -355,7 +357,7 @@ int listKeyCode(int qtKey)
 {
     switch (qtKey) {
     case Qt::Key_Delete:
-        return 46;
+        return KeyCodes::Delete;
     case Qt::Key_Left:
         return 37;
     case Qt::Key_Up:
