@@ -101,12 +101,18 @@ bool ZEMBRITA::OpenCellEditor()
     List1->setUpdatesEnabled(false);
     txtEdit->setEnabled(true);
     txtEdit->setText(text);
+    // The old value is selected, so what is typed replaces it.
+    txtEdit->selectAll();
     txtEdit->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
 void ZEMBRITA::CloseCellEditor()
 {
+    // Enter and Escape hand the keyboard back to the log; a focus taken elsewhere stays there.
+    if (txtEdit->hasFocus()) {
+        List1->setFocus(Qt::OtherFocusReason);
+    }
     List1->setUpdatesEnabled(true);
     txtEdit->setEnabled(false);
     txtEdit->hide();

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -55,6 +56,15 @@ void ZEMBRITA::connectHandlers()
     connect(Command5, &QPushButton::clicked, this, &ZEMBRITA::Command5_Click);
     connect(txtEdit, &QLineEdit::textChanged, this, &ZEMBRITA::txtEdit_Change);
     txtEdit->installEventFilter(this);
+    // The box has no menu of its own: a right click in it leaves it open, as it is.
+    txtEdit->setContextMenuPolicy(Qt::NoContextMenu);
+    // The box stands over one entry: scrolling the log (the wheel, its scroll bar) cancels the
+    // edit before the entry moves away from under it.
+    connect(List1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (EditorOpen) {
+            txtEdit_LostFocus();
+        }
+    });
     connect(OpenSMF, &QPushButton::clicked, this, &ZEMBRITA::OpenSMF_Click);
     connect(Panic, &QPushButton::clicked, this, &ZEMBRITA::Panic_Click);
 }
