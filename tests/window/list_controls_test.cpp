@@ -22,6 +22,7 @@ private Q_SLOTS:
     void mouseGestures_data();
     void mouseGestures();
     void dragInTheLogEditsTheHighlightedEntry();
+    void rightClickDuringADragOpensNothing();
     void listKeys_data();
     void listKeys();
     void arrowAfterDelete_data();
@@ -210,6 +211,26 @@ void ListControlsTest::dragInTheLogEditsTheHighlightedEntry()
     QTest::keyClick(w.txtEdit, Qt::Key_Return);
     QCOMPARE(log->itemText(0), kLogLines.at(0));
     QCOMPARE(log->itemText(1), kLogLines.at(1));
+    QCOMPARE(lastWrite(), kLogBytes.at(1));
+}
+
+void ListControlsTest::rightClickDuringADragOpensNothing()
+{
+    ZEMBRITA &w = *m_window;
+    ListBox *log = w.List1;
+    const QPoint data1(qRound(2300 / 15.0) - log->frameWidth(), ListBox::kRowHeight + kRowMiddle);
+    // Entry 2 is loaded; a drag from entry 0 to entry 1 has not loaded anything yet when
+    // the right button goes down.
+    QTest::mouseClick(log->viewport(), Qt::LeftButton, {}, rowPoint(2, kRowMiddle));
+    QSignalSpy downs(log, &ListBox::MouseDown);
+    QTest::mousePress(log->viewport(), Qt::LeftButton, {}, rowPoint(0, kRowMiddle));
+    QTest::mouseMove(log->viewport(), data1);
+    QTest::mousePress(log->viewport(), Qt::RightButton, {}, data1);
+    QTest::mouseRelease(log->viewport(), Qt::RightButton, {}, data1);
+    QVERIFY(!w.editorOpen());
+    QCOMPARE(downs.count(), 1);
+    QTest::mouseRelease(log->viewport(), Qt::LeftButton, {}, data1);
+    QCOMPARE(log->listIndex(), 1);
     QCOMPARE(lastWrite(), kLogBytes.at(1));
 }
 

@@ -386,12 +386,17 @@ int listKeyCode(int qtKey)
 
 void ListBox::mousePressEvent(QMouseEvent *event)
 {
+    event->accept();
+    if (m_tracking) {
+        // Until the left button comes up, the highlight is not yet the reported selection;
+        // another button then reports nothing, so no handler acts on an entry not yet loaded.
+        return;
+    }
     // The pointer is reported from the list's outer left edge, border included.
     const QPointF inList = viewport()->mapTo(this, event->position().toPoint());
     Q_EMIT MouseDown(mouseButtonCode(event->button()), shiftState(event->modifiers()),
                      static_cast<float>(inList.x()) * kTwipsPerPixel,
                      static_cast<float>(inList.y()) * kTwipsPerPixel);
-    event->accept();
     if (event->button() != Qt::LeftButton) {
         // Only the left button selects; a right click leaves the selection where it is.
         return;
