@@ -22,6 +22,7 @@ class TextFitTest : public QObject
 private Q_SLOTS:
     void everyLabelCaptionFits();
     void everyButtonTextFits();
+    void everyListEntryFits();
 
 private:
     QTemporaryDir m_dir;
@@ -96,6 +97,36 @@ void TextFitTest::everyButtonTextFits()
         }
     }
     QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join("; ")));
+}
+
+// Each entry of the event types and the two name lists is drawn, one at a time, and the last
+// two pixel columns of its row must show only the list's background: a cut text reaches them.
+void TextFitTest::everyListEntryFits()
+{
+    ZEMBRITA window(recordingOpener(std::make_shared<OutputLog>()));
+    QVERIFY(showStarted(window));
+    // No list shows its focus frame, which would reach the row's edge too.
+    window.TestButton->setFocus();
+    QStringList cut;
+    for (ListBox *list : {window.Status, window.Controller, window.Instrument}) {
+        list->setListIndex(-1);
+        const QColor background = list->viewport()->palette().color(QPalette::Base);
+        for (int index = 0; index < list->count(); ++index) {
+            list->scrollToEntry(index);
+            const QRect row = list->entryRect(index);
+            const QImage image = list->viewport()->grab().toImage();
+            bool inked = false;
+            for (int x = row.right() - 1; x <= row.right(); ++x) {
+                for (int y = row.top(); y <= row.bottom(); ++y) {
+                    inked = inked || image.pixelColor(x, y) != background;
+                }
+            }
+            if (inked) {
+                cut << QStringLiteral("%1 \"%2\"").arg(list->objectName(), list->itemText(index));
+            }
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
 }
 
 QTEST_MAIN(TextFitTest)

@@ -1,6 +1,7 @@
 #include "window/widgets/list_box.h"
 
 #include "window/widgets/key_codes.h"
+#include "window/widgets/text_fit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -71,7 +72,11 @@ int shiftState(Qt::KeyboardModifiers modifiers)
 
 void ListEntryPainter::paintEntry(QPainter &painter, const QRect &row, const QString &text) const
 {
-    painter.drawText(row.adjusted(kTextMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    const QRect room = row.adjusted(kTextMargin, 0, -kTextMargin, 0);
+    painter.save();
+    painter.setFont(fittedFont(painter.font(), text, room.width()));
+    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.restore();
 }
 
 ListBox::ListBox(ListBoxModel *model, QWidget *parent)

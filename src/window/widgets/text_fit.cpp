@@ -1,5 +1,7 @@
 #include "window/widgets/text_fit.h"
 
+#include <QFontMetrics>
+
 namespace {
 // Narrower than this a face stops reading as itself.
 constexpr int kNarrowestStretch = 70;
@@ -16,16 +18,18 @@ int captionRoom(const QLabel *label)
     return room;
 }
 
-void fitCaption(QLabel *label)
+QFont fittedFont(QFont font, const QString &text, int room)
 {
-    QFont font = label->font();
-    font.setStretch(QFont::Unstretched);
-    const int room = captionRoom(label);
     for (int stretch = QFont::Unstretched; stretch >= kNarrowestStretch; --stretch) {
         font.setStretch(stretch);
-        if (QFontMetrics(font).horizontalAdvance(label->text()) <= room) {
+        if (QFontMetrics(font).horizontalAdvance(text) <= room) {
             break;
         }
     }
-    label->setFont(font);
+    return font;
+}
+
+void fitCaption(QLabel *label)
+{
+    label->setFont(fittedFont(label->font(), label->text(), captionRoom(label)));
 }
