@@ -180,6 +180,22 @@ std::size_t LogLineStore::memoryBytes() const
     return m_heldText + m_lines.capacity() * sizeof(Line);
 }
 
+std::size_t LogLineStore::memoryFor(std::size_t lines, std::size_t textBytes,
+                                    std::size_t longestLine)
+{
+    // A block is closed as soon as the next line does not fit, so it can leave up to one
+    // line's length short of full unused.
+    std::size_t held = 0;
+    std::size_t blocks = 0;
+    std::size_t blockSize = kFirstBlockSize;
+    for (std::size_t room = 0; room < textBytes; ++blocks) {
+        held += blockSize;
+        room += blockSize - std::min(blockSize, longestLine);
+        blockSize = std::min(kHugePage, 2 * blockSize);
+    }
+    return held + lines * sizeof(Line) + blocks * sizeof(Block);
+}
+
 // Deleted and replaced lines leave their old text behind; once that is half of what was
 // written, the live lines are copied together again.
 void LogLineStore::compactIfWasteful()

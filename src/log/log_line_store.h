@@ -41,6 +41,11 @@ public:
     // Bytes held for the lines: blocks and records, reserved room included.
     std::size_t memoryBytes() const;
 
+    // The bytes a store holds once `lines` lines of `textBytes` characters in all, none longer
+    // than `longestLine`, have been appended after reserve(lines); an upper bound within a
+    // few bytes per block.
+    static std::size_t memoryFor(std::size_t lines, std::size_t textBytes, std::size_t longestLine);
+
 private:
     struct Line
     {
