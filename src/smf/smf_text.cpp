@@ -198,10 +198,12 @@ std::string importMessage(const SmfImport &import)
         break;
     }
     const auto expected = static_cast<std::uint64_t>(import.tracksExpected);
-    message += " " + std::to_string(import.tracksRead) + " of " +
+    message += ' ';
+    message += std::to_string(import.tracksRead) + " of " +
                plural(expected, "track was", "tracks were") + " read in full.";
     if (import.firstMismatch) {
-        message += " " + mismatchSentence(*import.firstMismatch);
+        message += ' ';
+        message += mismatchSentence(*import.firstMismatch);
     }
     return message;
 }
