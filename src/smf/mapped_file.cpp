@@ -1,5 +1,6 @@
 #include "smf/mapped_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -60,13 +61,14 @@ MappedFile &MappedFile::operator=(MappedFile &&other) noexcept
     return *this;
 }
 
-void MappedFile::releaseBefore(std::size_t offset) const
+void MappedFile::release(std::size_t begin, std::size_t end) const
 {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t whole = std::min(offset, m_size) / page * page;
-    if (whole > 0) {
+    const std::size_t first = (begin + page - 1) / page * page;
+    const std::size_t last = std::min(end, m_size) / page * page;
+    if (last > first) {
         // The mapping is private and never written, so the pages come back from the file.
-        madvise(const_cast<std::uint8_t *>(m_data), whole, MADV_DONTNEED);
+        madvise(const_cast<std::uint8_t *>(m_data) + first, last - first, MADV_DONTNEED);
     }
 }
 

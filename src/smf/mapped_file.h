@@ -25,8 +25,9 @@ public:
 
     std::span<const std::uint8_t> bytes() const { return {m_data, m_size}; }
 
-    // Gives back the pages before `offset`; reading them again later brings them back.
-    void releaseBefore(std::size_t offset) const;
+    // Gives back the whole pages within bytes [begin, end); reading them again later brings
+    // them back from the file.
+    void release(std::size_t begin, std::size_t end) const;
 
 private:
     friend std::variant<MappedFile, SmfFailure> mapFile(const std::filesystem::path &path);

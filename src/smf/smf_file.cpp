@@ -12,13 +12,14 @@ namespace {
 // The import goes over the file twice, counting and then reading; progress counts both.
 constexpr std::uint64_t kPasses = 2;
 
-// The checkpoint of one pass: gives back the file's pages behind the reader and reports
-// progress over both passes.
+// The checkpoint of one pass: gives back the file's pages that the reader has passed since
+// the last checkpoint, and reports progress over both passes.
 ReadCheckpoint passCheckpoint(const MappedFile &file, const ImportProgress &progress,
                               std::uint64_t pass)
 {
-    return [&file, &progress, pass](std::size_t offset) {
-        file.releaseBefore(offset);
+    return [&file, &progress, pass, passed = std::size_t{0}](std::size_t offset) mutable {
+        file.release(passed, offset);
+        passed = offset;
         const std::uint64_t size = file.bytes().size();
         return !progress || progress(pass * size + offset, kPasses * size);
     };

@@ -122,7 +122,8 @@ using SmfMeasureResult = std::variant<SmfContent, SmfFailure>;
 // kCheckpointInterval bytes of the file); returning false cancels the reading.
 using ReadCheckpoint = std::function<bool(std::size_t offset)>;
 
-inline constexpr std::size_t kCheckpointInterval = std::size_t{1} << 20;
+// A quarter of a megabyte takes a few milliseconds to read, so a cancel lands at once.
+inline constexpr std::size_t kCheckpointInterval = std::size_t{1} << 18;
 
 // Reads a whole Standard MIDI File held in memory. Never reads outside `bytes`, and holds
 // memory in proportion to its size whatever the lengths inside claim. `expectedLines`

@@ -163,19 +163,20 @@ TEST(ImportSmfFile, ReportsProgressOverBothPassesAndCancels)
     });
     ASSERT_TRUE(std::holds_alternative<SmfImport>(whole));
     EXPECT_EQ(std::get<SmfImport>(whole).lines.size(), 2000000u);
-    // About 4 MB a pass: three checkpoints in each, in order.
-    ASSERT_EQ(done.size(), 6u);
+    // One checkpoint per interval in each pass of 4 MB, in order.
+    const std::size_t perPass = size / kCheckpointInterval;
+    ASSERT_EQ(done.size(), 2 * perPass);
     EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
-    EXPECT_LT(done[2], size);
-    EXPECT_GT(done[3], size);
+    EXPECT_LT(done[perPass - 1], size);
+    EXPECT_GT(done[perPass], size);
 
     // Cancelled in the reading pass, after the count.
-    int calls = 0;
+    std::size_t calls = 0;
     const SmfReadResult cancelled =
-        importSmfFile(file, [&](std::uint64_t, std::uint64_t) { return ++calls < 5; });
+        importSmfFile(file, [&](std::uint64_t, std::uint64_t) { return ++calls < perPass + 2; });
     ASSERT_TRUE(std::holds_alternative<SmfFailure>(cancelled));
     EXPECT_EQ(std::get<SmfFailure>(cancelled).kind, SmfFailureKind::Cancelled);
-    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(calls, perPass + 2);
 }
 
 } // namespace

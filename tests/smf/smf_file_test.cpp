@@ -26,7 +26,8 @@ TEST(MapFile, HoldsEveryByteOfTheFileAlsoAfterReleasingPages)
     const MappedFile &file = std::get<MappedFile>(mapped);
     EXPECT_EQ(contentOf(file), bytes);
     // Released pages come back from the file when read again.
-    file.releaseBefore(200000);
+    file.release(0, 200000);
+    file.release(200000, 300000);
     EXPECT_EQ(contentOf(file), bytes);
 
     auto empty = mapFile(dir.write("empty.mid", {}));
