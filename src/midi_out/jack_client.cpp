@@ -20,6 +20,8 @@ constexpr std::size_t kQueueBytes = 1 << 16;
 // How long closing waits for queued messages to go out: many cycles of any usual set-up,
 // and still short when the server has stalled.
 constexpr auto kDrainLimit = 1s;
+// How long a new connection waits to take effect: a few cycles of any usual set-up.
+constexpr auto kConnectLimit = 100ms;
 
 constexpr std::string_view kJackPrefix = "jack:";
 
@@ -116,7 +118,13 @@ bool JackClient::connect(const std::string &portName)
         return false;
     }
     const int result = jack_connect(m_client, jack_port_name(m_port), portName.c_str());
-    return result == 0 || result == EEXIST;
+    if (result != 0 && result != EEXIST) {
+        return false;
+    }
+    // The server hands a new connection to the process threads from a later cycle on; a
+    // message queued before that would go to the old set of connections.
+    waitForCycles(2, kConnectLimit);
+    return true;
 }
 
 void JackClient::disconnect(const std::string &portName)
@@ -161,16 +169,23 @@ void JackClient::onShutdown(void *self)
 void JackClient::drain() const
 {
     const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
-    const auto waitFor = [&](auto done) {
-        while (!done() && alive() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(1ms);
-        }
-    };
-    waitFor([this] { return jack_ringbuffer_read_space(m_queue) == 0; });
+    while (jack_ringbuffer_read_space(m_queue) != 0 && alive() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
     // The cycle under way may be the one that took the last message: let it and the next
     // one finish.
+    waitForCycles(2, kDrainLimit);
+}
+
+void JackClient::waitForCycles(std::uint64_t count, std::chrono::milliseconds limit) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     const std::uint64_t seen = m_cycles.load(std::memory_order_acquire);
-    waitFor([&] { return m_cycles.load(std::memory_order_acquire) >= seen + 2; });
+    while (m_cycles.load(std::memory_order_acquire) < seen + count && alive() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
 }
 
 } // namespace velbrin

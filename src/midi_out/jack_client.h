@@ -7,6 +7,7 @@
 #include <jack/ringbuffer.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -61,6 +62,8 @@ private:
     static void onShutdown(void *self);
     // Waits a little for the queued messages and the cycles that carry them to go by.
     void drain() const;
+    // Waits until `count` more process cycles have completed, at most `limit`.
+    void waitForCycles(std::uint64_t count, std::chrono::milliseconds limit) const;
 
     jack_client_t *m_client = nullptr;
     jack_port_t *m_port = nullptr;
