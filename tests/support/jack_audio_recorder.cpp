@@ -54,6 +54,21 @@ bool JackAudioRecorder::listenTo(const std::string &clientName)
     return connected;
 }
 
+int JackAudioRecorder::connectionCount(const std::string &portName) const
+{
+    const jack_port_t *port = jack_port_by_name(m_client, portName.c_str());
+    if (port == nullptr) {
+        return 0;
+    }
+    const char **connections = jack_port_get_all_connections(m_client, port);
+    int count = 0;
+    for (const char **name = connections; name != nullptr && *name != nullptr; ++name) {
+        ++count;
+    }
+    jack_free(connections);
+    return count;
+}
+
 std::vector<float> JackAudioRecorder::record(std::chrono::milliseconds duration)
 {
     take(nullptr);

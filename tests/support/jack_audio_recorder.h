@@ -27,6 +27,9 @@ public:
     // that client has no audio output or the server refuses.
     bool listenTo(const std::string &clientName);
 
+    // Number of ports connected to the port `portName` of any client.
+    int connectionCount(const std::string &portName) const;
+
     // Throws away what was heard so far, waits `duration` and returns what was heard in it.
     std::vector<float> record(std::chrono::milliseconds duration);
 

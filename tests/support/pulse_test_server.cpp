@@ -6,7 +6,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <poll.h>
+#include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -20,7 +21,6 @@ using namespace std::chrono_literals;
 constexpr auto kPollInterval = 50ms;
 constexpr auto kStopGrace = 5s;
 constexpr const char *kSinkName = "velbrin_test";
-constexpr int kRecordRate = 48000;
 
 // Runs `args` to its end with its output thrown away; true when it exits with 0.
 bool runQuietly(const std::vector<std::string> &args)
@@ -88,6 +88,7 @@ bool PulseTestServer::start(std::chrono::milliseconds timeout)
 
 void PulseTestServer::stop()
 {
+    stopRecording();
     endChild(m_pid, kStopGrace);
     if (!m_directory.empty()) {
         std::filesystem::remove_all(m_directory);
@@ -106,36 +107,44 @@ bool PulseTestServer::answers() const
     return runQuietly({"pactl", "info"});
 }
 
-std::vector<float> PulseTestServer::record(std::chrono::milliseconds duration) const
+bool PulseTestServer::startRecording(std::chrono::milliseconds timeout)
 {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+    stopRecording();
+    const int out =
+        open((m_directory + "/recording").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    m_recorder = spawnChild({"parec", "--device=" + std::string(kSinkName) + ".monitor", "--raw",
+                             "--format=float32le", "--channels=1",
+                             "--rate=" + std::to_string(kRecordRate), "--latency-msec=50"},
+                            out, devNull);
+    close(out);
+    close(devNull);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (m_recorder > 0 && recordedSamples() == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            stopRecording();
+            return false;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return m_recorder > 0;
+}
+
+std::size_t PulseTestServer::recordedSamples() const
+{
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(m_directory + "/recording", error);
+    return error ? 0 : static_cast<std::size_t>(bytes) / sizeof(float);
+}
+
+std::vector<float> PulseTestServer::stopRecording()
+{
+    if (m_recorder <= 0) {
         return {};
     }
-    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    pid_t pid = spawnChild({"parec", "--device=" + std::string(kSinkName) + ".monitor", "--raw",
-                            "--format=float32le", "--channels=1",
-                            "--rate=" + std::to_string(kRecordRate), "--latency-msec=20"},
-                           pipeFds[1], devNull);
-    close(pipeFds[1]);
-    close(devNull);
-
-    std::string bytes;
-    const auto end = std::chrono::steady_clock::now() + duration;
-    char chunk[4096];
-    while (std::chrono::steady_clock::now() < end) {
-        pollfd ready{pipeFds[0], POLLIN, 0};
-        if (poll(&ready, 1, 10) > 0) {
-            const ssize_t got = read(pipeFds[0], chunk, sizeof chunk);
-            if (got <= 0) {
-                break;
-            }
-            bytes.append(chunk, static_cast<std::size_t>(got));
-        }
-    }
-    endChild(pid, kStopGrace);
-    close(pipeFds[0]);
-
+    endChild(m_recorder, kStopGrace);
+    std::ifstream in(m_directory + "/recording", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     return samples;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -29,15 +30,28 @@ public:
 
     const std::string &error() const { return m_error; }
 
-    // Records `duration` of what the null sink plays, with parec from its monitor: mono
-    // samples from -1 to 1.
-    std::vector<float> record(std::chrono::milliseconds duration) const;
+    // Frames per second of a recording.
+    static constexpr int kRecordRate = 48000;
+
+    // Starts recording what the null sink plays, with parec from its monitor, and waits
+    // until the first samples are in (parec takes a while to get going). False when none
+    // come within `timeout`.
+    bool startRecording(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+    // Number of samples recorded so far: every later sample was played after this call.
+    std::size_t recordedSamples() const;
+
+    // Ends the recording and returns it: mono samples from -1 to 1, from about the moment
+    // startRecording was called. parec hands its samples on in large pieces, so a recording
+    // is read whole at the end rather than in windows.
+    std::vector<float> stopRecording();
 
 private:
     // True once pactl gets an answer from the server.
     bool answers() const;
 
     std::string m_directory;
+    pid_t m_recorder = -1;
     std::string m_error;
     pid_t m_pid = -1;
     std::optional<std::string> m_previousServer;
