@@ -2,6 +2,7 @@
 
 #include "midi_out/alsa_client.h"
 #include "midi_out/jack_client.h"
+#include "midi_out/synth_engine.h"
 #include "midi_out/synth_output.h"
 
 #include <algorithm>
@@ -71,15 +72,22 @@ void MidiMapper::refreshClients()
     // Only this thread replaces the clients, so it may look at them without the lock; the
     // user-interface thread uses them under the lock.
     std::unique_ptr<JackClient> dead;
+    bool synthLostItsServer = false;
     if (m_jack && !m_jack->alive()) {
         const std::lock_guard lock(m_mutex);
         dead = std::move(m_jack);
         if (m_current.kind == DestinationKind::JackPort && m_state == DestinationState::Connected) {
             m_state = DestinationState::Gone;
         }
+        synthLostItsServer = m_current.kind == DestinationKind::Synthesizer && m_synth &&
+                             m_synth->audioDriver() == kJackAudioDriver;
         changed();
     }
     dead.reset(); // outside the lock: closing a client of a vanished server may take a while
+    if (synthLostItsServer) {
+        // The synthesizer played through the server that went: on to the next sound output.
+        switchTo(kSynthesizer);
+    }
     if (!m_jack) {
         if (std::unique_ptr<JackClient> opened = JackClient::open()) {
             const std::lock_guard lock(m_mutex);

@@ -14,7 +14,7 @@ namespace {
 
 // The sound outputs tried in turn: a running JACK server, the desktop's default device,
 // PulseAudio itself.
-constexpr std::array<const char *, 3> kAudioDrivers{"jack", "alsa", "pulseaudio"};
+constexpr std::array<const char *, 3> kAudioDrivers{kJackAudioDriver, "alsa", "pulseaudio"};
 
 // The settings every instance of the built-in synthesizer is made with.
 fluid_settings_t *newSynthSettings()

@@ -13,6 +13,9 @@ namespace velbrin {
 // The system's General MIDI sound font (Debian's timgm6mb-soundfont links it here).
 inline constexpr const char *kGeneralMidiSoundFont = "/usr/share/sounds/sf2/default-GM.sf2";
 
+// The FluidSynth name of the JACK sound output, the one startAudio tries first.
+inline constexpr const char *kJackAudioDriver = "jack";
+
 // Roland devices answer System Exclusive messages addressed to their device number; 0x10 is
 // the one GS messages such as the GS reset are usually sent to.
 inline constexpr int kSynthDeviceId = 0x10;

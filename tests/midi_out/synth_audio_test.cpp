@@ -91,6 +91,39 @@ private:
     std::optional<std::string> m_previous;
 };
 
+// When the JACK server it plays on stops, the synthesizer goes on to the desktop's sound.
+TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStops)
+{
+    test::PulseTestServer pulse;
+    ASSERT_TRUE(pulse.start()) << pulse.error();
+    test::JackTestServer server;
+    ASSERT_TRUE(server.start()) << server.error();
+    MidiOutPort port;
+    ASSERT_EQ(midiOutOpen(port, -1, 0, 0, 0), kMidiOk);
+    MidiMapper *mapper = midiMapperOf(port);
+    ASSERT_NE(loadedSynthesizer(port), nullptr);
+    ASSERT_EQ(mapper->synthesizer()->audioDriver(), "jack");
+
+    server.kill();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (loadedSynthesizer(port) == nullptr || mapper->synthesizer()->audioDriver() == "jack") {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the synthesizer stayed on JACK";
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(mapper->state(), DestinationState::Connected);
+
+    ASSERT_TRUE(pulse.startRecording());
+    ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
+    std::this_thread::sleep_for(1s);
+    const std::vector<float> recording = pulse.stopRecording();
+    const std::size_t halfSecond = test::PulseTestServer::kRecordRate / 2;
+    ASSERT_GT(recording.size(), halfSecond);
+    EXPECT_GT(test::rms({recording.end() - static_cast<long>(halfSecond), recording.end()}),
+              kSound);
+    midiOutClose(port);
+    server.stop();
+}
+
 struct DesktopCase
 {
     std::string name;
