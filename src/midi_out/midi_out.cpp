@@ -1,10 +1,8 @@
 #include "midi_out/midi_out.h"
 
-#include "midi_out/alsa_port.h"
-#include "midi_out/jack_port.h"
+#include "midi_out/midi_mapper.h"
 #include "midi_out/midi_stream.h"
-#include "midi_out/quiet_libraries.h"
-#include "midi_out/synth_output.h"
+#include "model/midi_status.h"
 
 #include <algorithm>
 #include <array>
@@ -14,24 +12,34 @@ namespace velbrin {
 namespace {
 
 constexpr std::int32_t kDefaultDevice = -1;
-constexpr std::uint8_t kSysExEnd = 0xF7;
 
-constexpr std::array kDefaultOrder{MidiBackend::AlsaSequencer, MidiBackend::Jack,
-                                   MidiBackend::Synthesizer};
-
-// Opens one destination, quietly; empty when it is not there.
-std::unique_ptr<MidiOutput> openOutput(MidiBackend backend)
+// The port's side of the MIDI mapper: the mapper lives as long as the port holds it.
+class MapperOutput final : public MidiOutput
 {
-    quietAudioLibraries();
-    switch (backend) {
-    case MidiBackend::AlsaSequencer:
-        return openAlsaPort();
-    case MidiBackend::Jack:
-        return openJackPort();
-    case MidiBackend::Synthesizer:
-        return openSynthOutput();
+public:
+    explicit MapperOutput(const StartupChoice &startup) : m_mapper(startup) {}
+
+    MidiResult write(std::span<const std::uint8_t> message) override
+    {
+        return m_mapper.write(message);
     }
-    return nullptr;
+
+    MidiMapper &mapper() { return m_mapper; }
+
+private:
+    MidiMapper m_mapper;
+};
+
+// Opens the mapper, waits for its start-up choice and keeps it in the port when it found
+// a destination.
+MidiResult openAndWait(MidiOutPort &port, const StartupChoice &startup)
+{
+    auto output = std::make_unique<MapperOutput>(startup);
+    const MidiResult result = output->mapper().waitForStartup();
+    if (result == kMidiOk) {
+        port.handle = std::move(output);
+    }
+    return result;
 }
 
 // Checks what every long-message operation needs of its header.
@@ -84,19 +92,37 @@ MidiResult midiOutOpen(MidiOutPort &port, std::int32_t deviceId, std::uintptr_t 
     if (deviceId != kDefaultDevice) {
         return kMidiBadDeviceId;
     }
-    for (const MidiBackend backend : kDefaultOrder) {
-        if (std::unique_ptr<MidiOutput> output = openOutput(backend)) {
-            port.handle = std::move(output);
-            return kMidiOk;
-        }
-    }
-    return kMidiNoOutputFound;
+    return openAndWait(port, StartupChoice{});
+}
+
+void midiOutOpenMapper(MidiOutPort &port, const StartupChoice &startup)
+{
+    port.handle.reset();
+    port.handle = std::make_unique<MapperOutput>(startup);
 }
 
 MidiResult midiOutOpenBackend(MidiOutPort &port, MidiBackend backend)
 {
-    port.handle = openOutput(backend);
-    return port.handle ? kMidiOk : kMidiNoOutputFound;
+    port.handle.reset();
+    StartupChoice startup;
+    switch (backend) {
+    case MidiBackend::AlsaSequencer:
+        startup.onlyKind = DestinationKind::AlsaPort;
+        break;
+    case MidiBackend::Jack:
+        startup.onlyKind = DestinationKind::JackPort;
+        break;
+    case MidiBackend::Synthesizer:
+        startup.onlyKind = DestinationKind::Synthesizer;
+        break;
+    }
+    return openAndWait(port, startup);
+}
+
+MidiMapper *midiMapperOf(const MidiOutPort &port)
+{
+    auto *output = dynamic_cast<MapperOutput *>(port.handle.get());
+    return output != nullptr ? &output->mapper() : nullptr;
 }
 
 MidiResult midiOutClose(MidiOutPort &port)
@@ -147,15 +173,11 @@ MidiResult midiOutLongMsg(MidiOutPort &port, MidiHeader *header, std::uint32_t h
     }
     const std::span<const std::uint8_t> bytes = messageBytes(*header);
     MidiResult result = kMidiOk;
-    if (port.handle->takesWholeMessagesOnly()) {
-        for (const std::vector<std::uint8_t> &message : splitMidiMessages(bytes)) {
-            result = port.handle->write(message);
-            if (result != kMidiOk) {
-                break;
-            }
+    for (const std::vector<std::uint8_t> &message : splitMidiMessages(bytes)) {
+        result = port.handle->write(message);
+        if (result != kMidiOk) {
+            break;
         }
-    } else {
-        result = port.handle->write(bytes);
     }
     // Every backend copies the bytes before write returns, so the buffer is free again now.
     header->dwFlags |= kMidiHeaderDone;

@@ -20,20 +20,18 @@ enum MidiResult : std::uint32_t
     kMidiSendFailed = 65,   // the backend refused the bytes
 };
 
-// One open destination. Implementations: an ALSA sequencer port (RtMidi), a JACK port
-// (libjack), the built-in synthesizer (FluidSynth), and any stand-in a test provides.
+// One open output. Implementations: the program's MIDI mapper (its own ALSA and JACK ports
+// and the built-in synthesizer, see midi_mapper.h), and any stand-in a test provides.
 class MidiOutput
 {
 public:
     virtual ~MidiOutput() = default;
 
-    // Puts the bytes on the wire: one complete channel message, or a System Exclusive
-    // transmission. Returns kMidiOk or kMidiSendFailed; never throws.
-    virtual MidiResult write(std::span<const std::uint8_t> bytes) = 0;
-
-    // True for destinations that take complete MIDI messages only (JACK, the synthesizer);
-    // System Exclusive bytes are then cut into the messages they contain before writing.
-    virtual bool takesWholeMessagesOnly() const = 0;
+    // Puts one complete MIDI message on the wire: every destination takes whole messages
+    // (ALSA sequencer events, JACK MIDI events, the synthesizer's calls), so the long-message
+    // call cuts System Exclusive bytes into the messages they contain first. Returns kMidiOk
+    // or kMidiSendFailed; never throws.
+    virtual MidiResult write(std::span<const std::uint8_t> message) = 0;
 };
 
 // The program's one MIDI output.
@@ -65,23 +63,37 @@ inline constexpr std::uint32_t kMidiHeaderSize = 48;
 inline constexpr std::uint32_t kMidiHeaderDone = 0x1;
 inline constexpr std::uint32_t kMidiHeaderPrepared = 0x2;
 
-// The destinations the default output is chosen from, in the order they are tried.
+// The kinds of destination a caller may ask for by themselves.
 enum class MidiBackend
 {
-    AlsaSequencer, // the first ALSA sequencer destination that is not a pass-through port
+    AlsaSequencer, // the first writable port of another ALSA sequencer client
     Jack,          // the first MIDI input of another client of a running JACK server
-    Synthesizer,   // the built-in General MIDI synthesizer on the default audio output
+    Synthesizer,   // the built-in General MIDI synthesizer on the default sound output
 };
 
-// Opens `deviceId` (-1: the default output) into `port.handle`. Callback, callback data and
-// flags must be 0. The default is the first system MIDI destination, else the built-in
-// synthesizer; when neither opens, a non-zero code comes back quickly and the port stays empty.
+class MidiMapper;
+struct StartupChoice;
+
+// Opens `deviceId` (-1: the default output, the program's MIDI mapper) into `port.handle` and
+// waits for its start-up choice: an ALSA port whose type says synthesizer, else the first
+// MIDI input of another JACK client, else the built-in synthesizer. Callback, callback data
+// and flags must be 0. When nothing opens, a non-zero code comes back quickly and the port
+// stays empty.
 MidiResult midiOutOpen(MidiOutPort &port, std::int32_t deviceId, std::uintptr_t callback,
                        std::uintptr_t callbackData, std::uint32_t flags);
 
-// Opens one particular destination into `port.handle`, as the default open would when the
-// ones before it are missing; kMidiNoOutputFound when it cannot be opened.
+// Opens the MIDI mapper into `port.handle` without waiting: it makes its start-up choice
+// (`startup`) on its own thread, and midiMapperOf(port)->startupResult() tells how it went.
+// Until then messages go out of the program's own ports only. For a window that must not wait.
+void midiOutOpenMapper(MidiOutPort &port, const StartupChoice &startup);
+
+// Opens the mapper with the first destination of one kind; kMidiNoOutputFound when there is
+// none or it cannot be opened, and the port stays empty.
 MidiResult midiOutOpenBackend(MidiOutPort &port, MidiBackend backend);
+
+// The MIDI mapper behind an open port, to list and choose destinations; null when the port is
+// closed or holds another output.
+MidiMapper *midiMapperOf(const MidiOutPort &port);
 
 // Releases the port's destination; harmless on a closed or never opened port, which gives
 // kMidiNoDevice.
@@ -100,8 +112,8 @@ MidiResult midiOutPrepareHeader(MidiOutPort &port, MidiHeader *header, std::uint
 // Sends the System Exclusive message in the header's buffer. Of its first dwBytesRecorded
 // bytes (the bytes the sender typed; the whole buffer when that is 0) it sends those up to
 // and including the first F7, or all of them when there is no F7. The fill behind them never
-// goes out. A destination that takes whole messages only gets the complete messages those
-// bytes contain, one by one (see splitMidiMessages). Needs a prepared header; marks it done.
+// goes out. The output gets the complete messages those bytes contain, one by one (see
+// splitMidiMessages). Needs a prepared header; marks it done.
 MidiResult midiOutLongMsg(MidiOutPort &port, MidiHeader *header, std::uint32_t headerSize);
 
 // Returns when the output no longer reads the buffer.

@@ -2,11 +2,10 @@
 
 #include "midi_out/midi_out.h"
 
-#include <fluidsynth.h>
-
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace velbrin {
@@ -14,26 +13,37 @@ namespace velbrin {
 // The system's General MIDI sound font (Debian's timgm6mb-soundfont links it here).
 inline constexpr const char *kGeneralMidiSoundFont = "/usr/share/sounds/sf2/default-GM.sf2";
 
+// The FluidSynth name of the JACK sound output, the one startAudio tries first.
+inline constexpr const char *kJackAudioDriver = "jack";
+
 // Roland devices answer System Exclusive messages addressed to their device number; 0x10 is
 // the one GS messages such as the GS reset are usually sent to.
 inline constexpr int kSynthDeviceId = 0x10;
 
-// The built-in General MIDI synthesizer without any audio output: FluidSynth with the
-// program's settings. The output to the sound card adds a driver on top; tests render it
-// straight into memory.
+// The built-in General MIDI synthesizer: FluidSynth with the program's settings. It renders
+// into memory (tests) or, once startAudio succeeds, plays on the machine's sound output.
+// FluidSynth itself stays behind this class.
 class SynthEngine
 {
 public:
-    // Creates a synthesizer with the program's settings and no sound font; empty when
-    // FluidSynth refuses.
+    // Creates a synthesizer with the program's settings, no sound font and no audio output;
+    // empty when FluidSynth refuses.
     static std::unique_ptr<SynthEngine> create();
 
+    // Stops the audio output before the synthesizer it renders from goes.
     ~SynthEngine();
     SynthEngine(const SynthEngine &) = delete;
     SynthEngine &operator=(const SynthEngine &) = delete;
 
     // Loads a sound font; false when the file is missing or not a sound font.
     bool loadSoundFont(const char *path = kGeneralMidiSoundFont);
+
+    // Starts playing on the first sound output that opens: JACK when a server runs (as the
+    // client "Velbrin synth", its ports connected to the system playback ports), else ALSA's
+    // default device (which the desktop routes to PipeWire or PulseAudio), else PulseAudio
+    // itself. Returns the FluidSynth name of the driver that opened ("jack", "alsa",
+    // "pulseaudio"); empty when none did.
+    std::string startAudio();
 
     // Plays one complete MIDI message (as splitMidiMessages gives them). A message of the
     // wrong length gives kMidiSendFailed; one the synthesizer has no use for (a note off for
@@ -49,16 +59,13 @@ public:
     // Frames per second that render produces.
     double sampleRate() const;
 
-    fluid_settings_t *settings() const { return m_settings; }
-    fluid_synth_t *synth() const { return m_synth; }
-
 private:
-    SynthEngine(fluid_settings_t *settings, fluid_synth_t *synth);
+    struct Fluid;
+    explicit SynthEngine(std::unique_ptr<Fluid> fluid);
 
     MidiResult playChannelMessage(std::span<const std::uint8_t> message);
 
-    fluid_settings_t *m_settings;
-    fluid_synth_t *m_synth;
+    std::unique_ptr<Fluid> m_fluid;
 };
 
 } // namespace velbrin

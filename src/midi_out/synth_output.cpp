@@ -4,49 +4,43 @@
 
 namespace velbrin {
 
-namespace {
-
-// The synthesizer playing on the sound card while it is open.
-class SynthOutput final : public MidiOutput
-{
-public:
-    SynthOutput(std::unique_ptr<SynthEngine> engine, fluid_audio_driver_t *driver)
-        : m_engine(std::move(engine)), m_driver(driver)
-    {
-    }
-    SynthOutput(const SynthOutput &) = delete;
-    SynthOutput &operator=(const SynthOutput &) = delete;
-
-    // The driver renders from the synthesizer, so it has to stop first.
-    ~SynthOutput() override { delete_fluid_audio_driver(m_driver); }
-
-    MidiResult write(std::span<const std::uint8_t> bytes) override { return m_engine->play(bytes); }
-
-    bool takesWholeMessagesOnly() const override { return true; }
-
-private:
-    std::unique_ptr<SynthEngine> m_engine;
-    fluid_audio_driver_t *m_driver;
-};
-
-} // namespace
-
-std::unique_ptr<MidiOutput> openSynthOutput()
+std::unique_ptr<SynthOutput> SynthOutput::open()
 {
     std::unique_ptr<SynthEngine> engine = SynthEngine::create();
     if (!engine) {
         return nullptr;
     }
-    // The audio device first: without one the open fails before the sound font is read.
-    fluid_audio_driver_t *driver = new_fluid_audio_driver(engine->settings(), engine->synth());
-    if (driver == nullptr) {
+    std::string driver = engine->startAudio();
+    if (driver.empty()) {
         return nullptr;
     }
-    if (!engine->loadSoundFont()) {
-        delete_fluid_audio_driver(driver);
-        return nullptr;
+    return std::unique_ptr<SynthOutput>(new SynthOutput(std::move(engine), std::move(driver)));
+}
+
+SynthOutput::SynthOutput(std::unique_ptr<SynthEngine> engine, std::string audioDriver)
+    : m_engine(std::move(engine)), m_audioDriver(std::move(audioDriver))
+{
+    // FluidSynth's calls are serialised inside the synthesizer, so notes may come in while
+    // the font loads.
+    m_loader = std::thread([this] { m_loaded.store(m_engine->loadSoundFont()); });
+}
+
+SynthOutput::~SynthOutput()
+{
+    waitForSoundFont();
+}
+
+bool SynthOutput::waitForSoundFont()
+{
+    if (m_loader.joinable()) {
+        m_loader.join();
     }
-    return std::make_unique<SynthOutput>(std::move(engine), driver);
+    return soundFontLoaded();
+}
+
+MidiResult SynthOutput::play(std::span<const std::uint8_t> message)
+{
+    return m_engine->play(message);
 }
 
 } // namespace velbrin

@@ -43,6 +43,8 @@ void ZEMBRITA::Form_Load()
     if (rc != velbrin::kMidiOk) {
         showNotice(this, QStringLiteral("Couldn't open midi out, rc = %1").arg(rc));
     }
+    Destination_Refresh();
+    m_destinationWatch->start();
 
     for (int i = 0; i < 8; ++i) {
         const QString caption = QStringLiteral("Bit %1").arg(i + 1);

@@ -19,9 +19,7 @@ ZEMBRITA::ZEMBRITA(PortOpener openPort, QWidget *parent)
     // The icon lives in the window library's resources, which a static library must load.
     Q_INIT_RESOURCE(velbrin);
     if (!m_openPort) {
-        m_openPort = [](velbrin::MidiOutPort &port) {
-            return velbrin::midiOutOpen(port, port.deviceId, 0, 0, 0);
-        };
+        m_openPort = &ZEMBRITA::openDefaultOutput;
     }
     buildControls();
     List1->setEntryPainter(std::make_unique<LogLineDelegate>());

@@ -7,6 +7,7 @@
 #include "window/widgets/scroll_bar.h"
 #include "window/widgets/shape_figure.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,6 +83,9 @@ public:
     QPushButton *Command3 = nullptr;
     QLineEdit *txtEdit = nullptr;
     QTimer *Timer1 = nullptr;
+    // Where the messages go: the destinations of the MIDI mapper, the current one with its
+    // state. Not one of the designed controls; it sits in the blank space under "Test".
+    QComboBox *Destination = nullptr;
     ShapeFigure Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7;
     ShapeFigure MIDILED;
 
@@ -157,6 +161,17 @@ private:
     void Panic_Click(); // "Sysex"
     void SendSysEx();
 
+    // --- Where the messages go. ---
+    // Opens the MIDI mapper with the destination the user chose last time; the start-up
+    // choice follows on the mapper's own thread.
+    static velbrin::MidiResult openDefaultOutput(velbrin::MidiOutPort &port);
+    // The user chose the destination at `index` of the control.
+    void Destination_Click(int index);
+    // Brings the control up to date with the mapper when something changed; reports a
+    // start-up that found no destination at all, once.
+    void Destination_Refresh();
+    void buildDestinationControl();
+
     // --- Shutdown. ---
     void Form_Unload();
     void Command6_Click(); // "Exit"
@@ -184,6 +199,11 @@ private:
     qint16 EditField = 0;
 
     PortOpener m_openPort;
+    QTimer *m_destinationWatch = nullptr;
+    std::uint64_t m_destinationChanges = 0; // the mapper's change count the control shows
+    bool m_destinationShown = false;        // the control has shown the mapper at all
+    bool m_startupReported = false;
+    std::string m_destinationFailure; // why the last choice did not open
     LogListModel *m_logModel = nullptr;
     bool m_ended = false;
 };

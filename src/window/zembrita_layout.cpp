@@ -47,6 +47,7 @@ void ZEMBRITA::buildControls()
     buildData2Panel();
     buildLogArea();
     buildComposerLists();
+    buildDestinationControl();
     buildSysExStrip();
     buildFileStrip();
     // The exit box holds one button.
@@ -56,6 +57,7 @@ void ZEMBRITA::buildControls()
     // Focus starts on the event types, with "Test" next.
     QWidget::setTabOrder(Status, TestButton);
     QWidget::setTabOrder(TestButton, Command5);
+    QWidget::setTabOrder(Command5, Destination);
     Status->setFocus();
 }
 

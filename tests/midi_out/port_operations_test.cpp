@@ -17,9 +17,9 @@ using test::RecordingOutput;
 // A port whose destination records what it is handed.
 struct RecordedPort
 {
-    explicit RecordedPort(bool wholeMessagesOnly, MidiResult answer = kMidiOk)
+    explicit RecordedPort(MidiResult answer = kMidiOk)
     {
-        port.handle = std::make_unique<RecordingOutput>(log, wholeMessagesOnly, answer);
+        port.handle = std::make_unique<RecordingOutput>(log, answer);
     }
 
     std::shared_ptr<test::OutputLog> log = std::make_shared<test::OutputLog>();
@@ -44,7 +44,7 @@ class ShortMessageTest : public testing::TestWithParam<ShortCase>
 
 TEST_P(ShortMessageTest, SendsTheStatusAndItsDataBytesOnly)
 {
-    RecordedPort recorded(true);
+    RecordedPort recorded;
     EXPECT_EQ(midiOutShortMsg(recorded.port, GetParam().packed), kMidiOk);
     EXPECT_EQ(recorded.log->writes, std::vector<Bytes>{GetParam().sent});
 }
@@ -73,7 +73,7 @@ class RefusedShortMessageTest : public testing::TestWithParam<std::uint32_t>
 
 TEST_P(RefusedShortMessageTest, SendsNothing)
 {
-    RecordedPort recorded(true);
+    RecordedPort recorded;
     EXPECT_EQ(midiOutShortMsg(recorded.port, GetParam()), kMidiInvalidParam);
     EXPECT_TRUE(recorded.log->writes.empty());
 }
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(NotAShortMessage, RefusedShortMessageTest,
 
 TEST(ShortMessage, ReportsTheDestinationsRefusal)
 {
-    RecordedPort recorded(true, kMidiSendFailed);
+    RecordedPort recorded(kMidiSendFailed);
     EXPECT_EQ(midiOutShortMsg(recorded.port, 0x00643C90), kMidiSendFailed);
 }
 
@@ -98,10 +98,9 @@ const Bytes kGsReset{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41,
 struct LongCase
 {
     std::string name;
-    Bytes typed;                   // the start of a 64-byte buffer; zeros follow
-    std::uint32_t bytesRecorded;   // 0: the whole buffer counts
-    std::vector<Bytes> asMessages; // what a destination taking whole messages gets
-    Bytes asStream;                // what a destination taking any bytes gets, in one write
+    Bytes typed;                 // the start of a 64-byte buffer; zeros follow
+    std::uint32_t bytesRecorded; // 0: the whole buffer counts
+    std::vector<Bytes> messages; // what the output gets, one write each
 };
 
 void PrintTo(const LongCase &value, std::ostream *out)
@@ -109,14 +108,14 @@ void PrintTo(const LongCase &value, std::ostream *out)
     *out << value.name;
 }
 
-class LongMessageTest : public testing::TestWithParam<std::tuple<LongCase, bool>>
+class LongMessageTest : public testing::TestWithParam<LongCase>
 {
 };
 
-TEST_P(LongMessageTest, SendsTheTypedBytesUpToTheFirstF7)
+TEST_P(LongMessageTest, SendsTheMessagesOfTheTypedBytesUpToTheFirstF7)
 {
-    const auto &[param, wholeMessagesOnly] = GetParam();
-    RecordedPort recorded(wholeMessagesOnly);
+    const LongCase &param = GetParam();
+    RecordedPort recorded;
     Bytes buffer(64, 0x00);
     std::copy(param.typed.begin(), param.typed.end(), buffer.begin());
     MidiHeader header;
@@ -128,11 +127,7 @@ TEST_P(LongMessageTest, SendsTheTypedBytesUpToTheFirstF7)
     EXPECT_EQ(midiOutLongMsg(recorded.port, &header, kMidiHeaderSize), kMidiOk);
     EXPECT_EQ(midiOutUnprepareHeader(recorded.port, &header, kMidiHeaderSize), kMidiOk);
 
-    if (wholeMessagesOnly) {
-        EXPECT_EQ(recorded.log->writes, param.asMessages);
-    } else {
-        EXPECT_EQ(recorded.log->writes, std::vector<Bytes>{param.asStream});
-    }
+    EXPECT_EQ(recorded.log->writes, param.messages);
 }
 
 Bytes withZerosTo(Bytes bytes, std::size_t size)
@@ -143,48 +138,30 @@ Bytes withZerosTo(Bytes bytes, std::size_t size)
 
 INSTANTIATE_TEST_SUITE_P(
     Buffers, LongMessageTest,
-    testing::Combine(
-        testing::Values(
-            LongCase{"GsReset", kGsReset, 11, {kGsReset}, kGsReset},
-            LongCase{"EarlyF7EndsTheMessage",
-                     {0xF0, 0x7E, 0x7F, 0xF7, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7},
-                     11,
-                     {{0xF0, 0x7E, 0x7F, 0xF7}},
-                     {0xF0, 0x7E, 0x7F, 0xF7}},
-            LongCase{"ChannelMessagesTyped",
-                     {0x90, 0x3C, 0x64, 0xC0, 0x13},
-                     5,
-                     {{0x90, 0x3C, 0x64}, {0xC0, 0x13}},
-                     {0x90, 0x3C, 0x64, 0xC0, 0x13}},
-            // Empty boxes are zeros on the wire, and zeros after a note on are note offs of
-            // key 0 under running status, as on a MIDI cable.
-            LongCase{"ZerosAfterANoteOn",
-                     {0x90, 0x3C, 0x64},
-                     11,
-                     {{0x90, 0x3C, 0x64},
-                      {0x90, 0x00, 0x00},
-                      {0x90, 0x00, 0x00},
-                      {0x90, 0x00, 0x00},
-                      {0x90, 0x00, 0x00}},
-                     withZerosTo({0x90, 0x3C, 0x64}, 11)},
-            LongCase{"SysExWithoutF7",
-                     withZerosTo({0xF0, 0x41}, 11),
-                     11,
-                     {},
-                     withZerosTo({0xF0, 0x41}, 11)},
-            LongCase{"F7BeyondTheTypedBytesIsNotSent",
-                     {0xF0, 0x41, 0x10, 0xF7},
-                     3,
-                     {},
-                     {0xF0, 0x41, 0x10}},
-            LongCase{
-                "NothingRecordedMeansTheWholeBuffer", {0xF8}, 0, {{0xF8}}, withZerosTo({0xF8}, 64)},
-            LongCase{"NothingRecordedStillStopsAtF7", kGsReset, 0, {kGsReset}, kGsReset}),
-        testing::Bool()),
-    [](const testing::TestParamInfo<std::tuple<LongCase, bool>> &caseInfo) {
-        return std::get<0>(caseInfo.param).name +
-               (std::get<1>(caseInfo.param) ? "_WholeMessages" : "_ByteStream");
-    });
+    testing::Values(LongCase{"GsReset", kGsReset, 11, {kGsReset}},
+                    LongCase{"EarlyF7EndsTheMessage",
+                             {0xF0, 0x7E, 0x7F, 0xF7, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7},
+                             11,
+                             {{0xF0, 0x7E, 0x7F, 0xF7}}},
+                    LongCase{"ChannelMessagesTyped",
+                             {0x90, 0x3C, 0x64, 0xC0, 0x13},
+                             5,
+                             {{0x90, 0x3C, 0x64}, {0xC0, 0x13}}},
+                    // Empty boxes are zeros on the wire, and zeros after a note on are note offs of
+                    // key 0 under running status, as on a MIDI cable.
+                    LongCase{"ZerosAfterANoteOn",
+                             {0x90, 0x3C, 0x64},
+                             11,
+                             {{0x90, 0x3C, 0x64},
+                              {0x90, 0x00, 0x00},
+                              {0x90, 0x00, 0x00},
+                              {0x90, 0x00, 0x00},
+                              {0x90, 0x00, 0x00}}},
+                    LongCase{"SysExWithoutF7", withZerosTo({0xF0, 0x41}, 11), 11, {}},
+                    LongCase{"F7BeyondTheTypedBytesIsNotSent", {0xF0, 0x41, 0x10, 0xF7}, 3, {}},
+                    LongCase{"NothingRecordedMeansTheWholeBuffer", {0xF8}, 0, {{0xF8}}},
+                    LongCase{"NothingRecordedStillStopsAtF7", kGsReset, 0, {kGsReset}}),
+    [](const testing::TestParamInfo<LongCase> &caseInfo) { return caseInfo.param.name; });
 
 // A 64-byte buffer holding the GS reset, with a header announcing it.
 struct GsResetBuffer
@@ -203,7 +180,7 @@ struct GsResetBuffer
 
 TEST(LongMessageHeader, IsPreparedDoneAndUnprepared)
 {
-    RecordedPort recorded(true);
+    RecordedPort recorded;
     GsResetBuffer buffer;
 
     ASSERT_EQ(midiOutPrepareHeader(recorded.port, &buffer.header, kMidiHeaderSize), kMidiOk);
@@ -222,7 +199,7 @@ TEST(LongMessageHeader, IsPreparedDoneAndUnprepared)
 
 TEST(LongMessageHeader, IsNotSentUnprepared)
 {
-    RecordedPort recorded(true);
+    RecordedPort recorded;
     GsResetBuffer buffer;
     EXPECT_EQ(midiOutLongMsg(recorded.port, &buffer.header, kMidiHeaderSize), kMidiNotPrepared);
     EXPECT_TRUE(recorded.log->writes.empty());
@@ -230,7 +207,7 @@ TEST(LongMessageHeader, IsNotSentUnprepared)
 
 TEST(LongMessageHeader, ReportsTheDestinationsRefusal)
 {
-    RecordedPort recorded(true, kMidiSendFailed);
+    RecordedPort recorded(kMidiSendFailed);
     GsResetBuffer buffer;
     ASSERT_EQ(midiOutPrepareHeader(recorded.port, &buffer.header, kMidiHeaderSize), kMidiOk);
     EXPECT_EQ(midiOutLongMsg(recorded.port, &buffer.header, kMidiHeaderSize), kMidiSendFailed);
@@ -259,7 +236,7 @@ TEST_P(BrokenHeaderTest, IsRefusedByEveryHeaderOperation)
 {
     const auto &[broken, callIndex] = GetParam();
     const HeaderCall calls[] = {midiOutPrepareHeader, midiOutLongMsg, midiOutUnprepareHeader};
-    RecordedPort recorded(true);
+    RecordedPort recorded;
     GsResetBuffer buffer;
     buffer.header.dwFlags = kMidiHeaderPrepared;
     broken.breakIt(buffer);
@@ -308,7 +285,7 @@ TEST(ClosedPort, RefusesEveryOperationAndTouchesNothing)
 
 TEST(Close, ReleasesTheDestinationOnceAndIsHarmlessAgain)
 {
-    RecordedPort recorded(true);
+    RecordedPort recorded;
     EXPECT_EQ(midiOutClose(recorded.port), kMidiOk);
     EXPECT_FALSE(recorded.port.handle);
     EXPECT_EQ(midiOutClose(recorded.port), kMidiNoDevice);
@@ -337,7 +314,7 @@ class OpenArgumentsTest : public testing::TestWithParam<OpenArguments>
 TEST_P(OpenArgumentsTest, AreRefusedAndLeaveThePortEmpty)
 {
     const OpenArguments &args = GetParam();
-    RecordedPort recorded(true);
+    RecordedPort recorded;
     EXPECT_EQ(
         midiOutOpen(recorded.port, args.deviceId, args.callback, args.callbackData, args.flags),
         args.result);

@@ -65,6 +65,12 @@ std::string JackMidiReceiver::portName() const
     return m_port != nullptr ? jack_port_name(m_port) : std::string();
 }
 
+bool JackMidiReceiver::connectFrom(const std::string &source)
+{
+    return m_client != nullptr &&
+           jack_connect(m_client, source.c_str(), jack_port_name(m_port)) == 0;
+}
+
 int JackMidiReceiver::connectionCount() const
 {
     return m_port != nullptr ? jack_port_connected(m_port) : 0;

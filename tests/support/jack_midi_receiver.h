@@ -32,6 +32,9 @@ public:
     // Full JACK name of the input port, "client:in".
     std::string portName() const;
 
+    // Connects the output port `source` to the input port, as a routing tool would.
+    bool connectFrom(const std::string &source);
+
     // Number of output ports connected to the input port right now.
     int connectionCount() const;
 

@@ -1,5 +1,7 @@
 #include "jack_test_server.h"
 
+#include "child_process.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -37,28 +39,6 @@ void restoreEnvironment(const char *name, const std::optional<std::string> &valu
     } else {
         unsetenv(name);
     }
-}
-
-// Forks and runs `args` with stdin from /dev/null, stdout into `stdoutFd` and stderr into
-// `stderrFd`. The child gets SIGTERM if this process dies, so a crashed test leaves nothing.
-pid_t spawn(const std::vector<std::string> &args, int stdoutFd, int stderrFd)
-{
-    std::vector<char *> argv;
-    for (const std::string &arg : args) {
-        argv.push_back(const_cast<char *>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        const int devNull = open("/dev/null", O_RDONLY);
-        dup2(devNull, STDIN_FILENO);
-        dup2(stdoutFd, STDOUT_FILENO);
-        dup2(stderrFd, STDERR_FILENO);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
 }
 
 // Whole contents of a text file; empty when it cannot be read.
@@ -104,8 +84,7 @@ bool JackTestServer::start(std::chrono::milliseconds timeout)
 {
     stop();
     m_error.clear();
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    if (!claimName(deadline)) {
+    if (!claimName(std::chrono::steady_clock::now() + timeout)) {
         fail("all " + std::to_string(kNameSlots) + " test server names stayed in use");
         return false;
     }
@@ -114,7 +93,18 @@ bool JackTestServer::start(std::chrono::milliseconds timeout)
     m_previousServer = environmentValue("JACK_DEFAULT_SERVER");
     setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
+    return launch(timeout);
+}
 
+bool JackTestServer::restart(std::chrono::milliseconds timeout)
+{
+    kill();
+    return launch(timeout);
+}
+
+bool JackTestServer::launch(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     const int logFd = open(m_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (logFd < 0) {
         fail("cannot create " + m_logPath);
@@ -122,8 +112,9 @@ bool JackTestServer::start(std::chrono::milliseconds timeout)
     }
     // -S: the server waits for every client in each cycle. In the default asynchronous mode a
     // client that a loaded machine runs late misses its cycle, and the events in it are lost.
-    m_pid = spawn({"jackd", "-n", m_name, "-r", "-S", "-d", "dummy", "-r", "48000", "-p", "256"},
-                  logFd, logFd);
+    m_pid =
+        spawnChild({"jackd", "-n", m_name, "-r", "-S", "-d", "dummy", "-r", "48000", "-p", "256"},
+                   logFd, logFd);
     close(logFd);
     if (m_pid < 0) {
         fail("cannot fork jackd");
@@ -155,7 +146,7 @@ bool JackTestServer::answers() const
         return false;
     }
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const pid_t pid = spawn({"jack_wait", "-s", m_name, "-c"}, pipeFds[1], devNull);
+    const pid_t pid = spawnChild({"jack_wait", "-s", m_name, "-c"}, pipeFds[1], devNull);
     close(pipeFds[1]);
     close(devNull);
     std::string output;
@@ -174,20 +165,7 @@ bool JackTestServer::answers() const
 
 void JackTestServer::stop()
 {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
-        int status = 0;
-        while (waitpid(m_pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                kill(m_pid, SIGKILL);
-                waitpid(m_pid, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(kPollInterval);
-        }
-        m_pid = -1;
-    }
+    kill();
     if (!m_logPath.empty()) {
         std::filesystem::remove(m_logPath);
         m_logPath.clear();
@@ -198,6 +176,11 @@ void JackTestServer::stop()
         close(m_nameLock);
         m_nameLock = -1;
     }
+}
+
+void JackTestServer::kill()
+{
+    endChild(m_pid, kStopGrace);
 }
 
 void JackTestServer::fail(std::string reason)

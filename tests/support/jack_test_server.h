@@ -39,6 +39,13 @@ public:
     // does not answer within `timeout`; error() then says why and nothing is left running.
     bool start(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+    // Stops the jackd process only, as when a user stops the server: JACK_DEFAULT_SERVER
+    // keeps naming it, and restart brings it back under that name. Harmless when it is down.
+    void kill();
+
+    // Starts jackd again under the same name, after kill or while it runs. False as for start.
+    bool restart(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
     // Stops jackd (SIGTERM, SIGKILL after a grace period), reaps it and gives
     // JACK_DEFAULT_SERVER its former value; JACK_NO_START_SERVER stays set. Harmless when
     // nothing runs.
@@ -49,6 +56,8 @@ public:
     pid_t pid() const { return m_pid; }
 
 private:
+    // Runs jackd under m_name and waits until it answers.
+    bool launch(std::chrono::milliseconds timeout);
     // True once `jack_wait -c` reports the server running.
     bool answers() const;
     // Stops whatever started and keeps the reason for error().

@@ -21,9 +21,8 @@ struct OutputLog
 class RecordingOutput final : public MidiOutput
 {
 public:
-    explicit RecordingOutput(std::shared_ptr<OutputLog> log, bool wholeMessagesOnly = true,
-                             MidiResult answer = kMidiOk)
-        : m_log(std::move(log)), m_wholeMessagesOnly(wholeMessagesOnly), m_answer(answer)
+    explicit RecordingOutput(std::shared_ptr<OutputLog> log, MidiResult answer = kMidiOk)
+        : m_log(std::move(log)), m_answer(answer)
     {
     }
     ~RecordingOutput() override { ++m_log->releases; }
@@ -36,11 +35,8 @@ public:
         return m_answer;
     }
 
-    bool takesWholeMessagesOnly() const override { return m_wholeMessagesOnly; }
-
 private:
     std::shared_ptr<OutputLog> m_log;
-    bool m_wholeMessagesOnly;
     MidiResult m_answer;
 };
 

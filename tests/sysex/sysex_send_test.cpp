@@ -30,7 +30,7 @@ TEST(SendSysExBytes, HandsTheDestinationTheElevenTypedBytes)
 {
     MidiOutPort port;
     auto log = std::make_shared<test::OutputLog>();
-    port.handle = std::make_unique<test::RecordingOutput>(log, false);
+    port.handle = std::make_unique<test::RecordingOutput>(log);
 
     EXPECT_EQ(sendSysExBytes(port, kStartBlock), kMidiOk);
     const Bytes gsReset{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
@@ -40,7 +40,7 @@ TEST(SendSysExBytes, HandsTheDestinationTheElevenTypedBytes)
 TEST(SendSysExBytes, ReportsTheRefusedSend)
 {
     MidiOutPort port;
-    port.handle = std::make_unique<test::RecordingOutput>(std::make_shared<test::OutputLog>(), true,
+    port.handle = std::make_unique<test::RecordingOutput>(std::make_shared<test::OutputLog>(),
                                                           kMidiSendFailed);
     EXPECT_EQ(sendSysExBytes(port, kStartBlock), kMidiSendFailed);
 }

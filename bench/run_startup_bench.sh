@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Start-up from exec to the first frame of the window, side by side with an empty Qt 6 window
+# of the same size, with each kind of destination the program may start with; then the time
+# from choosing a JACK destination to its first byte.
+#   bench/run_startup_bench.sh [RUNS]
+# Each figure is the median of RUNS (default 15) starts, empty window and program taking
+# turns. The window draws on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
+# The script starts its own JACK and PulseAudio servers and stops them by process id.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-15}
+build=${VELBRIN_BENCH_BUILD:-$root/build-startup-release}
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELBRIN_GUI=ON >/dev/null
+cmake --build "$build" --target first_frame destination_latency -j2 >/dev/null
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# No remembered choice: each start takes its destination by the start-up order.
+export XDG_CONFIG_HOME="$work/config"
+export JACK_NO_START_SERVER=1
+
+# Runs first_frame MODE once and prints its output lines.
+start_once() {
+    VELBRIN_EXEC_NS=$(date +%s%N) "$build/bench/first_frame" "$1" 2>/dev/null
+}
+
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "n/a"; else print v[int((NR + 1) / 2)] }'
+}
+
+# Measures one set-up: RUNS starts of each, and the medians.
+measure() {
+    local label=$1 empty=() program=() destination=() reached=""
+    start_once empty >/dev/null # warm the caches once
+    start_once velbrin >/dev/null
+    for _ in $(seq "$runs"); do
+        empty+=("$(start_once empty | awk '/^first_frame_ms/ { print $2 }')")
+        local out
+        out=$(start_once velbrin)
+        program+=("$(awk '/^first_frame_ms/ { print $2 }' <<<"$out")")
+        destination+=("$(awk '/^destination_ms/ { print $2 }' <<<"$out")")
+        reached=$(sed -n 's/^destination_ms [0-9.]* //p' <<<"$out")
+    done
+    local e p d
+    e=$(printf '%s\n' "${empty[@]}" | median)
+    p=$(printf '%s\n' "${program[@]}" | median)
+    d=$(printf '%s\n' "${destination[@]}" | median)
+    printf '%-34s empty %6s ms  velbrin %6s ms  ratio %5s  destination after %6s ms (%s)\n' \
+        "$label" "$e" "$p" "$(awk -v p="$p" -v e="$e" 'BEGIN { printf "%.2f", p / e }')" "$d" \
+        "$reached"
+}
+
+start_jackd() {
+    export JACK_DEFAULT_SERVER="velbrin-bench-$$"
+    jackd -n "$JACK_DEFAULT_SERVER" -r -S -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+    jack_pid=$!
+    pids+=("$jack_pid")
+    for _ in $(seq 100); do
+        [ "$(jack_wait -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null)" = running ] && return
+        sleep 0.05
+    done
+    echo "jackd did not start" >&2
+    exit 1
+}
+
+stop_pid() {
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+echo "exec to first frame, median of $runs starts ($QT_QPA_PLATFORM platform):"
+
+# Nothing at all: no JACK server, no sound server, no sequencer.
+export JACK_DEFAULT_SERVER="velbrin-bench-none-$$"
+export PULSE_SERVER="unix:$work/no-pulse"
+measure "nothing to open"
+
+# A JACK server with a program's MIDI input (jack_midi_dump).
+start_jackd
+jack_midi_dump >/dev/null 2>&1 &
+dump_pid=$!
+pids+=("$dump_pid")
+sleep 0.5
+measure "JACK MIDI input of another client"
+stop_pid "$dump_pid"
+
+# The same server without any MIDI input: the built-in synthesizer on JACK.
+measure "built-in synthesizer on JACK"
+
+echo
+"$build/bench/destination_latency" 100
+stop_pid "$jack_pid"
+
+# No JACK, a PulseAudio server with a null sink: the synthesizer through ALSA's default device.
+export JACK_DEFAULT_SERVER="velbrin-bench-none-$$"
+mkdir -p "$work/pulse"
+env HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse" pulseaudio --daemonize=no -n \
+    --exit-idle-time=-1 --use-pid-file=no --load="module-null-sink sink_name=bench" \
+    --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
+    >"$work/pulse.log" 2>&1 &
+pulse_pid=$!
+pids+=("$pulse_pid")
+export PULSE_SERVER="unix:$work/pulse/native"
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+measure "built-in synthesizer on PulseAudio"
+stop_pid "$pulse_pid"

@@ -1,0 +1,187 @@
+#include "midi_out/alsa_client.h"
+
+#include "midi_out/client_names.h"
+#include "midi_out/quiet_libraries.h"
+
+#include <alsa/asoundlib.h>
+
+#include <optional>
+#include <string_view>
+
+namespace velbrin {
+
+namespace {
+
+constexpr std::string_view kAlsaPrefix = "alsa:";
+// Room for the longest message the program sends in one event.
+constexpr std::size_t kEncoderBytes = 256;
+
+// ALSA's own client, whose ports announce changes; nobody sends music there.
+constexpr int kSystemClient = SND_SEQ_CLIENT_SYSTEM;
+
+// Port types that say a port makes sound, hardware or software.
+constexpr unsigned int kSynthesizerTypes = SND_SEQ_PORT_TYPE_SYNTH | SND_SEQ_PORT_TYPE_SYNTHESIZER;
+
+constexpr unsigned int kWritable = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
+
+// A writable port of another client, with its address.
+struct FoundPort
+{
+    Destination destination;
+    snd_seq_addr_t address;
+};
+
+// Every port of the other clients that takes subscriptions for writing, "Midi Through" last.
+std::vector<FoundPort> writablePorts(snd_seq_t *sequencer)
+{
+    std::vector<FoundPort> found;
+    std::vector<FoundPort> passThrough;
+    const int self = snd_seq_client_id(sequencer);
+    snd_seq_client_info_t *client = nullptr;
+    snd_seq_port_info_t *port = nullptr;
+    snd_seq_client_info_alloca(&client);
+    snd_seq_port_info_alloca(&port);
+    snd_seq_client_info_set_client(client, -1);
+    while (snd_seq_query_next_client(sequencer, client) >= 0) {
+        const int id = snd_seq_client_info_get_client(client);
+        if (id == self || id == kSystemClient) {
+            continue;
+        }
+        snd_seq_port_info_set_client(port, id);
+        snd_seq_port_info_set_port(port, -1);
+        while (snd_seq_query_next_port(sequencer, port) >= 0) {
+            const unsigned int caps = snd_seq_port_info_get_capability(port);
+            if ((caps & kWritable) != kWritable || (caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0) {
+                continue;
+            }
+            const std::string clientName = snd_seq_client_info_get_name(client);
+            const std::string portName = snd_seq_port_info_get_name(port);
+            const bool synthesizer = (snd_seq_port_info_get_type(port) & kSynthesizerTypes) != 0;
+            FoundPort entry{{DestinationKind::AlsaPort,
+                             std::string(kAlsaPrefix) + clientName + ":" + portName, portName,
+                             synthesizer},
+                            *snd_seq_port_info_get_addr(port)};
+            const bool loopBack = clientName.find(kPassThroughName) != std::string::npos;
+            (loopBack ? passThrough : found).push_back(std::move(entry));
+        }
+    }
+    found.insert(found.end(), passThrough.begin(), passThrough.end());
+    return found;
+}
+
+// The address of the port named `name`, when it is there.
+std::optional<snd_seq_addr_t> addressOf(snd_seq_t *sequencer, const std::string &name)
+{
+    for (const FoundPort &port : writablePorts(sequencer)) {
+        if (port.destination.name == name) {
+            return port.address;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::unique_ptr<AlsaClient> AlsaClient::open()
+{
+    quietAudioLibraries();
+    std::unique_ptr<AlsaClient> client(new AlsaClient);
+    if (!client->start()) {
+        return nullptr;
+    }
+    return client;
+}
+
+bool AlsaClient::start()
+{
+    if (snd_seq_open(&m_sequencer, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
+        m_sequencer = nullptr;
+        return false;
+    }
+    snd_seq_set_client_name(m_sequencer, kClientName);
+    m_port = snd_seq_create_simple_port(
+        m_sequencer, kOutputPortName, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    return m_port >= 0 && snd_midi_event_new(kEncoderBytes, &m_encoder) == 0;
+}
+
+AlsaClient::~AlsaClient()
+{
+    if (m_encoder != nullptr) {
+        snd_midi_event_free(m_encoder);
+    }
+    if (m_sequencer != nullptr) {
+        snd_seq_drain_output(m_sequencer);
+        snd_seq_close(m_sequencer);
+    }
+}
+
+MidiResult AlsaClient::write(std::span<const std::uint8_t> message)
+{
+    snd_midi_event_reset_encode(m_encoder);
+    snd_seq_event_t event;
+    snd_seq_ev_clear(&event);
+    for (std::size_t at = 0; at < message.size();) {
+        const long used = snd_midi_event_encode(m_encoder, message.data() + at,
+                                                static_cast<long>(message.size() - at), &event);
+        if (used <= 0) {
+            return kMidiSendFailed;
+        }
+        at += static_cast<std::size_t>(used);
+    }
+    if (event.type == SND_SEQ_EVENT_NONE) {
+        return kMidiSendFailed; // the bytes were no complete message
+    }
+    snd_seq_ev_set_source(&event, static_cast<unsigned char>(m_port));
+    snd_seq_ev_set_subs(&event);
+    snd_seq_ev_set_direct(&event);
+    return snd_seq_event_output_direct(m_sequencer, &event) >= 0 ? kMidiOk : kMidiSendFailed;
+}
+
+std::vector<Destination> AlsaClient::destinations() const
+{
+    std::vector<Destination> found;
+    for (FoundPort &port : writablePorts(m_sequencer)) {
+        found.push_back(std::move(port.destination));
+    }
+    return found;
+}
+
+bool AlsaClient::connect(const std::string &name)
+{
+    const std::optional<snd_seq_addr_t> address = addressOf(m_sequencer, name);
+    if (!address) {
+        return false;
+    }
+    snd_seq_connect_to(m_sequencer, m_port, address->client, address->port);
+    return connectedTo(name);
+}
+
+void AlsaClient::disconnect(const std::string &name)
+{
+    if (const std::optional<snd_seq_addr_t> address = addressOf(m_sequencer, name)) {
+        snd_seq_disconnect_to(m_sequencer, m_port, address->client, address->port);
+    }
+}
+
+bool AlsaClient::connectedTo(const std::string &name) const
+{
+    const std::optional<snd_seq_addr_t> address = addressOf(m_sequencer, name);
+    if (!address) {
+        return false;
+    }
+    snd_seq_port_subscribe_t *subscription = nullptr;
+    snd_seq_port_subscribe_alloca(&subscription);
+    snd_seq_addr_t sender{static_cast<unsigned char>(snd_seq_client_id(m_sequencer)),
+                          static_cast<unsigned char>(m_port)};
+    snd_seq_port_subscribe_set_sender(subscription, &sender);
+    snd_seq_port_subscribe_set_dest(subscription, &*address);
+    return snd_seq_get_port_subscription(m_sequencer, subscription) == 0;
+}
+
+int AlsaClient::clientId() const
+{
+    return snd_seq_client_id(m_sequencer);
+}
+
+} // namespace velbrin

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+namespace velbrin {
+
+// What the program calls itself on the ALSA sequencer and on a JACK server, and its ports
+// there, as routing tools show them.
+inline constexpr const char *kClientName = "Velbrin";
+inline constexpr const char *kOutputPortName = "MIDI out";
+
+// The JACK client of the built-in synthesizer's audio output.
+inline constexpr const char *kSynthAudioClientName = "Velbrin synth";
+
+// ALSA's loop-back port: whatever goes in comes straight out again, so nobody hears it.
+inline constexpr std::string_view kPassThroughName = "Midi Through";
+
+} // namespace velbrin

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+namespace velbrin {
+
+// Where the messages of the program can be sent to.
+enum class DestinationKind
+{
+    Nowhere,     // "none": the messages go out of the program's own ports only
+    Synthesizer, // the built-in General MIDI synthesizer
+    AlsaPort,    // a writable port of another ALSA sequencer client
+    JackPort,    // a MIDI input of another JACK client
+};
+
+// One destination as the user chooses it.
+struct Destination
+{
+    DestinationKind kind = DestinationKind::Nowhere;
+    // Stable across runs and hot-plugs: what the choice is remembered by.
+    std::string name;
+    // What the user reads, e.g. "USB Keys MIDI 1" or "qsynth:midi_00".
+    std::string text;
+    // True for an ALSA port whose type says it makes sound (a hardware or software
+    // synthesizer) and for a JACK input of a program: start-up may take these unasked. A
+    // device's plain MIDI input is only ever taken when the user chooses it.
+    bool playsUnasked = false;
+
+    bool operator==(const Destination &) const = default;
+};
+
+// The stable names and texts of the two destinations every system has.
+inline constexpr const char *kNowhereName = "none";
+inline constexpr const char *kNowhereText = "nowhere";
+inline constexpr const char *kSynthesizerName = "synth";
+inline constexpr const char *kSynthesizerText = "FLUID synth (built-in)";
+
+// How the chosen destination is doing.
+enum class DestinationState
+{
+    Connected, // messages reach it
+    Gone,      // it was there and went away: messages go nowhere until it comes back
+    Nowhere,   // nothing is chosen, or what was chosen could not be opened
+};
+
+// What choosing a destination gave.
+struct ChoiceResult
+{
+    bool ok = false;     // the choice took effect: the destination is connected, or is "none"
+    std::string failure; // otherwise why not, in a few words for the window to show
+};
+
+} // namespace velbrin

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "midi_out/destination.h"
+#include "midi_out/midi_out.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace velbrin {
+
+class AlsaClient;
+class JackClient;
+class SynthOutput;
+
+// How the destination is picked when the mapper starts.
+struct StartupChoice
+{
+    // The stable name of the destination the user chose last time; empty for none.
+    std::string remembered;
+    // When set, only the first destination of this kind is taken (the default order is
+    // skipped): a caller that wants one particular kind of output.
+    std::optional<DestinationKind> onlyKind;
+};
+
+// The program's MIDI mapper, the part of the system that Linux lacks: it owns the program's
+// own clients (the ALSA sequencer client and the JACK client "Velbrin", each with an output
+// port that routing tools may connect to) and the built-in synthesizer, lists the
+// destinations live, and keeps one of them, the user's choice, connected to the program's
+// ports. Everything sent leaves through the program's own ports; the chosen destination is
+// one connection from them (or the synthesizer), so connections that routing tools made keep
+// working when the choice changes.
+//
+// A thread of its own opens the clients, picks the start-up destination, follows the
+// destinations as they come and go, and reopens the JACK client when a server returns. It
+// never calls back: the user-interface thread reads changeCount() to learn that something
+// changed. All public calls are for one user-interface thread.
+class MidiMapper
+{
+public:
+    // Starts the mapper's thread and returns at once; the start-up choice follows shortly
+    // (see waitForStartup).
+    explicit MidiMapper(StartupChoice startup = {});
+    // Stops the thread, lets queued messages go out, closes the clients and the synthesizer.
+    ~MidiMapper();
+    MidiMapper(const MidiMapper &) = delete;
+    MidiMapper &operator=(const MidiMapper &) = delete;
+
+    // Waits for the start-up choice. kMidiOk when a destination opened (or the user's
+    // remembered choice was "none"), kMidiNoOutputFound when none did, the built-in
+    // synthesizer included.
+    MidiResult waitForStartup();
+    // The start-up result once it is known.
+    std::optional<MidiResult> startupResult() const;
+
+    // Every destination there is now: the ALSA sequencer's writable ports ("Midi Through"
+    // last), the MIDI inputs of the other JACK clients, the built-in synthesizer, "none".
+    std::vector<Destination> destinations() const;
+
+    // Closes the current destination and opens the one named `name` (a name from
+    // destinations()). When it cannot be opened, messages go nowhere until the next choice.
+    ChoiceResult choose(const std::string &name);
+
+    // The destination chosen last (by the user or at start-up), and how it is doing.
+    Destination current() const;
+    DestinationState state() const;
+
+    // Grows with every change of the destinations, the choice or its state.
+    std::uint64_t changeCount() const { return m_changes.load(std::memory_order_acquire); }
+
+    // Sends one complete message out of the program's own ports and to the chosen destination.
+    // kMidiSendFailed when the chosen destination did not take it (or nothing is chosen).
+    MidiResult write(std::span<const std::uint8_t> message);
+
+    // The built-in synthesizer while it is the destination, else null.
+    SynthOutput *synthesizer() const;
+
+private:
+    void run(StartupChoice startup);
+    // Opens the clients that are missing and drops a JACK client whose server went away.
+    void refreshClients();
+    // Lists the destinations and keeps the chosen one connected when it is there.
+    void refreshDestinations();
+    void pickAtStartup(const StartupChoice &startup);
+    // The destination of `name` in the current list.
+    std::optional<Destination> find(const std::string &name) const;
+    // Connects the program's port to `target` (JACK or ALSA); needs the lock.
+    bool connectLocked(const Destination &target);
+    void disconnectLocked(const Destination &target);
+    // Makes `target` the current destination, closing the old one first.
+    ChoiceResult switchTo(const Destination &target);
+    void changed() { m_changes.fetch_add(1, std::memory_order_acq_rel); }
+
+    std::mutex m_switching;     // one change of destination at a time
+    mutable std::mutex m_mutex; // guards everything below but the thread and the flags
+    std::unique_ptr<JackClient> m_jack;
+    std::unique_ptr<AlsaClient> m_alsa;
+    std::unique_ptr<SynthOutput> m_synth;
+    std::vector<Destination> m_destinations;
+    Destination m_current;
+    DestinationState m_state = DestinationState::Nowhere;
+    std::optional<MidiResult> m_startupResult;
+
+    std::condition_variable m_wake; // the start-up result is in, or the thread must stop
+    bool m_stopping = false;
+    std::atomic<std::uint64_t> m_changes = 0;
+    std::thread m_thread;
+};
+
+} // namespace velbrin

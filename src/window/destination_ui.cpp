@@ -1,0 +1,125 @@
+// The destination control: where "Test", the log and "Sysex" send, chosen by the user and
+// remembered by name for the next start.
+#include "window/zembrita.h"
+
+#include "midi_out/midi_mapper.h"
+#include "window/captions.h"
+#include "window/notice.h"
+#include "window/widgets/control_look.h"
+
+#include <QAbstractItemView>
+#include <QSettings>
+
+namespace {
+
+// The program's one setting: the stable name of the destination the user chose last.
+const QString kDestinationKey = QStringLiteral("destination");
+// How often the control looks at the mapper: quick enough that a device coming or going
+// shows at once, rare enough to cost nothing.
+constexpr int kWatchIntervalMs = 100;
+
+QSettings programSettings()
+{
+    return QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin"));
+}
+
+// The current destination as the control shows it: its text, and its state when messages
+// do not reach it.
+QString shownText(const velbrin::Destination &destination, velbrin::DestinationState state,
+                  const std::string &failure)
+{
+    const QString text = qtText(destination.text);
+    if (state == velbrin::DestinationState::Connected ||
+        destination.kind == velbrin::DestinationKind::Nowhere) {
+        return text;
+    }
+    if (state == velbrin::DestinationState::Gone) {
+        return text + QStringLiteral(" — gone");
+    }
+    return text + QStringLiteral(" — ") +
+           (failure.empty() ? QStringLiteral("cannot open") : qtText(failure));
+}
+
+} // namespace
+
+void ZEMBRITA::buildDestinationControl()
+{
+    // Between the "Test" row (bottom at 5145 twips) and "Controller Type" (top at 5490).
+    Destination = new QComboBox(this);
+    Destination->setObjectName(QStringLiteral("Destination"));
+    Destination->setGeometry(twipsBox(6840, 5160, 4275, 315));
+    Destination->setToolTip(QStringLiteral("Where Test sends its messages"));
+    Destination->addItem(qtText(velbrin::kNowhereText), QString::fromLatin1(velbrin::kNowhereName));
+    connect(Destination, &QComboBox::activated, this, &ZEMBRITA::Destination_Click);
+    m_destinationWatch = new QTimer(this);
+    m_destinationWatch->setInterval(kWatchIntervalMs);
+    connect(m_destinationWatch, &QTimer::timeout, this, &ZEMBRITA::Destination_Refresh);
+}
+
+velbrin::MidiResult ZEMBRITA::openDefaultOutput(velbrin::MidiOutPort &port)
+{
+    velbrin::StartupChoice startup;
+    startup.remembered = programSettings().value(kDestinationKey).toString().toStdString();
+    velbrin::midiOutOpenMapper(port, startup);
+    // Whether anything opens is known only once the mapper has looked: Destination_Refresh
+    // reports it then.
+    return velbrin::kMidiOk;
+}
+
+void ZEMBRITA::Destination_Refresh()
+{
+    velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
+    if (mapper == nullptr) {
+        return; // closed, or a stand-in output: the control keeps saying "nowhere"
+    }
+    const std::optional<velbrin::MidiResult> startup = mapper->startupResult();
+    if (startup && *startup != velbrin::kMidiOk && !m_startupReported) {
+        m_startupReported = true;
+        showNotice(this, QStringLiteral("Couldn't open midi out, rc = %1").arg(*startup));
+    }
+    // A list that changes under the user's pointer would make them pick the wrong entry.
+    const std::uint64_t changes = mapper->changeCount();
+    if ((m_destinationShown && changes == m_destinationChanges) ||
+        Destination->view()->isVisible()) {
+        return;
+    }
+    m_destinationShown = true;
+    m_destinationChanges = changes;
+
+    const velbrin::Destination current = mapper->current();
+    const velbrin::DestinationState state = mapper->state();
+    Destination->clear();
+    int currentIndex = -1;
+    for (const velbrin::Destination &entry : mapper->destinations()) {
+        const bool isCurrent = entry.name == current.name;
+        if (isCurrent) {
+            currentIndex = Destination->count();
+        }
+        Destination->addItem(isCurrent ? shownText(entry, state, m_destinationFailure)
+                                       : qtText(entry.text),
+                             QString::fromStdString(entry.name));
+    }
+    if (currentIndex < 0) {
+        // Gone from the system, but still the choice: shown first, with its state.
+        Destination->insertItem(0, shownText(current, state, m_destinationFailure),
+                                QString::fromStdString(current.name));
+        currentIndex = 0;
+    }
+    Destination->setCurrentIndex(currentIndex);
+}
+
+void ZEMBRITA::Destination_Click(int index)
+{
+    velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
+    if (mapper == nullptr) {
+        return;
+    }
+    const QString name = Destination->itemData(index).toString();
+    const velbrin::ChoiceResult result = mapper->choose(name.toStdString());
+    m_destinationFailure = result.failure;
+    if (result.ok) {
+        programSettings().setValue(kDestinationKey, name);
+    }
+    m_destinationShown = false;
+    Destination_Refresh();
+}

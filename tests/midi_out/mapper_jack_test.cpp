@@ -1,0 +1,238 @@
+#include "child_process.h"
+#include "jack_midi_receiver.h"
+#include "jack_test_server.h"
+#include "midi_out/midi_mapper.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <functional>
+#include <signal.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace velbrin {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr auto kArrival = 5s;
+// Time given to bytes that must not come, after the expected ones have.
+constexpr auto kStragglers = 200ms;
+const Bytes kNoteOn{0x90, 0x3C, 0x64};
+
+// Polls `condition` until it holds or `timeout` passes; returns whether it held.
+bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 5s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+std::vector<std::string> namesOf(const std::vector<Destination> &list)
+{
+    std::vector<std::string> names;
+    for (const Destination &entry : list) {
+        names.push_back(entry.name);
+    }
+    return names;
+}
+
+// The mapper against a JACK server of the test's own with two receiving clients.
+class MapperJackTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start()) << server.error();
+        ASSERT_TRUE(first.open(firstName)) << "the first receiver did not open";
+        ASSERT_TRUE(second.open(secondName)) << "the second receiver did not open";
+    }
+
+    void TearDown() override
+    {
+        mapper.reset();
+        first.close();
+        second.close();
+        server.stop();
+    }
+
+    // Starts the mapper and waits for its start-up choice.
+    void startMapper(StartupChoice startup = {})
+    {
+        mapper = std::make_unique<MidiMapper>(std::move(startup));
+        ASSERT_EQ(mapper->waitForStartup(), kMidiOk);
+    }
+
+    bool stateIs(DestinationState state) const { return mapper->state() == state; }
+
+    const std::string firstName = "first-" + std::to_string(getpid());
+    const std::string secondName = "second-" + std::to_string(getpid());
+    const std::string firstPort = "jack:" + firstName + ":in";
+    const std::string secondPort = "jack:" + secondName + ":in";
+    test::JackTestServer server;
+    test::JackMidiReceiver first;
+    test::JackMidiReceiver second;
+    std::unique_ptr<MidiMapper> mapper;
+};
+
+TEST_F(MapperJackTest, ListsTheInputsOfOtherClientsThenTheSynthesizerAndNowhere)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper());
+    const std::vector<std::string> names = namesOf(mapper->destinations());
+    ASSERT_GE(names.size(), 4u);
+    EXPECT_NE(std::find(names.begin(), names.end(), firstPort), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), secondPort), names.end());
+    EXPECT_EQ(names[names.size() - 2], kSynthesizerName);
+    EXPECT_EQ(names.back(), kNowhereName);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::string &name) {
+                                return name.find("Velbrin") != std::string::npos;
+                            }),
+              0)
+        << "the program's own ports are no destination";
+}
+
+TEST_F(MapperJackTest, StartupTakesTheFirstInputOfAnotherClient)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper());
+    EXPECT_EQ(mapper->current().kind, DestinationKind::JackPort);
+    EXPECT_TRUE(stateIs(DestinationState::Connected));
+}
+
+TEST_F(MapperJackTest, StartupTakesTheRememberedChoice)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper({secondPort, {}}));
+    EXPECT_EQ(mapper->current().name, secondPort);
+    EXPECT_EQ(mapper->current().text, secondName + ":in");
+    EXPECT_TRUE(second.waitForConnections(1, kArrival));
+}
+
+TEST_F(MapperJackTest, ChosenSecondClientAloneReceivesTheMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper({firstPort, {}}));
+    const ChoiceResult result = mapper->choose(secondPort);
+    ASSERT_TRUE(result.ok) << result.failure;
+    EXPECT_TRUE(stateIs(DestinationState::Connected));
+    EXPECT_EQ(first.connectionCount(), 0) << "the old destination stays connected";
+
+    ASSERT_EQ(mapper->write(kNoteOn), kMidiOk);
+    EXPECT_EQ(second.waitForMessages(1, kArrival), std::vector<Bytes>{kNoteOn});
+    EXPECT_TRUE(first.waitForMessages(1, kStragglers).empty());
+}
+
+TEST_F(MapperJackTest, ConnectionsOfRoutingToolsKeepWorkingWhenTheChoiceChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper({firstPort, {}}));
+    // A routing tool connects the program's output to the second client as well.
+    ASSERT_TRUE(second.connectFrom("Velbrin:MIDI out"));
+    ASSERT_TRUE(mapper->choose(kNowhereName).ok);
+    EXPECT_TRUE(stateIs(DestinationState::Nowhere));
+
+    mapper->write(kNoteOn);
+    EXPECT_EQ(second.waitForMessages(1, kArrival), std::vector<Bytes>{kNoteOn});
+    EXPECT_TRUE(first.waitForMessages(1, kStragglers).empty());
+}
+
+TEST_F(MapperJackTest, ChoosingWhatIsNotThereFailsAndSendsNowhere)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper({secondPort, {}}));
+    const ChoiceResult result = mapper->choose("jack:nobody:in");
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.failure.empty());
+    // The old choice stands: a name that is not listed changes nothing.
+    EXPECT_EQ(mapper->current().name, secondPort);
+}
+
+TEST_F(MapperJackTest, NewClientsAppearAndGoneOnesLeaveTheList)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper({firstPort, {}}));
+    test::JackMidiReceiver third;
+    const std::string thirdName = "third-" + std::to_string(getpid());
+    ASSERT_TRUE(third.open(thirdName));
+    const auto listed = [&](const std::string &name) {
+        const std::vector<std::string> names = namesOf(mapper->destinations());
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    const std::uint64_t before = mapper->changeCount();
+    EXPECT_TRUE(waitUntil([&] { return listed("jack:" + thirdName + ":in"); }));
+    EXPECT_GT(mapper->changeCount(), before);
+    third.close();
+    EXPECT_TRUE(waitUntil([&] { return !listed("jack:" + thirdName + ":in"); }));
+}
+
+TEST_F(MapperJackTest, ClientThatQuitsIsGoneUntilItComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper({secondPort, {}}));
+    second.close();
+    ASSERT_TRUE(waitUntil([&] { return stateIs(DestinationState::Gone); }));
+    EXPECT_EQ(mapper->current().name, secondPort);
+    EXPECT_EQ(mapper->write(kNoteOn), kMidiSendFailed);
+    EXPECT_TRUE(first.waitForMessages(1, kStragglers).empty()) << "nothing chose the first";
+
+    ASSERT_TRUE(second.open(secondName));
+    ASSERT_TRUE(waitUntil([&] { return stateIs(DestinationState::Connected); }));
+    ASSERT_EQ(mapper->write(kNoteOn), kMidiOk);
+    EXPECT_EQ(second.waitForMessages(1, kArrival), std::vector<Bytes>{kNoteOn});
+}
+
+TEST_F(MapperJackTest, ClientKilledOutrightIsGone)
+{
+    // jack_midi_dump, a separate process with one MIDI input, killed without a chance to
+    // say goodbye.
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_t dump = test::spawnChild({"jack_midi_dump"}, devNull, devNull);
+    close(devNull);
+    ASSERT_GT(dump, 0);
+    ASSERT_NO_FATAL_FAILURE(startMapper({firstPort, {}}));
+    std::string dumpPort;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const Destination &entry : mapper->destinations()) {
+            if (entry.kind == DestinationKind::JackPort && entry.name != firstPort &&
+                entry.name != secondPort) {
+                dumpPort = entry.name;
+            }
+        }
+        return !dumpPort.empty();
+    }));
+    ASSERT_TRUE(mapper->choose(dumpPort).ok);
+
+    ::kill(dump, SIGKILL);
+    test::endChild(dump, 1s);
+    // The server notices a client that died without closing only after its time-out.
+    EXPECT_TRUE(waitUntil([&] { return stateIs(DestinationState::Gone); }, 20s));
+    EXPECT_EQ(mapper->write(kNoteOn), kMidiSendFailed);
+}
+
+TEST_F(MapperJackTest, ServerThatStopsIsGoneAndItsReturnIsPickedUp)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper({secondPort, {}}));
+    // The receiving client quits, then the server stops under the program.
+    second.close();
+    ASSERT_TRUE(waitUntil([&] { return stateIs(DestinationState::Gone); }));
+    first.close();
+    server.kill();
+    EXPECT_TRUE(stateIs(DestinationState::Gone));
+    EXPECT_EQ(mapper->write(kNoteOn), kMidiSendFailed);
+    EXPECT_TRUE(waitUntil([&] {
+        return mapper->destinations().size() == 2; // the synthesizer and nowhere
+    })) << "the clients of the stopped server are still listed";
+
+    ASSERT_TRUE(server.restart()) << server.error();
+    ASSERT_TRUE(second.open(secondName));
+    ASSERT_TRUE(waitUntil([&] { return stateIs(DestinationState::Connected); }, 10s));
+    ASSERT_EQ(mapper->write(kNoteOn), kMidiOk);
+    EXPECT_EQ(second.waitForMessages(1, kArrival), std::vector<Bytes>{kNoteOn});
+}
+
+} // namespace
+} // namespace velbrin

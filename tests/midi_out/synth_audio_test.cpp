@@ -1,0 +1,188 @@
+#include "jack_audio_recorder.h"
+#include "jack_test_server.h"
+#include "midi_out/midi_mapper.h"
+#include "midi_out/midi_out.h"
+#include "midi_out/synth_output.h"
+#include "pulse_test_server.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace velbrin {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Middle C, velocity 100, on channel 1.
+constexpr std::uint32_t kNoteOn = 0x00643C90;
+// Quiet enough to be nothing (-100 dBFS), loud enough to be far above it (-60 dBFS).
+constexpr double kSilence = 1e-5;
+constexpr double kSound = 0.001;
+constexpr auto kListen = 400ms;
+
+// The synthesizer the default open chose, once its sound font is in.
+SynthOutput *loadedSynthesizer(const MidiOutPort &port)
+{
+    MidiMapper *mapper = midiMapperOf(port);
+    if (mapper == nullptr || mapper->synthesizer() == nullptr ||
+        !mapper->synthesizer()->waitForSoundFont()) {
+        return nullptr;
+    }
+    return mapper->synthesizer();
+}
+
+// With a JACK server running and no MIDI input to send to, the default output is the built-in
+// synthesizer playing through JACK, recorded from its own ports.
+TEST(SynthesizerSound, PlaysThroughJackWhenAServerRuns)
+{
+    test::JackTestServer server;
+    ASSERT_TRUE(server.start()) << server.error();
+    MidiOutPort port;
+    ASSERT_EQ(midiOutOpen(port, -1, 0, 0, 0), kMidiOk);
+    ASSERT_EQ(midiMapperOf(port)->current().name, kSynthesizerName);
+    SynthOutput *synth = loadedSynthesizer(port);
+    ASSERT_NE(synth, nullptr);
+    EXPECT_EQ(synth->audioDriver(), "jack");
+
+    test::JackAudioRecorder recorder;
+    ASSERT_TRUE(recorder.open());
+    ASSERT_TRUE(recorder.listenTo("Velbrin synth"));
+    EXPECT_GE(recorder.connectionCount("system:playback_1"), 1)
+        << "the synthesizer is not connected to the system playback ports";
+
+    EXPECT_LT(test::rms(recorder.record(kListen)), kSilence);
+    ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
+    EXPECT_GT(test::rms(recorder.record(kListen)), kSound);
+
+    midiOutClose(port);
+    server.stop();
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const std::string &value) : m_name(name)
+    {
+        if (const char *previous = std::getenv(name)) {
+            m_previous = previous;
+        }
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_previous) {
+            setenv(m_name, m_previous->c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+    const char *m_name;
+    std::optional<std::string> m_previous;
+};
+
+// When the JACK server it plays on stops, the synthesizer goes on to the desktop's sound.
+TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStops)
+{
+    test::PulseTestServer pulse;
+    ASSERT_TRUE(pulse.start()) << pulse.error();
+    test::JackTestServer server;
+    ASSERT_TRUE(server.start()) << server.error();
+    MidiOutPort port;
+    ASSERT_EQ(midiOutOpen(port, -1, 0, 0, 0), kMidiOk);
+    MidiMapper *mapper = midiMapperOf(port);
+    ASSERT_NE(loadedSynthesizer(port), nullptr);
+    ASSERT_EQ(mapper->synthesizer()->audioDriver(), "jack");
+
+    server.kill();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (loadedSynthesizer(port) == nullptr || mapper->synthesizer()->audioDriver() == "jack") {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the synthesizer stayed on JACK";
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(mapper->state(), DestinationState::Connected);
+
+    ASSERT_TRUE(pulse.startRecording());
+    ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
+    std::this_thread::sleep_for(1s);
+    const std::vector<float> recording = pulse.stopRecording();
+    const std::size_t halfSecond = test::PulseTestServer::kRecordRate / 2;
+    ASSERT_GT(recording.size(), halfSecond);
+    EXPECT_GT(test::rms({recording.end() - static_cast<long>(halfSecond), recording.end()}),
+              kSound);
+    midiOutClose(port);
+    server.stop();
+}
+
+struct DesktopCase
+{
+    std::string name;
+    std::string alsaConfig; // empty: the system's, whose default device is PulseAudio
+    std::string driver;     // the sound output the synthesizer takes
+};
+
+void PrintTo(const DesktopCase &value, std::ostream *out)
+{
+    *out << value.name;
+}
+
+class DesktopSoundTest : public testing::TestWithParam<DesktopCase>
+{
+};
+
+// Without JACK, the synthesizer plays on the desktop's sound server: here a PulseAudio of the
+// test's own with a null sink, recorded from the sink's monitor. It gets there through ALSA's
+// default device, or, where ALSA has none, through PulseAudio directly.
+TEST_P(DesktopSoundTest, SynthesizerPlaysOnThePulseAudioSink)
+{
+    std::optional<ScopedEnvironment> alsaConfig;
+    if (!GetParam().alsaConfig.empty()) {
+        alsaConfig.emplace("ALSA_CONFIG_PATH", GetParam().alsaConfig);
+    }
+    test::PulseTestServer pulse;
+    ASSERT_TRUE(pulse.start()) << pulse.error();
+    const ScopedEnvironment noJack("JACK_DEFAULT_SERVER",
+                                   "velbrin-none-" + std::to_string(getpid()));
+
+    MidiOutPort port;
+    ASSERT_EQ(midiOutOpenBackend(port, MidiBackend::Synthesizer), kMidiOk);
+    SynthOutput *synth = loadedSynthesizer(port);
+    ASSERT_NE(synth, nullptr);
+    EXPECT_EQ(synth->audioDriver(), GetParam().driver);
+
+    // Everything recorded before the note is silence; the last half second after it sounds.
+    ASSERT_TRUE(pulse.startRecording());
+    std::this_thread::sleep_for(500ms);
+    const std::size_t beforeNote = pulse.recordedSamples();
+    ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
+    std::this_thread::sleep_for(1s);
+    const std::vector<float> recording = pulse.stopRecording();
+    const std::size_t halfSecond = test::PulseTestServer::kRecordRate / 2;
+    ASSERT_GT(beforeNote, 0u);
+    ASSERT_GT(recording.size(), beforeNote + halfSecond) << "parec recorded too little";
+    EXPECT_LT(test::rms({recording.begin(), recording.begin() + static_cast<long>(beforeNote)}),
+              kSilence);
+    EXPECT_GT(test::rms({recording.end() - halfSecond, recording.end()}), kSound);
+
+    midiOutClose(port);
+    pulse.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, DesktopSoundTest,
+    testing::Values(DesktopCase{"AlsaDefault", "", "alsa"},
+                    DesktopCase{"PulseAudioItself", "/dev/null", "pulseaudio"}),
+    [](const testing::TestParamInfo<DesktopCase> &caseInfo) { return caseInfo.param.name; });
+
+} // namespace
+} // namespace velbrin

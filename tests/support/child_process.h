@@ -1,0 +1,19 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace velbrin::test {
+
+// Forks and runs `args` with stdin from /dev/null, stdout into `stdoutFd` and stderr into
+// `stderrFd`. The child gets SIGTERM if this process dies, so a crashed test leaves nothing.
+// Returns the child's process id, -1 when the fork failed.
+pid_t spawnChild(const std::vector<std::string> &args, int stdoutFd, int stderrFd);
+
+// Ends the child `pid` (SIGTERM, SIGKILL after `grace`), reaps it and sets `pid` to -1.
+// Harmless when `pid` is -1.
+void endChild(pid_t &pid, std::chrono::milliseconds grace);
+
+} // namespace velbrin::test

@@ -1,0 +1,199 @@
+// The destination control against a real JACK server with two receiving clients: the user
+// chooses with the mouse, and "Test" reaches the chosen client only; the choice is
+// remembered, and a client that quits shows as gone.
+#include "window/zembrita.h"
+
+#include "bytes.h"
+#include "jack_midi_receiver.h"
+#include "jack_test_server.h"
+#include "modal_watcher.h"
+#include "window_support.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace velbrin::test;
+using namespace std::chrono_literals;
+
+class DestinationJackTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void sitsInTheBlankSpaceUnderTest();
+    void chosenWithTheMouseTestReachesThatClientOnly();
+    void rememberedChoiceIsTakenAtTheNextStart();
+    void clientThatQuitsShowsAsGone();
+    void nothingAtAllToOpenIsReportedOnce();
+
+private:
+    // The control's entry whose stable name is `name`; -1 when it has none.
+    static int entryOf(const ZEMBRITA &window, const std::string &name);
+    // Waits until the control lists `name`.
+    static bool waitForEntry(const ZEMBRITA &window, const std::string &name);
+    // Opens the control's list with the mouse and clicks the entry named `name`.
+    static void chooseWithTheMouse(ZEMBRITA &window, const std::string &name);
+
+    JackTestServer m_server;
+    JackMidiReceiver m_first;
+    JackMidiReceiver m_second;
+    const std::string m_firstName = "first-" + std::to_string(getpid());
+    const std::string m_secondName = "second-" + std::to_string(getpid());
+    const std::string m_secondPort = "jack:" + m_secondName + ":in";
+};
+
+void DestinationJackTest::initTestCase()
+{
+    // The remembered choice goes to a settings file of the test's own.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void DestinationJackTest::init()
+{
+    QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin")).clear();
+    QVERIFY2(m_server.start(), m_server.error().c_str());
+    QVERIFY(m_first.open(m_firstName));
+    QVERIFY(m_second.open(m_secondName));
+}
+
+void DestinationJackTest::cleanup()
+{
+    m_first.close();
+    m_second.close();
+    m_server.stop();
+}
+
+int DestinationJackTest::entryOf(const ZEMBRITA &window, const std::string &name)
+{
+    return window.Destination->findData(QString::fromStdString(name));
+}
+
+bool DestinationJackTest::waitForEntry(const ZEMBRITA &window, const std::string &name)
+{
+    return QTest::qWaitFor([&] { return entryOf(window, name) >= 0; }, 5000);
+}
+
+void DestinationJackTest::chooseWithTheMouse(ZEMBRITA &window, const std::string &name)
+{
+    QTest::mouseClick(window.Destination, Qt::LeftButton);
+    QAbstractItemView *list = window.Destination->view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    // The list ignores a release that comes as quickly as the second half of a double click:
+    // it takes that for the end of the click that opened it. A user takes longer.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex entry = list->model()->index(entryOf(window, name), 0);
+    const QPoint at = list->visualRect(entry).center();
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+}
+
+void DestinationJackTest::sitsInTheBlankSpaceUnderTest()
+{
+    ZEMBRITA window;
+    QVERIFY(showStarted(window));
+    const QRect box = window.Destination->geometry();
+    QVERIFY(box.top() > window.TestButton->geometry().bottom());
+    QVERIFY(box.bottom() < window.Label4->geometry().top());
+    QVERIFY(box.bottom() < window.Controller->geometry().top());
+    QVERIFY(box.left() >= window.TestButton->geometry().left());
+    QVERIFY(box.right() <= window.Command5->geometry().right());
+    QCOMPARE(window.size(), QSize(756, 527));
+}
+
+void DestinationJackTest::chosenWithTheMouseTestReachesThatClientOnly()
+{
+    ZEMBRITA window;
+    QVERIFY(showStarted(window));
+    QVERIFY(waitForEntry(window, m_secondPort));
+    chooseWithTheMouse(window, m_secondPort);
+    QCOMPARE(window.Destination->currentData().toString(), QString::fromStdString(m_secondPort));
+    QCOMPARE(window.Destination->currentText(), QString::fromStdString(m_secondName + ":in"));
+
+    QTest::mouseClick(window.TestButton, Qt::LeftButton);
+    QCOMPARE(m_second.waitForMessages(1, 5s), (std::vector<Bytes>{{0x90, 0x3C, 0x64}}));
+    QVERIFY(m_first.waitForMessages(1, 200ms).empty());
+}
+
+void DestinationJackTest::rememberedChoiceIsTakenAtTheNextStart()
+{
+    {
+        ZEMBRITA window;
+        QVERIFY(showStarted(window));
+        QVERIFY(waitForEntry(window, m_secondPort));
+        chooseWithTheMouse(window, m_secondPort);
+    }
+    ZEMBRITA window;
+    QVERIFY(showStarted(window));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return window.Destination->currentData().toString() ==
+                   QString::fromStdString(m_secondPort);
+        },
+        5000));
+    QVERIFY(m_second.waitForConnections(1, 5s));
+    QCOMPARE(m_first.connectionCount(), 0);
+}
+
+void DestinationJackTest::clientThatQuitsShowsAsGone()
+{
+    ZEMBRITA window;
+    QVERIFY(showStarted(window));
+    QVERIFY(waitForEntry(window, m_secondPort));
+    chooseWithTheMouse(window, m_secondPort);
+    m_second.close();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return window.Destination->currentText().endsWith(QStringLiteral(" — gone")); },
+        5000));
+    // The window goes on working: Test still logs.
+    QTest::mouseClick(window.TestButton, Qt::LeftButton);
+    QCOMPARE(window.List1->count(), 1);
+
+    QVERIFY(m_second.open(m_secondName));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return window.Destination->currentText() ==
+                   QString::fromStdString(m_secondName + ":in");
+        },
+        5000));
+    QTest::mouseClick(window.TestButton, Qt::LeftButton);
+    QCOMPARE(m_second.waitForMessages(1, 5s), (std::vector<Bytes>{{0x90, 0x3C, 0x64}}));
+}
+
+void DestinationJackTest::nothingAtAllToOpenIsReportedOnce()
+{
+    if (std::filesystem::exists("/dev/snd")) {
+        QSKIP("this machine has sound devices, so the built-in synthesizer may well open");
+    }
+    m_first.close();
+    m_second.close();
+    m_server.stop();
+    const QByteArray unusedServer = "velbrin-none-" + QByteArray::number(getpid());
+    qputenv("JACK_DEFAULT_SERVER", unusedServer);
+    {
+        ModalWatcher watcher;
+        ZEMBRITA window;
+        QVERIFY(showStarted(window));
+        QVERIFY(QTest::qWaitFor([&] { return !watcher.seen().isEmpty(); }, 5000));
+        QCOMPARE(watcher.seen().front().text, QStringLiteral("Couldn't open midi out, rc = 4"));
+        QCOMPARE(window.Destination->currentText(),
+                 QStringLiteral("FLUID synth (built-in) — cannot open"));
+        // Once only, though the control keeps watching.
+        QTest::qWait(300);
+        QCOMPARE(watcher.seen().size(), 1);
+    }
+    qunsetenv("JACK_DEFAULT_SERVER");
+}
+
+QTEST_MAIN(DestinationJackTest)
+#include "destination_jack_test.moc"
