@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "jack_midi_receiver.h"
 #include "jack_test_server.h"
 #include "midi_out/midi_out.h"
@@ -79,9 +80,7 @@ INSTANTIATE_TEST_SUITE_P(SevenKinds, JackShortMessageTest,
                                          KindCase{"ProgramChange", 0x006413C0, {0xC0, 0x13}},
                                          KindCase{"Aftertouch", 0x006440D9, {0xD9, 0x40}},
                                          KindCase{"PitchBend", 0x00407FEF, {0xEF, 0x7F, 0x40}}),
-                         [](const testing::TestParamInfo<KindCase> &caseInfo) {
-                             return caseInfo.param.name;
-                         });
+                         test::CaseName{});
 
 TEST_F(JackOutputTest, KeepsTheOrderOfMessages)
 {

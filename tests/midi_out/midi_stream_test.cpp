@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "midi_out/midi_stream.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0x90, 0x3C, 0x64}, {0xF0, 0xF7}}},
         SplitCase{"UndefinedStatusesAreDropped", {0xF4, 0xF5, 0x01, 0xF9, 0xFD, 0xFF}, {{0xFF}}},
         SplitCase{"ZeroFill", Bytes(11, 0x00), {}}),
-    [](const testing::TestParamInfo<SplitCase> &caseInfo) { return caseInfo.param.name; });
+    test::CaseName{});
 
 } // namespace
 } // namespace velbrin

@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "midi_out/midi_out.h"
 #include "recording_output.h"
 
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShortCase{"TuneRequest", 0x000000F6, {0xF6}},
                     ShortCase{"TimingClock", 0x00000FF8, {0xF8}},
                     ShortCase{"SystemReset", 0x000000FF, {0xFF}}),
-    [](const testing::TestParamInfo<ShortCase> &caseInfo) { return caseInfo.param.name; });
+    test::CaseName{});
 
 class RefusedShortMessageTest : public testing::TestWithParam<std::uint32_t>
 {
@@ -161,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LongCase{"F7BeyondTheTypedBytesIsNotSent", {0xF0, 0x41, 0x10, 0xF7}, 3, {}},
                     LongCase{"NothingRecordedMeansTheWholeBuffer", {0xF8}, 0, {{0xF8}}},
                     LongCase{"NothingRecordedStillStopsAtF7", kGsReset, 0, {kGsReset}}),
-    [](const testing::TestParamInfo<LongCase> &caseInfo) { return caseInfo.param.name; });
+    test::CaseName{});
 
 // A 64-byte buffer holding the GS reset, with a header announcing it.
 struct GsResetBuffer
@@ -328,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenArguments{"Callback", -1, 1, 0, 0, kMidiInvalidParam},
                     OpenArguments{"CallbackData", -1, 0, 1, 0, kMidiInvalidParam},
                     OpenArguments{"Flags", -1, 0, 0, 0x30000, kMidiInvalidParam}),
-    [](const testing::TestParamInfo<OpenArguments> &caseInfo) { return caseInfo.param.name; });
+    test::CaseName{});
 
 } // namespace
 } // namespace velbrin

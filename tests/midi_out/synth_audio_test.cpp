@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "jack_audio_recorder.h"
 #include "jack_test_server.h"
 #include "midi_out/midi_mapper.h"
@@ -178,11 +179,11 @@ TEST_P(DesktopSoundTest, SynthesizerPlaysOnThePulseAudioSink)
     pulse.stop();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Routes, DesktopSoundTest,
-    testing::Values(DesktopCase{"AlsaDefault", "", "alsa"},
-                    DesktopCase{"PulseAudioItself", "/dev/null", "pulseaudio"}),
-    [](const testing::TestParamInfo<DesktopCase> &caseInfo) { return caseInfo.param.name; });
+INSTANTIATE_TEST_SUITE_P(Routes, DesktopSoundTest,
+                         testing::Values(DesktopCase{"AlsaDefault", "", "alsa"},
+                                         DesktopCase{"PulseAudioItself", "/dev/null",
+                                                     "pulseaudio"}),
+                         test::CaseName{});
 
 } // namespace
 } // namespace velbrin

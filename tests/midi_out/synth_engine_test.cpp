@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "midi_out/synth_engine.h"
 
 #include <gtest/gtest.h>
@@ -150,9 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramChangeTest,
                                          ProgramCase{"ChurchOrgan", 19, false},
                                          ProgramCase{"Violin", 40, false},
                                          ProgramCase{"Flute", 73, false}),
-                         [](const testing::TestParamInfo<ProgramCase> &caseInfo) {
-                             return caseInfo.param.name;
-                         });
+                         test::CaseName{});
 
 struct GsResetCase
 {
@@ -186,9 +185,7 @@ TEST_P(GsResetTest, BringsTheProgramBackToZeroWhenAddressedToDevice16)
 INSTANTIATE_TEST_SUITE_P(Devices, GsResetTest,
                          testing::Values(GsResetCase{"Device16", 0x10, 0},
                                          GsResetCase{"OtherDevice", 0x11, 19}),
-                         [](const testing::TestParamInfo<GsResetCase> &caseInfo) {
-                             return caseInfo.param.name;
-                         });
+                         test::CaseName{});
 
 TEST(SynthEngine, SystemResetBringsTheProgramBackToZero)
 {

@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "smf/import_line.h"
 #include "smf/smf_reader.h"
 #include "smf/smf_text.h"
@@ -444,8 +445,7 @@ TEST_P(ReadSmf, ListsTheChannelEventsAndTheProblems)
     EXPECT_EQ(content->textBytes, textBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReadSmf, ::testing::ValuesIn(kReadCases),
-                         [](const auto &caseInfo) { return caseInfo.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, ReadSmf, ::testing::ValuesIn(kReadCases), test::CaseName{});
 
 struct FailureCase
 {
@@ -486,7 +486,7 @@ TEST_P(ReadSmfFailure, GivesNoImport)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadSmfFailure, ::testing::ValuesIn(kFailureCases),
-                         [](const auto &caseInfo) { return caseInfo.param.name; });
+                         test::CaseName{});
 
 // Two bytes per event (delta 00, program 01 in running status) give more lines, and longer
 // ones, than the room the reader first reserves for a file of that size.

@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "sysex/hex_box.h"
 #include "sysex/sysex_block.h"
 
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PackingCase{"SingleDigitAndEmptyBoxes",
                                 {"7", "", "a", "", "", "", "", "", "", "", "1"},
                                 {0x07, 0, 0x0A, 0, 0, 0, 0, 0, 0, 0, 0x01, 0, 0, 0, 0, 0}}),
-    [](const testing::TestParamInfo<PackingCase> &caseInfo) { return caseInfo.param.name; });
+    test::CaseName{});
 
 struct InvalidCase
 {

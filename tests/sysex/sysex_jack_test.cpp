@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "jack_midi_receiver.h"
 #include "jack_test_server.h"
 #include "sysex/sysex_block.h"
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         SysExCase{"ChannelMessagesTyped",
                   {"B0", "07", "64", "C0", "13", "E0", "00", "40", "D0", "7F", "FE"},
                   {{0xB0, 0x07, 0x64}, {0xC0, 0x13}, {0xE0, 0x00, 0x40}, {0xD0, 0x7F}, {0xFE}}}),
-    [](const testing::TestParamInfo<SysExCase> &caseInfo) { return caseInfo.param.name; });
+    test::CaseName{});
 
 } // namespace
 } // namespace velbrin

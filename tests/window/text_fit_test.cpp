@@ -1,5 +1,6 @@
 // Every caption, button text, event type and name fits its control in the fonts the program
 // really uses, measured with the real font metrics; nothing is cut.
+#include "window/widgets/text_fit.h"
 #include "window/zembrita.h"
 
 #include "modal_watcher.h"
@@ -28,23 +29,6 @@ private:
     QTemporaryDir m_dir;
 };
 
-namespace {
-
-// The width a label gives its text: inside the frame, less the indent a framed label keeps
-// on the side its text is aligned to.
-int textRoom(const QLabel *label)
-{
-    int room = label->contentsRect().width() - 2 * label->margin();
-    const bool sideAligned = !(label->alignment() & Qt::AlignHCenter);
-    if (sideAligned && label->frameWidth() > 0) {
-        room -= label->indent() >= 0 ? label->indent()
-                                     : label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
-    }
-    return room;
-}
-
-} // namespace
-
 void TextFitTest::everyLabelCaptionFits()
 {
     ZEMBRITA window(recordingOpener(std::make_shared<OutputLog>()));
@@ -67,11 +51,11 @@ void TextFitTest::everyLabelCaptionFits()
             continue;
         }
         const int needed = label->fontMetrics().horizontalAdvance(label->text());
-        if (needed > textRoom(label)) {
+        if (needed > captionRoom(label)) {
             tooWide << QStringLiteral("%1 \"%2\": %3 px in %4")
                            .arg(label->objectName(), label->text())
                            .arg(needed)
-                           .arg(textRoom(label));
+                           .arg(captionRoom(label));
         }
     }
     QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join("; ")));
