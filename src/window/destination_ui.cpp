@@ -4,10 +4,10 @@
 
 #include "midi_out/midi_mapper.h"
 #include "window/captions.h"
+#include "window/notice.h"
 #include "window/widgets/control_look.h"
 
 #include <QAbstractItemView>
-#include <QMessageBox>
 #include <QSettings>
 
 namespace {
@@ -76,10 +76,7 @@ void ZEMBRITA::Destination_Refresh()
     const std::optional<velbrin::MidiResult> startup = mapper->startupResult();
     if (startup && *startup != velbrin::kMidiOk && !m_startupReported) {
         m_startupReported = true;
-        QMessageBox box(QMessageBox::NoIcon, windowTitle(),
-                        QStringLiteral("Couldn't open midi out, rc = %1").arg(*startup),
-                        QMessageBox::Ok, this);
-        box.exec();
+        showNotice(this, QStringLiteral("Couldn't open midi out, rc = %1").arg(*startup));
     }
     // A list that changes under the user's pointer would make them pick the wrong entry.
     const std::uint64_t changes = mapper->changeCount();
