@@ -1,112 +1,96 @@
-// smf_bench FILE...: for each file, the time of a plain read into memory and of the reader
-// alone, each with its MB/s (1 MB = 1,000,000 bytes), the number of lines, the bytes held
-// per line and the peak resident memory of this process so far. Each time is given for the
-// first run (fresh memory from the system, as for one import) and as the best of several
-// runs (memory the allocator may hand out again); the file is in the page cache throughout.
+// smf_bench FILE: one import of FILE as the window makes it (mapped, counted, checked against
+// the memory there is, read into the log's lines), in a fresh process so that the peak
+// memory belongs to this import alone. Prints the time of the counting pass and of the
+// whole import with its MB/s (1 MB = 1,000,000 bytes), the lines and the store's bytes per
+// line, and the peak resident memory the import added, also as a multiple of the store's
+// own bytes. A file that does not fit gives the refusal message and the time it took.
 
 #include "smf/smf_file.h"
-#include "smf/smf_reader.h"
+#include "smf/smf_text.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 5;
-
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Peak resident set size of this process in MiB (Linux reports kibibytes).
-double peakRssMiB()
+// Peak resident set size of this process so far, in bytes (Linux reports kibibytes).
+double peakRssBytes()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return static_cast<double>(usage.ru_maxrss) * 1024.0;
 }
 
-double megabytesPerSecond(std::size_t bytes, double seconds)
+// Resident set size now, in bytes.
+double rssBytes()
 {
-    return static_cast<double>(bytes) / 1e6 / seconds;
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0;
+    double resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-// Runs one file through the plain read and the reader; false when it cannot be read.
-bool benchFile(const char *path)
+double mib(double bytes)
 {
-    double firstLoad = 0;
-    double bestLoad = 1e30;
-    velbrin::LoadedFile loaded;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = Clock::now();
-        loaded = velbrin::loadFile(path);
-        const double seconds = secondsSince(start);
-        firstLoad = run == 0 ? seconds : firstLoad;
-        bestLoad = std::min(bestLoad, seconds);
-        if (loaded.failure) {
-            std::fprintf(stderr, "smf_bench: %s: %s\n", path, loaded.failure->reason.c_str());
-            return false;
-        }
-    }
-    const std::size_t size = loaded.bytes.size();
-
-    double firstRead = 0;
-    double bestRead = 1e30;
-    std::size_t lines = 0;
-    std::size_t heldBytes = 0;
-    bool lostData = false;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = Clock::now();
-        const velbrin::SmfReadResult result = velbrin::readSmf(loaded.bytes);
-        const double seconds = secondsSince(start);
-        firstRead = run == 0 ? seconds : firstRead;
-        bestRead = std::min(bestRead, seconds);
-        if (!result.import) {
-            std::fprintf(stderr, "smf_bench: %s: not a Standard MIDI File\n", path);
-            return false;
-        }
-        lines = result.import->lines.size();
-        heldBytes = result.import->lines.memoryBytes();
-        lostData = result.import->lostData;
-    }
-
-    std::printf("%s\n", path);
-    std::printf("  file size       %zu bytes\n", size);
-    std::printf("                   first run             best of %d\n", kRuns);
-    std::printf("  plain read      %7.1f ms %6.0f MB/s  %7.1f ms %6.0f MB/s\n", firstLoad * 1e3,
-                megabytesPerSecond(size, firstLoad), bestLoad * 1e3,
-                megabytesPerSecond(size, bestLoad));
-    std::printf("  reader alone    %7.1f ms %6.0f MB/s  %7.1f ms %6.0f MB/s\n", firstRead * 1e3,
-                megabytesPerSecond(size, firstRead), bestRead * 1e3,
-                megabytesPerSecond(size, bestRead));
-    std::printf("  lines           %zu%s\n", lines, lostData ? " (something was lost)" : "");
-    std::printf("  bytes per line  %.1f\n",
-                lines ? static_cast<double>(heldBytes) / static_cast<double>(lines) : 0.0);
-    std::printf("  peak RSS        %.1f MiB\n", peakRssMiB());
-    return true;
+    return bytes / 1048576.0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fputs("usage: smf_bench FILE...\n", stderr);
+    if (argc != 2) {
+        std::fputs("usage: smf_bench FILE\n", stderr);
         return 2;
     }
-    int status = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (!benchFile(argv[i])) {
-            status = 1;
-        }
+    const double rssBefore = rssBytes();
+    double countSeconds = 0;
+    const auto start = Clock::now();
+    const velbrin::SmfReadResult result =
+        velbrin::importSmfFile(argv[1], [&](std::uint64_t done, std::uint64_t total) {
+            if (countSeconds == 0 && 2 * done >= total) {
+                countSeconds = secondsSince(start);
+            }
+            return true;
+        });
+    const double seconds = secondsSince(start);
+    const double peakGrowth = peakRssBytes() - rssBefore;
+
+    std::printf("%s\n", argv[1]);
+    if (const auto *failure = std::get_if<velbrin::SmfFailure>(&result)) {
+        std::printf("  refused after %.1f ms: %s\n", seconds * 1e3,
+                    velbrin::failureMessage(*failure).c_str());
+        std::printf("  peak RSS growth %.1f MiB\n", mib(peakGrowth));
+        return failure->kind == velbrin::SmfFailureKind::TooLarge ? 0 : 1;
     }
-    return status;
+    const velbrin::SmfImport &import = std::get<velbrin::SmfImport>(result);
+    const std::size_t lines = import.lines.size();
+    const auto storeBytes = static_cast<double>(import.lines.memoryBytes());
+    std::error_code error;
+    const auto fileBytes = static_cast<double>(std::filesystem::file_size(argv[1], error));
+    std::printf("  file size        %.0f bytes\n", fileBytes);
+    std::printf("  counting pass    %9.1f ms\n", countSeconds * 1e3);
+    std::printf("  whole import     %9.1f ms  %6.0f MB/s\n", seconds * 1e3,
+                fileBytes / 1e6 / seconds);
+    std::printf("  lines            %zu%s\n", lines,
+                import.lostData ? " (something was lost)" : "");
+    std::printf("  store            %.1f MiB, %.1f bytes per line\n", mib(storeBytes),
+                lines ? storeBytes / static_cast<double>(lines) : 0.0);
+    std::printf("  peak RSS growth  %.1f MiB = %.3f x the store\n", mib(peakGrowth),
+                storeBytes > 0 ? peakGrowth / storeBytes : 0.0);
+    return 0;
 }

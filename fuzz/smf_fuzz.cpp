@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes through the SMF reader and every text made from its result.
 // Beyond the sanitizers' own checks it traps when a listed line is not a well-formed log
-// line or when the result holds more than the input's size can account for.
+// line, when the result holds more than the input's size can account for, or when measuring
+// the file promises other lines than reading it gives.
 
 #include "log/log_line.h"
 #include "smf/smf_reader.h"
@@ -8,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <variant>
 
 namespace {
 
@@ -30,11 +33,21 @@ bool wellFormed(std::string_view line)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const velbrin::SmfReadResult result = velbrin::readSmf({data, size});
-    if (!result.import) {
-        return velbrin::failureMessage(result.failure).empty() ? 1 : 0;
+    const std::span<const std::uint8_t> bytes(data, size);
+    const velbrin::SmfReadResult result = velbrin::readSmf(bytes);
+    const velbrin::SmfMeasureResult measured = velbrin::measureSmf(bytes);
+    if (const auto *failure = std::get_if<velbrin::SmfFailure>(&result)) {
+        if (!std::holds_alternative<velbrin::SmfFailure>(measured)) {
+            __builtin_trap();
+        }
+        return velbrin::failureMessage(*failure).empty() ? 1 : 0;
     }
-    const velbrin::SmfImport &import = *result.import;
+    const velbrin::SmfImport &import = std::get<velbrin::SmfImport>(result);
+    const auto *content = std::get_if<velbrin::SmfContent>(&measured);
+    if (content == nullptr || content->lines != import.lines.size()) {
+        __builtin_trap();
+    }
+    std::size_t textBytes = 0;
 
     // A channel event takes at least two bytes (delta time and one data byte).
     if (import.lines.size() > size / 2 || import.lines.memoryBytes() > 64 * size + 4096 ||
@@ -47,12 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!wellFormed(import.lines.at(i))) {
             __builtin_trap();
         }
+        textBytes += import.lines.at(i).size();
+    }
+    if (textBytes != content->textBytes) {
+        __builtin_trap();
     }
     std::size_t textSize = velbrin::formatCaption(import.header).size() +
                            velbrin::trackCountCaption(import.header).size() +
                            velbrin::divisionCaption(import.header).size() +
                            velbrin::divisionToolTip(import.header).size() +
-                           velbrin::lostDataMessage(import).size();
+                           velbrin::importMessage(import).size();
     for (const velbrin::SmfProblem &problem : import.problems) {
         if (problem.offset > size) {
             __builtin_trap();

@@ -67,27 +67,6 @@ void releaseBlock(char *block, [[maybe_unused]] std::size_t size)
     delete[] block;
 }
 
-// Grows the records to room for `count`, asking for huge pages before the old records are
-// copied over, so that the copy itself does not fault in small pages.
-template <typename Records> void reserveAdvised(Records &records, std::size_t count)
-{
-    if (count <= records.capacity()) {
-        return;
-    }
-    Records grown;
-    grown.reserve(count);
-#ifdef __linux__
-    const auto start = reinterpret_cast<std::uintptr_t>(grown.data());
-    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (start + count * sizeof(*grown.data())) & ~(kHugePage - 1);
-    if (last > first) {
-        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-    }
-#endif
-    grown.insert(grown.end(), records.begin(), records.end());
-    records.swap(grown);
-}
-
 } // namespace
 
 void LogLineStore::BlockDeleter::operator()(char *block) const
@@ -131,9 +110,6 @@ LogLineStore::Line LogLineStore::store(std::string_view text)
 void LogLineStore::append(std::string_view line)
 {
     line = line.substr(0, kMaxLineLength);
-    if (m_lines.size() == m_lines.capacity()) {
-        reserveAdvised(m_lines, std::max<std::size_t>(16, 2 * m_lines.capacity()));
-    }
     m_lines.push_back(store(line));
 }
 
@@ -155,7 +131,7 @@ void LogLineStore::replace(std::size_t index, std::string_view line)
 void LogLineStore::removeAt(std::size_t index)
 {
     m_liveBytes -= m_lines.at(index).length;
-    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
+    m_lines.erase(index);
     compactIfWasteful();
 }
 
@@ -166,18 +142,33 @@ void LogLineStore::clear()
     m_used = 0;
     m_heldText = 0;
     m_lines.clear();
-    m_lines.shrink_to_fit();
     m_liveBytes = 0;
 }
 
 void LogLineStore::reserve(std::size_t lines)
 {
-    reserveAdvised(m_lines, lines);
+    m_lines.reserve(lines);
 }
 
 std::size_t LogLineStore::memoryBytes() const
 {
-    return m_heldText + m_lines.capacity() * sizeof(Line);
+    return m_heldText + m_lines.memoryBytes();
+}
+
+std::size_t LogLineStore::memoryFor(std::size_t lines, std::size_t textBytes,
+                                    std::size_t longestLine)
+{
+    // A block is closed as soon as the next line does not fit, so it can leave up to one
+    // line's length short of full unused.
+    std::size_t held = 0;
+    std::size_t blocks = 0;
+    std::size_t blockSize = kFirstBlockSize;
+    for (std::size_t room = 0; room < textBytes; ++blocks) {
+        held += blockSize;
+        room += blockSize - std::min(blockSize, longestLine);
+        blockSize = std::min(kHugePage, 2 * blockSize);
+    }
+    return held + blocks * sizeof(Block) + ChunkedVector<Line>::memoryFor(lines);
 }
 
 // Deleted and replaced lines leave their old text behind; once that is half of what was
@@ -191,7 +182,7 @@ void LogLineStore::compactIfWasteful()
         return;
     }
     LogLineStore packed;
-    packed.m_lines.reserve(m_lines.size());
+    packed.reserve(m_lines.size());
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         packed.append(at(i));
     }

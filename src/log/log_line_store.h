@@ -1,5 +1,7 @@
 #pragma once
 
+#include "log/chunked_vector.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,9 +11,10 @@
 namespace velbrin {
 
 // The texts of the message log, kept compactly: the characters in blocks and an 8-byte
-// record per line. An import brings millions of lines, so a line costs its characters plus
-// 8 bytes instead of a string object and a heap block each. The blocks never move once
-// written, so the store grows without copying what it already holds; they start small and
+// record per line, the records in chunks so that appending and deleting cost the same at a
+// hundred million lines as at a thousand. An import brings millions of lines, so a line costs its
+// characters plus 8 bytes instead of a string object and a heap block each. The blocks never move
+// once written, so the store grows without copying what it already holds; they start small and
 // double up to one huge page each, so a short log stays small.
 class LogLineStore
 {
@@ -35,11 +38,17 @@ public:
     void removeAt(std::size_t index);
     void clear();
 
-    // Makes room for `lines` line records; the characters get their blocks as they come.
+    // Makes room for the records of `lines` lines; the characters get their blocks as they
+    // come.
     void reserve(std::size_t lines);
 
     // Bytes held for the lines: blocks and records, reserved room included.
     std::size_t memoryBytes() const;
+
+    // The bytes a store holds once `lines` lines of `textBytes` characters in all, none longer
+    // than `longestLine`, have been appended after reserve(lines); an upper bound within a
+    // few bytes per block.
+    static std::size_t memoryFor(std::size_t lines, std::size_t textBytes, std::size_t longestLine);
 
 private:
     struct Line
@@ -63,7 +72,7 @@ private:
     std::vector<Block> m_blocks;
     std::size_t m_used = 0;     // bytes used in the last block
     std::size_t m_heldText = 0; // bytes of all blocks
-    std::vector<Line> m_lines;
+    ChunkedVector<Line> m_lines;
     std::size_t m_liveBytes = 0;
 };
 

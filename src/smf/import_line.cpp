@@ -1,7 +1,7 @@
 #include "smf/import_line.h"
 
-#include "model/decimal_text.h"
 #include "log/log_line.h"
+#include "model/decimal_text.h"
 
 #include <string>
 

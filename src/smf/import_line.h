@@ -31,6 +31,14 @@ public:
         return static_cast<std::size_t>(p - out);
     }
 
+    // The length of the line that write() gives for the same event, without writing it.
+    std::size_t length(unsigned status, unsigned data1, unsigned data2) const
+    {
+        const Fixed &fixed = m_fixed[status - 128];
+        return std::size_t{fixed.headLength} + m_numbers[data1].length + m_numbers[data2].length -
+               1 + fixed.tailLength;
+    }
+
 private:
     ImportLineFormatter();
 

@@ -1,89 +1,60 @@
 #include "smf/smf_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <memory>
+#include "smf/import_memory.h"
+#include "smf/mapped_file.h"
+
 #include <new>
-#include <stdexcept>
-#include <system_error>
 
 namespace velbrin {
 
 namespace {
 
-struct FileCloser
-{
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
+// The import goes over the file twice, counting and then reading; progress counts both.
+constexpr std::uint64_t kPasses = 2;
 
-SmfFailure systemFailure(SmfFailureKind kind, int error)
+// The checkpoint of one pass: gives back the file's pages that the reader has passed since
+// the last checkpoint, and reports progress over both passes.
+ReadCheckpoint passCheckpoint(const MappedFile &file, const ImportProgress &progress,
+                              std::uint64_t pass)
 {
-    return SmfFailure{kind, std::system_category().message(error)};
+    return [&file, &progress, pass, passed = std::size_t{0}](std::size_t offset) mutable {
+        file.release(passed, offset);
+        passed = offset;
+        const std::uint64_t size = file.bytes().size();
+        return !progress || progress(pass * size + offset, kPasses * size);
+    };
 }
 
-SmfFailure outOfMemory()
+SmfReadResult readMapped(const MappedFile &file, const ImportProgress &progress)
 {
-    return SmfFailure{SmfFailureKind::CannotRead, "not enough memory to hold it"};
+    const std::uint64_t fileBytes = file.bytes().size();
+    SmfMeasureResult measured = measureSmf(file.bytes(), passCheckpoint(file, progress, 0));
+    if (auto *failure = std::get_if<SmfFailure>(&measured)) {
+        return std::move(*failure);
+    }
+    const SmfContent &content = std::get<SmfContent>(measured);
+    if (auto shortfall = importShortfall(fileBytes, content, currentMemoryRoom())) {
+        return SmfFailure{SmfFailureKind::TooLarge, {}, *shortfall};
+    }
+    try {
+        return readSmf(file.bytes(), passCheckpoint(file, progress, 1), content.lines);
+    } catch (const std::bad_alloc &) {
+        // The system gave less than it announced (another program took it meanwhile).
+        MemoryShortfall shortfall{fileBytes, content.lines, importStoreBytes(content),
+                                  currentMemoryRoom().available};
+        return SmfFailure{SmfFailureKind::TooLarge, {}, shortfall};
+    }
 }
 
 } // namespace
 
-LoadedFile loadFile(const std::filesystem::path &path)
-try {
-    LoadedFile loaded;
-    errno = 0;
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        loaded.failure = systemFailure(SmfFailureKind::CannotOpen, errno);
-        return loaded;
-    }
-    // One byte more than the size, so that a regular file is read by one call that meets
-    // its end; a file that grows meanwhile, or has no size, is read on in larger blocks.
-    std::error_code sizeError;
-    const std::uintmax_t sizeHint = std::filesystem::file_size(path, sizeError);
-    std::vector<std::uint8_t> &bytes = loaded.bytes;
-    bytes.resize(sizeError ? 65536 : static_cast<std::size_t>(sizeHint) + 1);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == bytes.size()) {
-            bytes.resize(bytes.size() * 2);
-        }
-        const std::size_t wanted = bytes.size() - used;
-        errno = 0;
-        const std::size_t got = std::fread(bytes.data() + used, 1, wanted, file.get());
-        used += got;
-        if (got < wanted) {
-            if (std::ferror(file.get())) {
-                loaded.failure = systemFailure(SmfFailureKind::CannotRead, errno ? errno : EIO);
-                loaded.bytes.clear();
-                return loaded;
-            }
-            break;
-        }
-    }
-    bytes.resize(used);
-    return loaded;
-} catch (const std::bad_alloc &) {
-    return LoadedFile{{}, outOfMemory()};
-} catch (const std::length_error &) {
-    return LoadedFile{{}, outOfMemory()};
-}
-
-SmfReadResult importSmfFile(const std::filesystem::path &path)
+SmfReadResult importSmfFile(const std::filesystem::path &path, const ImportProgress &progress)
 {
-    LoadedFile loaded = loadFile(path);
-    if (loaded.failure) {
-        SmfReadResult result;
-        result.failure = std::move(*loaded.failure);
-        return result;
+    std::variant<MappedFile, SmfFailure> mapped = mapFile(path);
+    if (auto *failure = std::get_if<SmfFailure>(&mapped)) {
+        return std::move(*failure);
     }
-    try {
-        return readSmf(loaded.bytes);
-    } catch (const std::bad_alloc &) {
-        SmfReadResult result;
-        result.failure = outOfMemory();
-        return result;
-    }
+    return readMapped(std::get<MappedFile>(mapped), progress);
 }
 
 } // namespace velbrin

@@ -4,23 +4,19 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
-#include <vector>
+#include <functional>
 
 namespace velbrin {
 
-// The bytes of a whole file, or why they could not be had.
-struct LoadedFile
-{
-    std::vector<std::uint8_t> bytes;
-    std::optional<SmfFailure> failure;
-};
+// Told how far an import has come, `done` of `total` steps, every few milliseconds of work;
+// returning false cancels it.
+using ImportProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
-// Reads a whole file into memory in one go. Running out of memory is a failure too.
-LoadedFile loadFile(const std::filesystem::path &path);
-
-// Loads a file and reads it as a Standard MIDI File; never throws, so a click handler can
-// call it directly.
-SmfReadResult importSmfFile(const std::filesystem::path &path);
+// Imports a Standard MIDI File from disk without ever holding a copy of it: the file is
+// mapped, walked once to count what it holds, and read into the log's lines only when those
+// fit in the memory the system can give; otherwise the failure says how much they would need
+// (TooLarge). A cancel gives the failure Cancelled and keeps nothing. Never throws, so a click
+// handler can call it directly.
+SmfReadResult importSmfFile(const std::filesystem::path &path, const ImportProgress &progress = {});
 
 } // namespace velbrin

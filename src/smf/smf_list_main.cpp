@@ -55,12 +55,12 @@ int main(int argc, char **argv)
         return 2;
     }
     const velbrin::SmfReadResult result = velbrin::importSmfFile(argv[1]);
-    if (!result.import) {
+    if (const auto *failure = std::get_if<velbrin::SmfFailure>(&result)) {
         std::fprintf(stderr, "smf-list: %s: %s\n", argv[1],
-                     velbrin::failureMessage(result.failure).c_str());
+                     velbrin::failureMessage(*failure).c_str());
         return 1;
     }
-    const velbrin::SmfImport &import = *result.import;
+    const velbrin::SmfImport &import = std::get<velbrin::SmfImport>(result);
 
     BlockWriter out;
     out.line(velbrin::formatCaption(import.header) + '\t' +
@@ -79,9 +79,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "smf-list: the listing could not be written\n");
         return 2;
     }
-    if (import.lostData) {
-        std::fprintf(stderr, "smf-list: %s: %s\n", argv[1],
-                     velbrin::lostDataMessage(import).c_str());
+    if (const std::string message = velbrin::importMessage(import); !message.empty()) {
+        std::fprintf(stderr, "smf-list: %s: %s\n", argv[1], message.c_str());
     }
     return 0;
 }

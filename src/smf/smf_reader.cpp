@@ -12,6 +12,9 @@ namespace {
 constexpr std::size_t kChunkHeaderSize = 8;
 constexpr std::uint32_t kHeaderFieldsSize = 6;
 constexpr std::uint32_t kTrackType = 0x4D54726B; // "MTrk"
+constexpr unsigned kMetaEvent = 0xFF;
+constexpr unsigned kSysExStart = 0xF0;
+constexpr unsigned kSysExEscape = 0xF7;
 constexpr unsigned kEndOfTrack = 0x2F;
 
 std::uint32_t bigEndian32(const std::uint8_t *p)
@@ -56,30 +59,102 @@ std::uint32_t clampToUint32(std::uint64_t value)
         std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
 }
 
-// How the reading of one track chunk came to its end.
+// A chunk type is four ASCII characters: a letter, then letters, digits or blanks.
+bool isChunkType(const std::uint8_t *p)
+{
+    auto letter = [](std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return letter(p[0]) && std::all_of(p + 1, p + 4, [&](std::uint8_t c) {
+               return letter(c) || (c >= '0' && c <= '9') || c == ' ';
+           });
+}
+
+// How the reading of one track came to its end.
 enum class TrackEnd
 {
     EndOfTrack,
     ChunkEnd,
+    Loss,
+    Cancelled
+};
+
+// What one event left the track reader to do.
+enum class EventEnd
+{
+    Next,
+    EndOfTrack,
     Loss
 };
 
-class Reader
+// The place in one track being read: bytes [p, end) are still to come.
+struct TrackCursor
+{
+    const std::uint8_t *p;
+    const std::uint8_t *end;
+    const std::uint8_t *event = nullptr; // where the current event began
+    int track;
+    SmfProblemKind cutShort; // what it means when an event runs past `end`
+    unsigned running = 0;    // running status; 0 before the track's first channel event
+};
+
+// Takes the lines of an import into the log store.
+class LineWriter
 {
 public:
-    Reader(std::span<const std::uint8_t> bytes, SmfImport &out) : m_bytes(bytes), m_out(out)
+    explicit LineWriter(LogLineStore &store) : m_store(store) {}
+
+    void line(unsigned status, unsigned data1, unsigned data2)
     {
-        // A channel event takes three or four bytes in real files; room reserved and not
-        // used costs no time, and files of shorter events grow the store as they go.
-        m_out.lines.reserve(bytes.size() / 3 + 1);
+        char text[ImportLineFormatter::kMaxLineLength];
+        m_store.append(std::string_view(text, m_formatter.write(text, status, data1, data2)));
     }
 
-    void readChunks(std::uint64_t position);
-    void note(SmfProblemKind kind, int track, std::size_t offset, std::uint32_t value = 0);
+private:
+    LogLineStore &m_store;
+    const ImportLineFormatter &m_formatter = ImportLineFormatter::instance();
+};
+
+// Counts the lines of an import and their characters, writing none of them.
+class LineCounter
+{
+public:
+    void line(unsigned status, unsigned data1, unsigned data2)
+    {
+        ++m_content.lines;
+        m_content.textBytes += m_formatter.length(status, data1, data2);
+    }
+
+    const SmfContent &content() const { return m_content; }
 
 private:
-    TrackEnd readTrack(int track, std::size_t begin, std::size_t stop, bool cutByFile);
-    void appendLine(unsigned status, unsigned data1, unsigned data2);
+    SmfContent m_content;
+    const ImportLineFormatter &m_formatter = ImportLineFormatter::instance();
+};
+
+// Walks the chunks and events of a file and hands each channel event to `Sink`; measuring
+// and reading share it, so that what is measured is what will be read.
+template <typename Sink> class Reader
+{
+public:
+    Reader(std::span<const std::uint8_t> bytes, SmfImport &out, Sink &sink,
+           const ReadCheckpoint &checkpoint)
+        : m_bytes(bytes), m_out(out), m_sink(sink), m_checkpoint(checkpoint)
+    {
+    }
+
+    // Reads the header fields and every chunk after them. False when the checkpoint
+    // cancelled the reading.
+    bool readFile();
+
+private:
+    void reportProblem(SmfProblemKind kind, int track, std::size_t offset, std::uint32_t value = 0);
+    std::uint64_t firstChunkAfterHeader();
+    void readChunks(std::uint64_t position);
+    bool lengthFitsTheData(std::uint64_t declaredEnd) const;
+    TrackEnd readTrack(TrackCursor &t, bool cutByFile);
+    EventEnd readMetaEvent(TrackCursor &t);
+    EventEnd readSysExEvent(TrackCursor &t);
+    EventEnd readChannelEvent(TrackCursor &t, unsigned first);
+    bool proceed(const std::uint8_t *p);
     std::size_t offsetOf(const std::uint8_t *p) const
     {
         return static_cast<std::size_t>(p - m_bytes.data());
@@ -87,22 +162,23 @@ private:
 
     std::span<const std::uint8_t> m_bytes;
     SmfImport &m_out;
-    const ImportLineFormatter &m_formatter = ImportLineFormatter::instance();
+    Sink &m_sink;
+    const ReadCheckpoint &m_checkpoint;
+    std::size_t m_nextCheckpoint = kCheckpointInterval;
+    bool m_cancelled = false;
 };
 
-void Reader::appendLine(unsigned status, unsigned data1, unsigned data2)
-{
-    char line[ImportLineFormatter::kMaxLineLength];
-    const std::size_t length = m_formatter.write(line, status, data1, data2);
-    m_out.lines.append(std::string_view(line, length));
-}
-
-void Reader::note(SmfProblemKind kind, int track, std::size_t offset, std::uint32_t value)
+template <typename Sink>
+void Reader<Sink>::reportProblem(SmfProblemKind kind, int track, std::size_t offset,
+                                 std::uint32_t value)
 {
     const SmfProblem problem{kind, track, offset, value};
     if (losesData(kind) && !m_out.lostData) {
         m_out.lostData = true;
         m_out.firstLoss = problem;
+    }
+    if (isLengthMismatch(kind) && !m_out.firstMismatch) {
+        m_out.firstMismatch = problem;
     }
     if (m_out.problems.size() < kMaxListedProblems) {
         m_out.problems.push_back(problem);
@@ -111,136 +187,263 @@ void Reader::note(SmfProblemKind kind, int track, std::size_t offset, std::uint3
     }
 }
 
+// Asks the checkpoint, once per interval of the file, whether to go on.
+template <typename Sink> bool Reader<Sink>::proceed(const std::uint8_t *p)
+{
+    const std::size_t offset = offsetOf(p);
+    if (offset < m_nextCheckpoint) {
+        return true;
+    }
+    m_nextCheckpoint = offset + kCheckpointInterval;
+    m_cancelled = m_checkpoint && !m_checkpoint(offset);
+    return !m_cancelled;
+}
+
+// The header's fields are read whatever its length says; the tracks begin where the length
+// points, unless it points at no chunk while one follows the six field bytes directly.
+template <typename Sink> std::uint64_t Reader<Sink>::firstChunkAfterHeader()
+{
+    const std::uint32_t headerLength = bigEndian32(m_bytes.data() + 4);
+    const std::uint64_t fieldsEnd = kChunkHeaderSize + kHeaderFieldsSize;
+    if (headerLength == kHeaderFieldsSize) {
+        return fieldsEnd;
+    }
+    const std::uint64_t declaredEnd = kChunkHeaderSize + std::uint64_t{headerLength};
+    if (headerLength > kHeaderFieldsSize && !lengthFitsTheData(declaredEnd) &&
+        m_bytes.size() >= fieldsEnd + 4 && isChunkType(m_bytes.data() + fieldsEnd)) {
+        reportProblem(SmfProblemKind::HeaderLengthMismatch, 0, 4, headerLength);
+        return fieldsEnd;
+    }
+    reportProblem(SmfProblemKind::HeaderLength, 0, 4, headerLength);
+    return std::max(declaredEnd, fieldsEnd);
+}
+
+template <typename Sink> bool Reader<Sink>::readFile()
+{
+    const std::uint8_t *fields = m_bytes.data() + kChunkHeaderSize;
+    SmfHeader &header = m_out.header;
+    header.format = bigEndian16(fields);
+    header.trackCount = bigEndian16(fields + 2);
+    header.divisionHigh = fields[4];
+    header.divisionLow = fields[5];
+    m_out.tracksExpected = header.format == 0 ? 1 : header.trackCount;
+
+    const std::uint64_t firstChunk = firstChunkAfterHeader();
+    if (header.format > 2) {
+        reportProblem(SmfProblemKind::UnknownFormat, 0, kChunkHeaderSize,
+                      static_cast<std::uint32_t>(header.format));
+    }
+    if (header.format == 0 && header.trackCount != 1) {
+        reportProblem(SmfProblemKind::TrackCountIgnored, 0, kChunkHeaderSize + 2,
+                      static_cast<std::uint32_t>(header.trackCount));
+    }
+    readChunks(firstChunk);
+    return !m_cancelled;
+}
+
+// A chunk length agrees with the data when it points exactly at the file's end or at the
+// type of a next chunk.
+template <typename Sink> bool Reader<Sink>::lengthFitsTheData(std::uint64_t declaredEnd) const
+{
+    const std::uint64_t size = m_bytes.size();
+    return declaredEnd == size ||
+           (declaredEnd + 4 <= size && isChunkType(m_bytes.data() + declaredEnd));
+}
+
 // Walks the chunks after the header: tracks are read, chunks of other types skipped by their
 // length, until the announced number of tracks has been read or the file ends.
-void Reader::readChunks(std::uint64_t position)
+template <typename Sink> void Reader<Sink>::readChunks(std::uint64_t position)
 {
     const std::uint64_t size = m_bytes.size();
     int tracksMet = 0;
     while (tracksMet < m_out.tracksExpected) {
         if (position >= size || size - position < kChunkHeaderSize) {
-            note(SmfProblemKind::FileEndsBeforeTrack, tracksMet + 1,
-                 static_cast<std::size_t>(std::min(position, size)));
+            reportProblem(SmfProblemKind::FileEndsBeforeTrack, tracksMet + 1,
+                          static_cast<std::size_t>(std::min(position, size)));
             return;
         }
         const std::uint8_t *chunk = m_bytes.data() + position;
         const std::uint32_t type = bigEndian32(chunk);
         const std::uint32_t length = bigEndian32(chunk + 4);
-        const std::uint64_t begin = position + kChunkHeaderSize;
-        const std::uint64_t declaredEnd = begin + length;
+        const std::uint64_t declaredEnd = position + kChunkHeaderSize + length;
         if (type != kTrackType) {
-            note(SmfProblemKind::AlienChunk, 0, static_cast<std::size_t>(position), type);
+            reportProblem(SmfProblemKind::AlienChunk, 0, static_cast<std::size_t>(position), type);
             position = declaredEnd;
             continue;
         }
         ++tracksMet;
-        const bool cutByFile = declaredEnd > size;
-        const TrackEnd end =
-            readTrack(tracksMet, static_cast<std::size_t>(begin),
-                      static_cast<std::size_t>(cutByFile ? size : declaredEnd), cutByFile);
-        if (end == TrackEnd::Loss && cutByFile) {
-            return; // the file has ended: nothing more to read or to report
+        // A length that agrees with the data bounds the track. One that points at neither a
+        // chunk nor the file's end is no guide: the track runs to its end-of-track event.
+        const bool trusted = lengthFitsTheData(declaredEnd);
+        const std::uint8_t *stop = m_bytes.data() + (trusted ? declaredEnd : size);
+        TrackCursor cursor{chunk + kChunkHeaderSize, stop, nullptr, tracksMet,
+                           trusted ? SmfProblemKind::EventPastChunkEnd
+                                   : SmfProblemKind::FileEndsInsideTrack};
+        const TrackEnd end = readTrack(cursor, !trusted);
+        if (end == TrackEnd::Cancelled) {
+            return;
         }
         if (end != TrackEnd::Loss) {
             ++m_out.tracksRead;
         }
-        if (end == TrackEnd::EndOfTrack && cutByFile) {
-            note(SmfProblemKind::ChunkPastEndOfFile, tracksMet, static_cast<std::size_t>(position),
-                 length);
+        const std::uint64_t eventsEnd = offsetOf(cursor.p);
+        if (trusted) {
+            if (end == TrackEnd::EndOfTrack && eventsEnd < declaredEnd) {
+                reportProblem(SmfProblemKind::BytesAfterEndOfTrack, tracksMet,
+                              static_cast<std::size_t>(eventsEnd),
+                              clampToUint32(declaredEnd - eventsEnd));
+            }
+            position = declaredEnd;
+            continue;
         }
-        position = declaredEnd;
+        if (end == TrackEnd::Loss) {
+            return; // with no length to trust, no next chunk can be found
+        }
+        if (eventsEnd != declaredEnd) {
+            reportProblem(SmfProblemKind::TrackLengthMismatch, tracksMet,
+                          static_cast<std::size_t>(position), length);
+        }
+        position = eventsEnd;
     }
     if (position < size) {
-        note(SmfProblemKind::DataAfterLastTrack, 0, static_cast<std::size_t>(position),
-             clampToUint32(size - position));
+        reportProblem(SmfProblemKind::DataAfterLastTrack, 0, static_cast<std::size_t>(position),
+                      clampToUint32(size - position));
     }
 }
 
-// Lists the channel events of one track chunk, bytes [begin, stop) of the file. Running
-// status starts afresh in each track and lasts across System Exclusive and meta events.
-TrackEnd Reader::readTrack(int track, std::size_t begin, std::size_t stop, bool cutByFile)
+// Lists the channel events of one track, up to its end-of-track event or the cursor's end;
+// the cursor is left behind the last byte read. Running status starts afresh in each track
+// and lasts across System Exclusive and meta events.
+template <typename Sink> TrackEnd Reader<Sink>::readTrack(TrackCursor &t, bool cutByFile)
 {
-    const std::uint8_t *p = m_bytes.data() + begin;
-    const std::uint8_t *const end = m_bytes.data() + stop;
-    const SmfProblemKind cutShort =
-        cutByFile ? SmfProblemKind::FileEndsInsideTrack : SmfProblemKind::EventPastChunkEnd;
-    unsigned running = 0;
     for (;;) {
-        if (p == end) {
-            note(cutByFile ? SmfProblemKind::FileEndsInsideTrack
-                           : SmfProblemKind::MissingEndOfTrack,
-                 track, stop);
+        if (!proceed(t.p)) {
+            return TrackEnd::Cancelled;
+        }
+        if (t.p == t.end) {
+            reportProblem(cutByFile ? SmfProblemKind::FileEndsInsideTrack
+                                    : SmfProblemKind::MissingEndOfTrack,
+                          t.track, offsetOf(t.end));
             return cutByFile ? TrackEnd::Loss : TrackEnd::ChunkEnd;
         }
-        const std::uint8_t *const event = p;
-        std::uint32_t length = 0;
-        if (!readQuantity(p, end, length) || p == end) {
-            note(cutShort, track, offsetOf(event));
+        t.event = t.p;
+        std::uint32_t delta = 0;
+        if (!readQuantity(t.p, t.end, delta) || t.p == t.end) {
+            reportProblem(t.cutShort, t.track, offsetOf(t.event));
             return TrackEnd::Loss;
         }
-        const unsigned first = *p++;
-        unsigned status = running;
-        unsigned data1 = first;
-        if (first >= 0xF0) {
-            if (first == 0xFF) {
-                const bool typeRead = p != end;
-                const unsigned type = typeRead ? *p++ : 0;
-                const bool bodyRead = typeRead && readQuantity(p, end, length) &&
-                                      length <= static_cast<std::size_t>(end - p);
-                if (typeRead && type == kEndOfTrack) {
-                    // The track is over even where the event's own length byte is missing.
-                    if (bodyRead && length != static_cast<std::size_t>(end - p)) {
-                        p += length;
-                        note(SmfProblemKind::BytesAfterEndOfTrack, track, offsetOf(p),
-                             static_cast<std::uint32_t>(end - p));
-                    }
-                    return TrackEnd::EndOfTrack;
-                }
-                if (!bodyRead) {
-                    note(cutShort, track, offsetOf(event));
-                    return TrackEnd::Loss;
-                }
-                p += length;
-            } else if (first == 0xF0 || first == 0xF7) {
-                if (!readQuantity(p, end, length) || length > static_cast<std::size_t>(end - p)) {
-                    note(cutShort, track, offsetOf(event));
-                    return TrackEnd::Loss;
-                }
-                p += length;
-            } else {
-                note(SmfProblemKind::UndefinedEventByte, track, offsetOf(p - 1), first);
-            }
-            continue;
+        const unsigned first = *t.p++;
+        EventEnd next = EventEnd::Next;
+        if (first == kMetaEvent) {
+            next = readMetaEvent(t);
+        } else if (first == kSysExStart || first == kSysExEscape) {
+            next = readSysExEvent(t);
+        } else if (first > kSysExStart) {
+            reportProblem(SmfProblemKind::UndefinedEventByte, t.track, offsetOf(t.p - 1), first);
+        } else {
+            next = readChannelEvent(t, first);
         }
-        if (first >= 0x80) {
-            running = status = first;
-            if (p == end) {
-                note(cutShort, track, offsetOf(event));
-                return TrackEnd::Loss;
-            }
-            data1 = *p++;
-        } else if (running == 0) {
-            note(SmfProblemKind::NoRunningStatus, track, offsetOf(p - 1), first);
+        if (next == EventEnd::EndOfTrack) {
+            return TrackEnd::EndOfTrack;
+        }
+        if (next == EventEnd::Loss) {
             return TrackEnd::Loss;
         }
-        if (data1 >= 0x80) {
-            note(SmfProblemKind::StatusInDataPlace, track, offsetOf(p - 1), data1);
-            return TrackEnd::Loss;
-        }
-        unsigned data2 = 0;
-        if (hasTwoDataBytes(status)) {
-            if (p == end) {
-                note(cutShort, track, offsetOf(event));
-                return TrackEnd::Loss;
-            }
-            data2 = *p++;
-            if (data2 >= 0x80) {
-                note(SmfProblemKind::StatusInDataPlace, track, offsetOf(p - 1), data2);
-                return TrackEnd::Loss;
-            }
-        }
-        appendLine(status, data1, data2);
     }
+}
+
+// A meta event after its FF: type, length and body, all skipped. An end-of-track event ends
+// the track even where its own length byte is missing.
+template <typename Sink> EventEnd Reader<Sink>::readMetaEvent(TrackCursor &t)
+{
+    if (t.p == t.end) {
+        reportProblem(t.cutShort, t.track, offsetOf(t.event));
+        return EventEnd::Loss;
+    }
+    const unsigned type = *t.p++;
+    std::uint32_t length = 0;
+    const bool lengthRead = readQuantity(t.p, t.end, length);
+    const bool bodyRead = lengthRead && length <= static_cast<std::size_t>(t.end - t.p);
+    if (type == kEndOfTrack) {
+        if (bodyRead) {
+            t.p += length;
+        }
+        return EventEnd::EndOfTrack;
+    }
+    if (!bodyRead) {
+        reportProblem(t.cutShort, t.track, offsetOf(t.event));
+        return EventEnd::Loss;
+    }
+    t.p += length;
+    return EventEnd::Next;
+}
+
+// A System Exclusive event after its F0 or F7: a length and as many bytes, skipped.
+template <typename Sink> EventEnd Reader<Sink>::readSysExEvent(TrackCursor &t)
+{
+    std::uint32_t length = 0;
+    if (!readQuantity(t.p, t.end, length) || length > static_cast<std::size_t>(t.end - t.p)) {
+        reportProblem(t.cutShort, t.track, offsetOf(t.event));
+        return EventEnd::Loss;
+    }
+    t.p += length;
+    return EventEnd::Next;
+}
+
+// A channel event from its first byte: a status byte with its data, or in running status
+// the first data byte itself.
+template <typename Sink> EventEnd Reader<Sink>::readChannelEvent(TrackCursor &t, unsigned first)
+{
+    unsigned data1 = first;
+    if (first >= 0x80) {
+        t.running = first;
+        if (t.p == t.end) {
+            reportProblem(t.cutShort, t.track, offsetOf(t.event));
+            return EventEnd::Loss;
+        }
+        data1 = *t.p++;
+    } else if (t.running == 0) {
+        reportProblem(SmfProblemKind::NoRunningStatus, t.track, offsetOf(t.p - 1), first);
+        return EventEnd::Loss;
+    }
+    if (data1 >= 0x80) {
+        reportProblem(SmfProblemKind::StatusInDataPlace, t.track, offsetOf(t.p - 1), data1);
+        return EventEnd::Loss;
+    }
+    unsigned data2 = 0;
+    if (hasTwoDataBytes(t.running)) {
+        if (t.p == t.end) {
+            reportProblem(t.cutShort, t.track, offsetOf(t.event));
+            return EventEnd::Loss;
+        }
+        data2 = *t.p++;
+        if (data2 >= 0x80) {
+            reportProblem(SmfProblemKind::StatusInDataPlace, t.track, offsetOf(t.p - 1), data2);
+            return EventEnd::Loss;
+        }
+    }
+    m_sink.line(t.running, data1, data2);
+    return EventEnd::Next;
+}
+
+// Why `bytes` can give no import at all, if so.
+std::optional<SmfFailure> headerFailure(std::span<const std::uint8_t> bytes)
+{
+    static constexpr std::uint8_t kHeaderType[4] = {'M', 'T', 'h', 'd'};
+    const std::size_t typeBytes = std::min<std::size_t>(bytes.size(), 4);
+    if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(typeBytes),
+                    kHeaderType)) {
+        return SmfFailure{SmfFailureKind::NotStandardMidiFile, {}, {}};
+    }
+    if (bytes.size() < kChunkHeaderSize + kHeaderFieldsSize) {
+        return SmfFailure{SmfFailureKind::TooShort, {}, {}};
+    }
+    return std::nullopt;
+}
+
+SmfFailure cancelled()
+{
+    return SmfFailure{SmfFailureKind::Cancelled, {}, {}};
 }
 
 } // namespace
@@ -250,44 +453,39 @@ bool losesData(SmfProblemKind kind)
     return kind >= SmfProblemKind::NoRunningStatus;
 }
 
-SmfReadResult readSmf(std::span<const std::uint8_t> bytes)
+bool isLengthMismatch(SmfProblemKind kind)
 {
-    static constexpr std::uint8_t kHeaderType[4] = {'M', 'T', 'h', 'd'};
-    SmfReadResult result;
-    const std::size_t typeBytes = std::min<std::size_t>(bytes.size(), 4);
-    if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(typeBytes),
-                    kHeaderType)) {
-        result.failure.kind = SmfFailureKind::NotStandardMidiFile;
-        return result;
-    }
-    if (bytes.size() < kChunkHeaderSize + kHeaderFieldsSize) {
-        result.failure.kind = SmfFailureKind::TooShort;
-        return result;
-    }
+    return kind == SmfProblemKind::HeaderLengthMismatch ||
+           kind == SmfProblemKind::TrackLengthMismatch;
+}
 
-    SmfImport &out = result.import.emplace();
-    const std::uint8_t *fields = bytes.data() + kChunkHeaderSize;
-    out.header.format = bigEndian16(fields);
-    out.header.trackCount = bigEndian16(fields + 2);
-    out.header.divisionHigh = fields[4];
-    out.header.divisionLow = fields[5];
-    out.tracksExpected = out.header.format == 0 ? 1 : out.header.trackCount;
-
-    Reader reader(bytes, out);
-    const std::uint32_t headerLength = bigEndian32(bytes.data() + 4);
-    if (headerLength != kHeaderFieldsSize) {
-        reader.note(SmfProblemKind::HeaderLength, 0, 4, headerLength);
+SmfReadResult readSmf(std::span<const std::uint8_t> bytes, const ReadCheckpoint &checkpoint,
+                      std::size_t expectedLines)
+{
+    if (std::optional<SmfFailure> failure = headerFailure(bytes)) {
+        return *failure;
     }
-    if (out.header.format > 2) {
-        reader.note(SmfProblemKind::UnknownFormat, 0, kChunkHeaderSize,
-                    static_cast<std::uint32_t>(out.header.format));
+    SmfReadResult result{std::in_place_type<SmfImport>};
+    SmfImport &out = std::get<SmfImport>(result);
+    out.lines.reserve(expectedLines);
+    LineWriter writer(out.lines);
+    if (!Reader<LineWriter>(bytes, out, writer, checkpoint).readFile()) {
+        return cancelled(); // the lines read so far are let go with `result`
     }
-    if (out.header.format == 0 && out.header.trackCount != 1) {
-        reader.note(SmfProblemKind::TrackCountIgnored, 0, kChunkHeaderSize + 2,
-                    static_cast<std::uint32_t>(out.header.trackCount));
-    }
-    reader.readChunks(kChunkHeaderSize + std::max(headerLength, kHeaderFieldsSize));
     return result;
+}
+
+SmfMeasureResult measureSmf(std::span<const std::uint8_t> bytes, const ReadCheckpoint &checkpoint)
+{
+    if (std::optional<SmfFailure> failure = headerFailure(bytes)) {
+        return *failure;
+    }
+    SmfImport problemsOnly;
+    LineCounter counter;
+    if (!Reader<LineCounter>(bytes, problemsOnly, counter, checkpoint).readFile()) {
+        return cancelled();
+    }
+    return counter.content();
 }
 
 } // namespace velbrin

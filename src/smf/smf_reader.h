@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace velbrin {
@@ -26,13 +28,16 @@ struct SmfHeader
 enum class SmfProblemKind
 {
     HeaderLength,         // value: the header chunk's length, other than 6
+    HeaderLengthMismatch, // value: the header's length, which points at no chunk while one
+                          // follows the six field bytes; the tracks are read from there
+    TrackLengthMismatch,  // value: the track chunk's length, which points at neither a chunk
+                          // nor the file's end; the track is read to its end-of-track event
     UnknownFormat,        // value: the format number, above 2
     TrackCountIgnored,    // value: a format-0 file's track count other than 1
     AlienChunk,           // value: the chunk type's four bytes, big-endian
     MissingEndOfTrack,    // the track chunk ended without an end-of-track event
     BytesAfterEndOfTrack, // value: how many bytes of the chunk follow the event
     UndefinedEventByte,   // value: a byte F1..FE (not F7) read as a one-byte event
-    ChunkPastEndOfFile,   // value: the chunk's length; its track ended before the file did
     DataAfterLastTrack,   // value: how many bytes follow the last track read
 
     NoRunningStatus,     // value: a data byte where a track's first status byte belongs
@@ -44,6 +49,9 @@ enum class SmfProblemKind
 
 // True for the kinds that leave something of the file unlisted.
 bool losesData(SmfProblemKind kind);
+
+// True for the kinds where a chunk length disagreed with the data and the data was followed.
+bool isLengthMismatch(SmfProblemKind kind);
 
 struct SmfProblem
 {
@@ -61,38 +69,70 @@ struct SmfImport
     LogLineStore lines;
     std::vector<SmfProblem> problems; // the first kMaxListedProblems in file order
     std::size_t problemsNotListed = 0;
-    std::optional<SmfProblem> firstLoss; // the first problem that lost data, if any
-    int tracksExpected = 0;              // 1 for format 0, else the header's track count
-    int tracksRead = 0;                  // track chunks read to their end without loss
-    bool lostData = false;               // something of the file could not be listed
+    std::optional<SmfProblem> firstLoss;     // the first problem that lost data, if any
+    std::optional<SmfProblem> firstMismatch; // the first length the data contradicted, if any
+    int tracksExpected = 0;                  // 1 for format 0, else the header's track count
+    int tracksRead = 0;                      // track chunks read to their end without loss
+    bool lostData = false;                   // something of the file could not be listed
 };
 
 inline constexpr std::size_t kMaxListedProblems = 100;
+
+// What an import of a file will hold, found by reading it once without writing a line.
+struct SmfContent
+{
+    std::size_t lines = 0;     // channel events, one log line each
+    std::size_t textBytes = 0; // the characters of those lines
+};
+
+// What an import would need and what the system can give, in bytes.
+struct MemoryShortfall
+{
+    std::uint64_t fileBytes = 0;
+    std::size_t events = 0;
+    std::uint64_t neededBytes = 0;
+    std::uint64_t availableBytes = 0;
+};
 
 enum class SmfFailureKind
 {
     NotStandardMidiFile, // does not begin with "MThd"
     TooShort,            // ends before the header's six fields (an empty file included)
     CannotOpen,
-    CannotRead, // a read error, or too large for the memory to hold
+    CannotRead, // a read error, or the file cannot be mapped
+    TooLarge,   // its lines would not fit in the memory the system can give
+    Cancelled,  // the user stopped it; nothing of the file is kept
 };
 
-// Why a file gave no import at all; `reason` is the system's word for open and read errors.
+// Why a file gave no import at all.
 struct SmfFailure
 {
     SmfFailureKind kind = SmfFailureKind::NotStandardMidiFile;
-    std::string reason;
+    std::string reason;       // the system's word, for CannotOpen and CannotRead
+    MemoryShortfall memory{}; // for TooLarge
 };
 
 // The import of a file, or why there is none.
-struct SmfReadResult
-{
-    std::optional<SmfImport> import;
-    SmfFailure failure; // meaningful only when `import` is empty
-};
+using SmfReadResult = std::variant<SmfImport, SmfFailure>;
+
+// What a file's measuring gives: its content, or why there is no import.
+using SmfMeasureResult = std::variant<SmfContent, SmfFailure>;
+
+// Told the offset reached, now and then as the reader moves on (at least every
+// kCheckpointInterval bytes of the file); returning false cancels the reading.
+using ReadCheckpoint = std::function<bool(std::size_t offset)>;
+
+// A quarter of a megabyte takes a few milliseconds to read, so a cancel lands at once.
+inline constexpr std::size_t kCheckpointInterval = std::size_t{1} << 18;
 
 // Reads a whole Standard MIDI File held in memory. Never reads outside `bytes`, and holds
-// memory in proportion to its size whatever the lengths inside claim.
-SmfReadResult readSmf(std::span<const std::uint8_t> bytes);
+// memory in proportion to its size whatever the lengths inside claim. `expectedLines`
+// (from measureSmf) reserves the room for the lines up front, so the store never regrows.
+SmfReadResult readSmf(std::span<const std::uint8_t> bytes, const ReadCheckpoint &checkpoint = {},
+                      std::size_t expectedLines = 0);
+
+// Walks a file exactly as readSmf does and counts the lines and characters it would list.
+SmfMeasureResult measureSmf(std::span<const std::uint8_t> bytes,
+                            const ReadCheckpoint &checkpoint = {});
 
 } // namespace velbrin

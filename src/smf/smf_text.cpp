@@ -2,6 +2,8 @@
 
 #include "model/decimal_text.h"
 
+#include <cstdio>
+#include <iterator>
 #include <string_view>
 
 namespace velbrin {
@@ -97,6 +99,13 @@ std::string problemText(const SmfProblem &problem)
                          " after its fields are skipped"
                    : place + "header chunk claims " + value +
                          " bytes, fewer than its fields; the six field bytes are read";
+    case SmfProblemKind::HeaderLengthMismatch:
+        return place + "the header chunk's length " + value +
+               " does not match the data; the tracks are read from the chunk that follows its "
+               "six field bytes";
+    case SmfProblemKind::TrackLengthMismatch:
+        return place + "the track chunk's length " + value +
+               " does not match the data; the track is read up to its end-of-track event";
     case SmfProblemKind::UnknownFormat:
         return place + "format " + value + " is unknown; read like format 1";
     case SmfProblemKind::TrackCountIgnored:
@@ -112,8 +121,6 @@ std::string problemText(const SmfProblem &problem)
     case SmfProblemKind::UndefinedEventByte:
         return place + "0x" + twoHexDigits(problem.value) +
                " is no event of a MIDI file; read as one byte";
-    case SmfProblemKind::ChunkPastEndOfFile:
-        return place + "the track's chunk length " + value + " runs past the end of the file";
     case SmfProblemKind::DataAfterLastTrack:
         return place + plural(problem.value, "byte", "bytes") +
                " after the last announced track are not read";
@@ -133,10 +140,47 @@ std::string problemText(const SmfProblem &problem)
     return place + "unknown problem";
 }
 
-std::string lostDataMessage(const SmfImport &import)
+namespace {
+
+// What a length mismatch means for the listing, as a sentence ending the import message.
+std::string mismatchSentence(const SmfProblem &mismatch)
+{
+    if (mismatch.kind == SmfProblemKind::HeaderLengthMismatch) {
+        return "The header's chunk length (" + std::to_string(mismatch.value) +
+               ") does not match the data, so the tracks were read from the chunk after its "
+               "fields.";
+    }
+    return "The chunk length of track " + std::to_string(mismatch.track) + " (" +
+           std::to_string(mismatch.value) +
+           ") does not match the data, so the track was read up to its end-of-track event.";
+}
+
+// A size in bytes as people read it: "812 bytes", "9.8 MB", "1.2 GB" (1 MB = 1,000,000 bytes).
+std::string sizeText(std::uint64_t bytes)
+{
+    static constexpr const char *kUnits[] = {"kB", "MB", "GB", "TB"};
+    if (bytes < 1000) {
+        return plural(bytes, "byte", "bytes");
+    }
+    double value = static_cast<double>(bytes) / 1000.0;
+    std::size_t unit = 0;
+    while (value >= 999.95 && unit + 1 < std::size(kUnits)) {
+        value /= 1000.0;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
+    return text;
+}
+
+} // namespace
+
+std::string importMessage(const SmfImport &import)
 {
     if (!import.firstLoss) {
-        return {};
+        return import.firstMismatch ? "Every event of this file is listed. " +
+                                          mismatchSentence(*import.firstMismatch)
+                                    : std::string();
     }
     const SmfProblem &loss = *import.firstLoss;
     const std::string track = "track " + std::to_string(loss.track);
@@ -154,8 +198,13 @@ std::string lostDataMessage(const SmfImport &import)
         break;
     }
     const auto expected = static_cast<std::uint64_t>(import.tracksExpected);
-    message += " " + std::to_string(import.tracksRead) + " of " +
+    message += ' ';
+    message += std::to_string(import.tracksRead) + " of " +
                plural(expected, "track was", "tracks were") + " read in full.";
+    if (import.firstMismatch) {
+        message += ' ';
+        message += mismatchSentence(*import.firstMismatch);
+    }
     return message;
 }
 
@@ -170,6 +219,15 @@ std::string failureMessage(const SmfFailure &failure)
         return "The file could not be opened: " + failure.reason + ".";
     case SmfFailureKind::CannotRead:
         return "The file could not be read: " + failure.reason + ".";
+    case SmfFailureKind::TooLarge: {
+        const MemoryShortfall &memory = failure.memory;
+        return "This file is too large to list: it is " + sizeText(memory.fileBytes) +
+               " and holds " + plural(memory.events, "event", "events") + ", whose lines need " +
+               sizeText(memory.neededBytes) + " of memory, and only " +
+               sizeText(memory.availableBytes) + " are available. Nothing was read.";
+    }
+    case SmfFailureKind::Cancelled:
+        return "The import was cancelled; the log is as it was.";
     }
     return "The file could not be read.";
 }

@@ -25,9 +25,10 @@ std::string divisionToolTip(const SmfHeader &header);
 // One line saying what the reader met, where, and what it did about it.
 std::string problemText(const SmfProblem &problem);
 
-// The one message shown after an import that could not list everything: which track, and
-// how many tracks of how many were read in full. Empty when nothing was lost.
-std::string lostDataMessage(const SmfImport &import);
+// The one message shown after an import that could not list everything (which track, and
+// how many tracks of how many were read in full) or whose chunk lengths contradicted the
+// data. Empty when there is nothing to tell.
+std::string importMessage(const SmfImport &import);
 
 // The message shown when a file gives no import at all.
 std::string failureMessage(const SmfFailure &failure);

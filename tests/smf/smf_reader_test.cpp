@@ -1,3 +1,4 @@
+#include "smf/import_line.h"
 #include "smf/smf_reader.h"
 #include "smf/smf_text.h"
 
@@ -342,21 +343,61 @@ const std::vector<ReadCase> kReadCases = {
      kFormat0 + kTrack + "00000100 00 90 3C 64" + kEndOfTrack,
      "0\t1\t96",
      {kNoteOn},
-     {{K::ChunkPastEndOfFile, 1, 14}},
+     {{K::TrackLengthMismatch, 1, 14}},
      1,
      false},
     {"ChunkLengthPastTheEndWithTracksToCome",
      kFormat1Of2 + kTrack + "00000100 00 90 3C 64" + kEndOfTrack,
      "1\t2\t96",
      {kNoteOn},
-     {{K::ChunkPastEndOfFile, 1, 14}, {K::FileEndsBeforeTrack, 2, 30}},
+     {{K::TrackLengthMismatch, 1, 14}, {K::FileEndsBeforeTrack, 2, 30}},
      1,
      true},
+
+    // Lengths that plainly disagree with what follows: the data decides.
     {"HeaderLengthPastTheEnd",
      "4D546864 FFFFFFFF 0000 0001 0060 " + kNoteOnTrack,
      "0\t1\t96",
-     {},
-     {{K::HeaderLength, 0, 4}, {K::FileEndsBeforeTrack, 1, 30}},
+     {kNoteOn},
+     {{K::HeaderLengthMismatch, 0, 4}},
+     1,
+     false},
+    {"HeaderOfLength10WithoutPadding",
+     "4D546864 0000000A 0001 0002 0060 " + kNoteOnTrack + kSecondTrack,
+     "1\t2\t96",
+     {kNoteOn, kSecondNoteOn},
+     {{K::HeaderLengthMismatch, 0, 4}},
+     2,
+     false},
+    // Length 0, then a whole track's events: they are listed, not dropped as stray bytes.
+    {"TrackOfLength0FollowedByItsEvents",
+     kFormat0 + kTrack + "00000000  00 90 3C 64  60 80 3C 40  00 FF 2F 00",
+     "0\t1\t96",
+     {kNoteOn, "Note OFF:  \t128\t60\t64\t1"},
+     {{K::TrackLengthMismatch, 1, 14}},
+     1,
+     false},
+    // The first track claims 4 of its 8 bytes; the second track is still found.
+    {"TrackLengthTooShortWithATrackAfterIt",
+     kFormat1Of2 + kTrack + "00000004 00 90 3C 64" + kEndOfTrack + kSecondTrack,
+     "1\t2\t96",
+     {kNoteOn, kSecondNoteOn},
+     {{K::TrackLengthMismatch, 1, 14}},
+     2,
+     false},
+    {"TrackLengthTooLongWithATrackAfterIt",
+     kFormat1Of2 + kTrack + "0000000A 00 90 3C 64" + kEndOfTrack + kSecondTrack,
+     "1\t2\t96",
+     {kNoteOn, kSecondNoteOn},
+     {{K::TrackLengthMismatch, 1, 14}},
+     2,
+     false},
+    // Where the data gives no end either, the loss is reported and nothing guessed after it.
+    {"UntrustedLengthAndNoEndOfTrack",
+     kFormat1Of2 + kTrack + "00000002 00 90 3C 64  00 90 3C",
+     "1\t2\t96",
+     {kNoteOn},
+     {{K::FileEndsInsideTrack, 1, 26}},
      0,
      true},
 };
@@ -368,9 +409,11 @@ class ReadSmf : public ::testing::TestWithParam<ReadCase>
 TEST_P(ReadSmf, ListsTheChannelEventsAndTheProblems)
 {
     const ReadCase &c = GetParam();
-    const SmfReadResult result = readSmf(hexBytes(c.hex));
-    ASSERT_TRUE(result.import.has_value());
-    const SmfImport &import = *result.import;
+    const std::vector<std::uint8_t> bytes = hexBytes(c.hex);
+    const SmfReadResult result = readSmf(bytes);
+    const auto *read = std::get_if<SmfImport>(&result);
+    ASSERT_NE(read, nullptr);
+    const SmfImport &import = *read;
 
     EXPECT_EQ(formatCaption(import.header) + "\t" + trackCountCaption(import.header) + "\t" +
                   divisionCaption(import.header),
@@ -388,6 +431,17 @@ TEST_P(ReadSmf, ListsTheChannelEventsAndTheProblems)
     EXPECT_EQ(import.tracksRead, c.tracksRead);
     EXPECT_EQ(import.lostData, c.lost);
     EXPECT_EQ(import.firstLoss.has_value(), c.lost);
+
+    // Measuring walks the file as reading does: the same lines, the same characters.
+    const SmfMeasureResult measured = measureSmf(bytes);
+    const auto *content = std::get_if<SmfContent>(&measured);
+    ASSERT_NE(content, nullptr);
+    std::size_t textBytes = 0;
+    for (const std::string &line : lines) {
+        textBytes += line.size();
+    }
+    EXPECT_EQ(content->lines, lines.size());
+    EXPECT_EQ(content->textBytes, textBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadSmf, ::testing::ValuesIn(kReadCases),
@@ -421,9 +475,14 @@ class ReadSmfFailure : public ::testing::TestWithParam<FailureCase>
 
 TEST_P(ReadSmfFailure, GivesNoImport)
 {
-    const SmfReadResult result = readSmf(hexBytes(GetParam().hex));
-    EXPECT_FALSE(result.import.has_value());
-    EXPECT_EQ(result.failure.kind, GetParam().kind);
+    const std::vector<std::uint8_t> bytes = hexBytes(GetParam().hex);
+    const SmfReadResult result = readSmf(bytes);
+    const auto *failure = std::get_if<SmfFailure>(&result);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->kind, GetParam().kind);
+    const SmfMeasureResult measured = measureSmf(bytes);
+    ASSERT_TRUE(std::holds_alternative<SmfFailure>(measured));
+    EXPECT_EQ(std::get<SmfFailure>(measured).kind, GetParam().kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadSmfFailure, ::testing::ValuesIn(kFailureCases),
@@ -435,13 +494,14 @@ TEST(ReadSmf, ShortEventsOutgrowTheFirstReserve)
 {
     const SmfReadResult result = readSmf(hexBytes(kFormat0 + kTrack + "00001777 00 C0 01 " +
                                                   repeatHex("00 01", 3000) + kEndOfTrack));
-    ASSERT_TRUE(result.import.has_value());
-    const LogLineStore &lines = result.import->lines;
+    const auto *read = std::get_if<SmfImport>(&result);
+    ASSERT_NE(read, nullptr);
+    const LogLineStore &lines = read->lines;
     ASSERT_EQ(lines.size(), 3001u);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         ASSERT_EQ(lines.at(i), "Program Change:  \t192\t1\t0\t1") << i;
     }
-    EXPECT_TRUE(result.import->problems.empty());
+    EXPECT_TRUE(read->problems.empty());
 }
 
 TEST(ReadSmf, ListsAtMostAHundredProblemsAndCountsTheRest)
@@ -450,20 +510,86 @@ TEST(ReadSmf, ListsAtMostAHundredProblemsAndCountsTheRest)
     const std::string events = repeatHex("00 F4", 150);
     const SmfReadResult result =
         readSmf(hexBytes(kFormat0 + kTrack + "00000130 " + events + kEndOfTrack));
-    ASSERT_TRUE(result.import.has_value());
-    EXPECT_EQ(result.import->problems.size(), 100u);
-    EXPECT_EQ(result.import->problemsNotListed, 50u);
-    EXPECT_FALSE(result.import->lostData);
+    const auto *read = std::get_if<SmfImport>(&result);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->problems.size(), 100u);
+    EXPECT_EQ(read->problemsNotListed, 50u);
+    EXPECT_FALSE(read->lostData);
 }
 
 TEST(ReadSmf, FirstLossIsKeptWhenTheListIsFull)
 {
     const std::string events = repeatHex("00 F4", 120) + " 00 C0 85";
     const SmfReadResult result = readSmf(hexBytes(kFormat0 + kTrack + "000000F3 " + events));
-    ASSERT_TRUE(result.import.has_value());
-    ASSERT_TRUE(result.import->firstLoss.has_value());
-    EXPECT_EQ(result.import->firstLoss->kind, SmfProblemKind::StatusInDataPlace);
-    EXPECT_EQ(result.import->firstLoss->offset, 22u + 240u + 2u);
+    const auto *read = std::get_if<SmfImport>(&result);
+    ASSERT_NE(read, nullptr);
+    ASSERT_TRUE(read->firstLoss.has_value());
+    EXPECT_EQ(read->firstLoss->kind, SmfProblemKind::StatusInDataPlace);
+    EXPECT_EQ(read->firstLoss->offset, 22u + 240u + 2u);
+}
+
+// A track of three-byte Program Change events (delta 00, C0, program) over several
+// checkpoint intervals.
+std::vector<std::uint8_t> longTrack(std::size_t events)
+{
+    std::vector<std::uint8_t> bytes = hexBytes(kFormat0 + kTrack + "00000000");
+    for (std::size_t i = 0; i < events; ++i) {
+        bytes.insert(bytes.end(), {0x00, 0xC0, static_cast<std::uint8_t>(i % 128)});
+    }
+    bytes.insert(bytes.end(), {0x00, 0xFF, 0x2F, 0x00});
+    const std::size_t length = bytes.size() - 22;
+    for (int i = 0; i < 4; ++i) {
+        bytes[18 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+    }
+    return bytes;
+}
+
+TEST(ReadSmf, CheckpointsComeInOrderAtEveryIntervalAndCanCancel)
+{
+    // Three bytes an event: the events reach past three checkpoint intervals.
+    const std::vector<std::uint8_t> bytes = longTrack(kCheckpointInterval + 1000);
+    std::vector<std::size_t> offsets;
+    const SmfReadResult whole = readSmf(bytes, [&](std::size_t offset) {
+        offsets.push_back(offset);
+        return true;
+    });
+    ASSERT_TRUE(std::holds_alternative<SmfImport>(whole));
+    EXPECT_EQ(std::get<SmfImport>(whole).lines.size(), kCheckpointInterval + 1000);
+    // One checkpoint per interval, each at the first event after the interval is over.
+    ASSERT_EQ(offsets.size(), 3u);
+    std::size_t previous = 0;
+    for (const std::size_t offset : offsets) {
+        EXPECT_GE(offset - previous, kCheckpointInterval);
+        EXPECT_LT(offset - previous, kCheckpointInterval + 3);
+        previous = offset;
+    }
+
+    int asked = 0;
+    const auto cancelAtSecond = [&](std::size_t) { return ++asked < 2; };
+    const SmfReadResult cancelled = readSmf(bytes, cancelAtSecond);
+    ASSERT_TRUE(std::holds_alternative<SmfFailure>(cancelled));
+    EXPECT_EQ(std::get<SmfFailure>(cancelled).kind, SmfFailureKind::Cancelled);
+    EXPECT_EQ(asked, 2);
+    asked = 0;
+    const SmfMeasureResult notMeasured = measureSmf(bytes, cancelAtSecond);
+    ASSERT_TRUE(std::holds_alternative<SmfFailure>(notMeasured));
+    EXPECT_EQ(std::get<SmfFailure>(notMeasured).kind, SmfFailureKind::Cancelled);
+}
+
+// With the count from measuring, the records are reserved once and never regrow.
+TEST(ReadSmf, ExpectedLinesAreReservedUpFront)
+{
+    const std::vector<std::uint8_t> bytes = longTrack(100000);
+    const SmfMeasureResult measured = measureSmf(bytes);
+    const SmfContent content = std::get<SmfContent>(measured);
+    EXPECT_EQ(content.lines, 100000u);
+    const SmfReadResult result = readSmf(bytes, {}, content.lines);
+    const LogLineStore &lines = std::get<SmfImport>(result).lines;
+    EXPECT_EQ(lines.size(), 100000u);
+    // Records grown by doubling would hold room for 131072 lines, 250 kB beyond this bound.
+    EXPECT_LE(lines.memoryBytes(), LogLineStore::memoryFor(content.lines, content.textBytes,
+                                                           ImportLineFormatter::kMaxLineLength));
+    EXPECT_GE(lines.memoryBytes(), content.lines * 8 + content.textBytes);
 }
 
 } // namespace

@@ -42,8 +42,9 @@ TEST(SmfCaptions, FormatAndTrackCountAreTheWholeFields)
     EXPECT_EQ(trackCountCaption(SmfHeader{1, 65535, 0, 96}), "65535");
 }
 
-// The message names the track and says how many tracks of how many were read in full.
-TEST(SmfMessages, LostDataMessageNamesTheTrackAndCountsTracks)
+// The message names the track and says how many tracks of how many were read in full, and
+// names a chunk length that did not match the data.
+TEST(SmfMessages, ImportMessageNamesTheTrackAndTheCause)
 {
     const std::string header2 = "4D546864 00000006 0001 0002 0060 ";
     const std::string header3 = "4D546864 00000006 0001 0003 0060 ";
@@ -63,22 +64,40 @@ TEST(SmfMessages, LostDataMessageNamesTheTrackAndCountsTracks)
          "Not all of this file could be listed: the file ends early, before track 2. 1 of 3 "
          "tracks were read in full."},
         {header2 + noteOnTrack + noteOnTrack, ""},
+        {"4D546864 0000000A 0000 0001 0060 " + noteOnTrack,
+         "Every event of this file is listed. The header's chunk length (10) does not match "
+         "the data, so the tracks were read from the chunk after its fields."},
+        {"4D546864 00000006 0000 0001 0060 4D54726B 00000000 00 90 3C 64 60 80 3C 40 00 FF 2F 00",
+         "Every event of this file is listed. The chunk length of track 1 (0) does not match "
+         "the data, so the track was read up to its end-of-track event."},
+        {header3 + "4D54726B 00000004 00 90 3C 64 00 FF 2F 00 " + noteOnTrack,
+         "Not all of this file could be listed: the file ends early, before track 3. 2 of 3 "
+         "tracks were read in full. The chunk length of track 1 (4) does not match the data, "
+         "so the track was read up to its end-of-track event."},
     };
     for (const Case &c : cases) {
         const SmfReadResult result = readSmf(test::hexBytes(c.hex));
-        ASSERT_TRUE(result.import.has_value());
-        EXPECT_EQ(lostDataMessage(*result.import), c.message);
+        ASSERT_TRUE(std::holds_alternative<SmfImport>(result)) << c.hex;
+        EXPECT_EQ(importMessage(std::get<SmfImport>(result)), c.message);
     }
 }
 
 TEST(SmfMessages, FailureMessagesSayWhy)
 {
-    EXPECT_EQ(failureMessage({SmfFailureKind::NotStandardMidiFile, ""}),
+    EXPECT_EQ(failureMessage({SmfFailureKind::NotStandardMidiFile, "", {}}),
               "This file is not a Standard MIDI File: it does not begin with \"MThd\".");
-    EXPECT_EQ(failureMessage({SmfFailureKind::TooShort, ""}),
+    EXPECT_EQ(failureMessage({SmfFailureKind::TooShort, "", {}}),
               "This file is not a Standard MIDI File: it is too short to hold a header.");
-    EXPECT_EQ(failureMessage({SmfFailureKind::CannotOpen, "No such file or directory"}),
+    EXPECT_EQ(failureMessage({SmfFailureKind::CannotOpen, "No such file or directory", {}}),
               "The file could not be opened: No such file or directory.");
+    EXPECT_EQ(
+        failureMessage(
+            {SmfFailureKind::TooLarge, "", {998'000'014, 498'000'000, 17'431'000'000, 7'950'000}}),
+        "This file is too large to list: it is 998.0 MB and holds 498000000 events, whose "
+        "lines need 17.4 GB of memory, and only 8.0 MB are available. Nothing was read.");
+    EXPECT_EQ(failureMessage({SmfFailureKind::TooLarge, "", {999, 1, 1000, 999'960}}),
+              "This file is too large to list: it is 999 bytes and holds 1 event, whose lines "
+              "need 1.0 kB of memory, and only 1.0 MB are available. Nothing was read.");
 }
 
 TEST(SmfMessages, ProblemTextsGiveTrackPlaceAndWhatHappened)

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <signal.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -57,13 +58,39 @@ JackTestServer::~JackTestServer()
     stop();
 }
 
+bool JackTestServer::claimName(std::chrono::steady_clock::time_point deadline)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    do {
+        for (int slot = 0; slot < kNameSlots; ++slot) {
+            const std::string name = "velbrin-test-slot-" + std::to_string(slot);
+            const std::string lockPath = (folder / (name + ".lock")).string();
+            const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                continue;
+            }
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                m_nameLock = fd;
+                m_name = name;
+                return true;
+            }
+            close(fd);
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
 bool JackTestServer::start(std::chrono::milliseconds timeout)
 {
     stop();
-    static std::atomic<int> serial{0};
-    m_name = "velbrin-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-    m_logPath = (std::filesystem::temp_directory_path() / (m_name + ".log")).string();
     m_error.clear();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (!claimName(deadline)) {
+        fail("all " + std::to_string(kNameSlots) + " test server names stayed in use");
+        return false;
+    }
+    m_logPath = (std::filesystem::temp_directory_path() / (m_name + ".log")).string();
 
     m_previousServer = environmentValue("JACK_DEFAULT_SERVER");
     setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
@@ -79,6 +106,7 @@ bool JackTestServer::restart(std::chrono::milliseconds timeout)
 
 bool JackTestServer::launch(std::chrono::milliseconds timeout)
 {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     const int logFd = open(m_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (logFd < 0) {
         fail("cannot create " + m_logPath);
@@ -95,7 +123,6 @@ bool JackTestServer::launch(std::chrono::milliseconds timeout)
         return false;
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
         int status = 0;
         if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
@@ -145,6 +172,11 @@ void JackTestServer::stop()
         std::filesystem::remove(m_logPath);
         m_logPath.clear();
         restoreEnvironment("JACK_DEFAULT_SERVER", m_previousServer);
+    }
+    // The name is free for the next server only once its server is gone.
+    if (m_nameLock >= 0) {
+        close(m_nameLock);
+        m_nameLock = -1;
     }
 }
 

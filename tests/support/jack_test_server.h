@@ -8,10 +8,16 @@
 namespace velbrin::test {
 
 // A JACK server of the test's own: jackd in synchronous mode on the dummy driver (no sound
-// card needed) under a name no other test uses. While it runs, JACK_DEFAULT_SERVER names
-// it, so every JACK client this process opens (the program's output, a JackMidiReceiver)
-// lands on it, and JACK_NO_START_SERVER keeps libjack from starting any other. Stopped by
-// process id.
+// card needed) under a name no other running test uses. While it runs, JACK_DEFAULT_SERVER
+// names it, so every JACK client this process opens (the program's output, a
+// JackMidiReceiver) lands on it, and JACK_NO_START_SERVER keeps libjack from starting any
+// other. Stopped by process id.
+//
+// JACK2 has eight server slots per machine, and a server that dies without unregistering
+// keeps its slot until a server of the same name starts. So the names come from a small
+// fixed set, "velbrin-test-slot-0" to "-3", each claimed with a lock file for as long as
+// its server runs (the lock goes with the process, however it ends): a server killed
+// uncleanly leaves a slot that the next server of its name takes back.
 //
 // libjack names a client's notification socket after the client name and the user, not the
 // server: two processes opening clients of the same name at the same moment disturb each
@@ -26,7 +32,10 @@ public:
     JackTestServer(const JackTestServer &) = delete;
     JackTestServer &operator=(const JackTestServer &) = delete;
 
-    // Starts jackd and waits until `jack_wait -c` reports it running. False when jackd ends or
+    static constexpr int kNameSlots = 4;
+
+    // Claims a free name (waiting for one within `timeout`), starts jackd under it and waits
+    // until `jack_wait -c` reports it running. False when no name comes free, or jackd ends or
     // does not answer within `timeout`; error() then says why and nothing is left running.
     bool start(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
@@ -53,7 +62,11 @@ private:
     bool answers() const;
     // Stops whatever started and keeps the reason for error().
     void fail(std::string reason);
+    // Takes the first name whose lock file no other process holds; false when none comes
+    // free before `deadline`.
+    bool claimName(std::chrono::steady_clock::time_point deadline);
 
+    int m_nameLock = -1;
     std::string m_name;
     std::string m_logPath;
     std::string m_error;

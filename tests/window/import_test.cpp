@@ -6,8 +6,13 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 using namespace velbrin::test;
 
@@ -22,8 +27,11 @@ private Q_SLOTS:
     void cancelChangesNothing();
     void notAMidiFileLeavesEverything_data();
     void notAMidiFileLeavesEverything();
+    void damagedFileKeepsWhatWasReadAndSaysSo_data();
     void damagedFileKeepsWhatWasReadAndSaysSo();
     void importedEntryLoadsBackAndSends();
+    void longImportShowsProgressAndCancelChangesNothing();
+    void fileTooLargeForTheMemoryIsRefused();
 
 private:
     QString writeFile(const char *name, const QByteArray &bytes);
@@ -133,14 +141,21 @@ void ImportTest::cancelChangesNothing()
 void ImportTest::notAMidiFileLeavesEverything_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("text file named .mid") << QByteArray("Hello, this is not MIDI at all.\n");
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("header cut short") << QByteArray::fromHex("4D546864 00000006 0001");
+    QTest::addColumn<QString>("message");
+    const QString notBeginning =
+        QStringLiteral("This file is not a Standard MIDI File: it does not begin with \"MThd\".");
+    const QString tooShort =
+        QStringLiteral("This file is not a Standard MIDI File: it is too short to hold a header.");
+    QTest::newRow("text file named .mid")
+        << QByteArray("Hello, this is not MIDI at all.\n") << notBeginning;
+    QTest::newRow("empty file") << QByteArray() << tooShort;
+    QTest::newRow("header cut short") << QByteArray::fromHex("4D546864 00000006 0001") << tooShort;
 }
 
 void ImportTest::notAMidiFileLeavesEverything()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
     ZEMBRITA &w = *m_window;
     chooseInDialog(writeFile("two.mid", kTwoTracks));
     QTest::mouseClick(w.OpenSMF, Qt::LeftButton);
@@ -150,7 +165,7 @@ void ImportTest::notAMidiFileLeavesEverything()
     chooseInDialog(writeFile("notes.mid", bytes));
     QTest::mouseClick(w.OpenSMF, Qt::LeftButton);
     QCOMPARE(watcher.seen().size(), 1);
-    QVERIFY(!watcher.seen().at(0).text.isEmpty());
+    QCOMPARE(watcher.seen().at(0).text, message);
     QCOMPARE(w.List1->count(), 3);
     QCOMPARE(w.List1->itemText(2), QStringLiteral("Program Change:  \t201\t5\t0\t10"));
     QCOMPARE(w.TraxLab->text(), QStringLiteral("2"));
@@ -158,19 +173,63 @@ void ImportTest::notAMidiFileLeavesEverything()
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
+void ImportTest::damagedFileKeepsWhatWasReadAndSaysSo_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("message");
+    const QString noteOn = QStringLiteral("Note ON:  \t144\t60\t100\t1");
+    const QString noteOff = QStringLiteral("Note OFF:  \t128\t60\t64\t1");
+    // The second track announces more bytes than the file holds and breaks off mid-event.
+    QTest::newRow("file ends inside a track")
+        << QByteArray::fromHex("4D546864 00000006 0001 0002 0060"
+                               "4D54726B 00000008 00903C64 00FF2F00"
+                               "4D54726B 00000040 00B007")
+        << QStringList{noteOn}
+        << QStringLiteral("Not all of this file could be listed: the file ends early, inside "
+                          "track 2. 1 of 2 tracks were read in full.");
+    // A header of length 10 without the four bytes of padding it announces.
+    QTest::newRow("header length without padding")
+        << QByteArray::fromHex("4D546864 0000000A 0000 0001 0060"
+                               "4D54726B 00000008 00903C64 00FF2F00")
+        << QStringList{noteOn}
+        << QStringLiteral("Every event of this file is listed. The header's chunk length (10) "
+                          "does not match the data, so the tracks were read from the chunk "
+                          "after its fields.");
+    // A track chunk of length 0 followed by a whole track's events.
+    QTest::newRow("track of length 0 with its events after it")
+        << QByteArray::fromHex("4D546864 00000006 0000 0001 0060"
+                               "4D54726B 00000000 00903C64 60803C40 00FF2F00")
+        << QStringList{noteOn, noteOff}
+        << QStringLiteral("Every event of this file is listed. The chunk length of track 1 (0) "
+                          "does not match the data, so the track was read up to its "
+                          "end-of-track event.");
+    // The first of two tracks claims 4 of its 8 bytes.
+    QTest::newRow("track length too short")
+        << QByteArray::fromHex("4D546864 00000006 0001 0002 0060"
+                               "4D54726B 00000004 00903C64 00FF2F00"
+                               "4D54726B 00000008 00803C40 00FF2F00")
+        << QStringList{noteOn, noteOff}
+        << QStringLiteral("Every event of this file is listed. The chunk length of track 1 (4) "
+                          "does not match the data, so the track was read up to its "
+                          "end-of-track event.");
+}
+
 void ImportTest::damagedFileKeepsWhatWasReadAndSaysSo()
 {
-    // The second track announces more bytes than the file holds and breaks off mid-event.
-    const QByteArray damaged = QByteArray::fromHex("4D546864 00000006 0001 0002 0060"
-                                                   "4D54726B 00000008 00903C64 00FF2F00"
-                                                   "4D54726B 00000040 00B007");
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, message);
     ModalWatcher watcher;
-    chooseInDialog(writeFile("damaged.mid", damaged));
+    chooseInDialog(writeFile("damaged.mid", bytes));
     QTest::mouseClick(m_window->OpenSMF, Qt::LeftButton);
-    QCOMPARE(m_window->List1->count(), 1);
-    QCOMPARE(m_window->List1->itemText(0), QStringLiteral("Note ON:  \t144\t60\t100\t1"));
+    QStringList listed;
+    for (int i = 0; i < m_window->List1->count(); ++i) {
+        listed.append(m_window->List1->itemText(i));
+    }
+    QCOMPARE(listed, lines);
     QCOMPARE(watcher.seen().size(), 1);
-    QVERIFY2(watcher.seen().at(0).text.contains('2'), qPrintable(watcher.seen().at(0).text));
+    QCOMPARE(watcher.seen().at(0).text, message);
     QCOMPARE(m_window->TPQNLab->text(), QStringLiteral("96"));
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
@@ -187,6 +246,147 @@ void ImportTest::importedEntryLoadsBackAndSends()
     QCOMPARE(w.TextTotal->text(), QStringLiteral("1481"));
     QCOMPARE(m_output->writes.size(), std::size_t(1));
     QCOMPARE(m_output->writes[0], (std::vector<std::uint8_t>{0xC9, 0x05}));
+}
+
+namespace {
+
+// A format-0 file of `events` Program Change events to program 5, in running status: two
+// bytes an event, 27 characters a line.
+QByteArray programChanges(int events)
+{
+    QByteArray track = QByteArray::fromHex("00C005");
+    track.reserve(2 * events + 8);
+    for (int i = 1; i < events; ++i) {
+        track.append('\0').append('\x05');
+    }
+    track.append(QByteArray::fromHex("00FF2F00"));
+    QByteArray length(4, '\0');
+    for (int i = 0; i < 4; ++i) {
+        length[i] = static_cast<char>(track.size() >> (24 - 8 * i));
+    }
+    return QByteArray::fromHex("4D546864 00000006 0000 0001 0060 4D54726B") + length + track;
+}
+
+// The address space this process uses now, in bytes.
+rlim_t addressSpaceInUse()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:")) {
+            return line.mid(7).trimmed().split(' ').at(0).toULongLong() * 1024;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+// A file of 15 million events takes seconds: the progress dialog appears, the window goes
+// on repainting under it, and Cancel leaves the log, the captions and the output as they
+// were.
+void ImportTest::longImportShowsProgressAndCancelChangesNothing()
+{
+    ZEMBRITA &w = *m_window;
+    w.List1->addItem("kept");
+    w.SmfFormat->setText("0");
+    w.TraxLab->setText("7");
+    w.TPQNLab->setText("480");
+    const QString path = writeFile("long.mid", programChanges(15'000'000));
+    QVERIFY(!path.isEmpty());
+
+    int progressSeen = 0;
+    int windowPaints = 0;
+    bool cancelled = false;
+    struct PaintCounter : QObject
+    {
+        int *count;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            *count += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } paintCounter;
+    paintCounter.count = &windowPaints;
+
+    QTimer watcher;
+    watcher.setInterval(20);
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr || cancelled) {
+            return;
+        }
+        // Asks the window to repaint and waits until it has, with the import still running.
+        if (++progressSeen == 1) {
+            w.installEventFilter(&paintCounter);
+            w.update();
+            return;
+        }
+        if (windowPaints == 0 || dialog->value() == 0) {
+            return;
+        }
+        auto *cancel = dialog->findChild<QPushButton *>();
+        QVERIFY(cancel != nullptr);
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        cancelled = true;
+    });
+    watcher.start();
+    ModalWatcher messages;
+    chooseInDialog(path);
+    QTest::mouseClick(w.OpenSMF, Qt::LeftButton);
+    watcher.stop();
+    w.removeEventFilter(&paintCounter);
+
+    QVERIFY(cancelled);
+    QVERIFY(windowPaints > 0);
+    QCOMPARE(messages.seen().size(), 0);
+    QCOMPARE(w.List1->count(), 1);
+    QCOMPARE(w.List1->itemText(0), QStringLiteral("kept"));
+    QCOMPARE(w.SmfFormat->text(), QStringLiteral("0"));
+    QCOMPARE(w.TraxLab->text(), QStringLiteral("7"));
+    QCOMPARE(w.TPQNLab->text(), QStringLiteral("480"));
+    QVERIFY(m_output->writes.empty());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+// Under an address-space limit that leaves 128 MiB, six million events (27 characters and an
+// 8-byte record a line: 210 MB, and up to 2 MiB of block room) are
+// refused before anything is read: the window says so and keeps its log.
+void ImportTest::fileTooLargeForTheMemoryIsRefused()
+{
+    ZEMBRITA &w = *m_window;
+    w.List1->addItem("kept");
+    const QString path = writeFile("big.mid", programChanges(6'000'000));
+    QVERIFY(!path.isEmpty());
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &before), 0);
+    const rlim_t cap = addressSpaceInUse() + (rlim_t{128} << 20);
+    QVERIFY(cap > (rlim_t{128} << 20));
+    if (before.rlim_max != RLIM_INFINITY && before.rlim_max < cap) {
+        QSKIP("the hard address-space limit is already lower");
+    }
+    ModalWatcher watcher;
+    chooseInDialog(path);
+    const rlimit limited{cap, before.rlim_max};
+    QCOMPARE(setrlimit(RLIMIT_AS, &limited), 0);
+    QTest::mouseClick(w.OpenSMF, Qt::LeftButton);
+    QCOMPARE(setrlimit(RLIMIT_AS, &before), 0);
+
+    QCOMPARE(watcher.seen().size(), 1);
+    const QString text = watcher.seen().at(0).text;
+    static const QRegularExpression refusal(QStringLiteral(
+        "^This file is too large to list: it is 12\\.0 MB and holds 6000000 events, whose lines "
+        "need 21[0-2]\\.[0-9] MB of memory, and only [0-9]+\\.[0-9] MB are available\\. Nothing "
+        "was "
+        "read\\.$"));
+    QVERIFY2(refusal.match(text).hasMatch(), qPrintable(text));
+    QCOMPARE(w.List1->count(), 1);
+    QCOMPARE(w.List1->itemText(0), QStringLiteral("kept"));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
 QTEST_MAIN(ImportTest)

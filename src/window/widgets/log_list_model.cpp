@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include <thread>
+#include <utility>
+
 int LogListModel::count() const
 {
     return static_cast<int>(m_lines.size());
@@ -47,13 +50,23 @@ void LogListModel::removeEntry(int index)
 
 void LogListModel::removeAllEntries()
 {
-    m_lines.clear();
+    releaseElsewhere(std::exchange(m_lines, velbrin::LogLineStore()));
 }
 
 void LogListModel::replaceAll(velbrin::LogLineStore lines)
 {
-    m_lines = std::move(lines);
+    releaseElsewhere(std::exchange(m_lines, std::move(lines)));
     Q_EMIT entriesReplaced();
+}
+
+// Giving a hundred million lines back to the system takes longer than a frame; a thread of
+// its own does it, so emptying the log stays immediate. The lines are no longer reachable.
+void LogListModel::releaseElsewhere(velbrin::LogLineStore old)
+{
+    if (old.memoryBytes() < kReleaseInPlaceBytes) {
+        return; // small enough to free here, as `old` goes out of scope
+    }
+    std::thread([discarded = std::move(old)] {}).detach();
 }
 
 void LogLineDelegate::paintEntry(QPainter &painter, const QRect &row, const QString &line) const

@@ -24,7 +24,11 @@ public:
     const velbrin::LogLineStore &lines() const { return m_lines; }
 
 private:
+    // Logs smaller than this are freed at once, on the spot.
+    static constexpr std::size_t kReleaseInPlaceBytes = std::size_t{64} << 20;
+
     std::string_view bytesOf(const QString &text);
+    static void releaseElsewhere(velbrin::LogLineStore old);
 
     velbrin::LogLineStore m_lines;
     std::string m_scratch;
