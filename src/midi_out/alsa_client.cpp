@@ -5,8 +5,11 @@
 
 #include <alsa/asoundlib.h>
 
+#include <poll.h>
+
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace velbrin {
 
@@ -23,6 +26,63 @@ constexpr int kSystemClient = SND_SEQ_CLIENT_SYSTEM;
 constexpr unsigned int kSynthesizerTypes = SND_SEQ_PORT_TYPE_SYNTH | SND_SEQ_PORT_TYPE_SYNTHESIZER;
 
 constexpr unsigned int kWritable = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
+constexpr unsigned int kReadable = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
+
+// How long the reader waits for input before it looks whether the client is closing.
+constexpr int kReaderWakeMs = 100;
+
+// A readable port of another client, with its address.
+struct FoundSource
+{
+    Source source;
+    snd_seq_addr_t address;
+};
+
+// Every port of the other clients that takes subscriptions for reading.
+std::vector<FoundSource> readablePorts(snd_seq_t *sequencer)
+{
+    std::vector<FoundSource> found;
+    const int self = snd_seq_client_id(sequencer);
+    snd_seq_client_info_t *client = nullptr;
+    snd_seq_port_info_t *port = nullptr;
+    snd_seq_client_info_alloca(&client);
+    snd_seq_port_info_alloca(&port);
+    snd_seq_client_info_set_client(client, -1);
+    while (snd_seq_query_next_client(sequencer, client) >= 0) {
+        const int id = snd_seq_client_info_get_client(client);
+        if (id == self || id == kSystemClient) {
+            continue;
+        }
+        snd_seq_port_info_set_client(port, id);
+        snd_seq_port_info_set_port(port, -1);
+        while (snd_seq_query_next_port(sequencer, port) >= 0) {
+            const unsigned int caps = snd_seq_port_info_get_capability(port);
+            if ((caps & kReadable) != kReadable || (caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0) {
+                continue;
+            }
+            const std::string clientName = snd_seq_client_info_get_name(client);
+            const std::string portName = snd_seq_port_info_get_name(port);
+            const bool hardware =
+                (snd_seq_port_info_get_type(port) & SND_SEQ_PORT_TYPE_HARDWARE) != 0;
+            found.push_back(
+                {{SourceKind::AlsaPort, std::string(kAlsaPrefix) + clientName + ":" + portName,
+                  portName, hardware},
+                 *snd_seq_port_info_get_addr(port)});
+        }
+    }
+    return found;
+}
+
+// The address of the source named `name`, when it is there.
+std::optional<snd_seq_addr_t> sourceAddressOf(snd_seq_t *sequencer, const std::string &name)
+{
+    for (const FoundSource &port : readablePorts(sequencer)) {
+        if (port.source.name == name) {
+            return port.address;
+        }
+    }
+    return std::nullopt;
+}
 
 // A writable port of another client, with its address.
 struct FoundPort
@@ -82,10 +142,10 @@ std::optional<snd_seq_addr_t> addressOf(snd_seq_t *sequencer, const std::string 
 
 } // namespace
 
-std::unique_ptr<AlsaClient> AlsaClient::open()
+std::unique_ptr<AlsaClient> AlsaClient::open(ReceivedQueue &received)
 {
     quietAudioLibraries();
-    std::unique_ptr<AlsaClient> client(new AlsaClient);
+    std::unique_ptr<AlsaClient> client(new AlsaClient(received));
     if (!client->start()) {
         return nullptr;
     }
@@ -102,11 +162,60 @@ bool AlsaClient::start()
     m_port = snd_seq_create_simple_port(
         m_sequencer, kOutputPortName, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
         SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-    return m_port >= 0 && snd_midi_event_new(kEncoderBytes, &m_encoder) == 0;
+    m_input = snd_seq_create_simple_port(
+        m_sequencer, kInputPortName, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    if (m_port < 0 || m_input < 0 || snd_midi_event_new(kEncoderBytes, &m_encoder) != 0 ||
+        snd_midi_event_new(kEncoderBytes, &m_decoder) != 0) {
+        return false;
+    }
+    // Every decoded message carries its status: the reader resolves running status itself.
+    snd_midi_event_no_status(m_decoder, 1);
+    m_reading = std::thread([this] { readInput(); });
+    return true;
+}
+
+void AlsaClient::readInput()
+{
+    const int count = snd_seq_poll_descriptors_count(m_sequencer, POLLIN);
+    std::vector<pollfd> descriptors(static_cast<std::size_t>(count > 0 ? count : 0));
+    snd_seq_poll_descriptors(m_sequencer, descriptors.data(),
+                             static_cast<unsigned int>(descriptors.size()), POLLIN);
+    const int self = snd_seq_client_id(m_sequencer);
+    std::uint8_t bytes[kEncoderBytes];
+    while (!m_stopping.load(std::memory_order_acquire)) {
+        if (poll(descriptors.data(), descriptors.size(), kReaderWakeMs) <= 0) {
+            continue;
+        }
+        snd_seq_event_t *event = nullptr;
+        while (snd_seq_event_input(m_sequencer, &event) >= 0 && event != nullptr) {
+            // What the program's own output sent never counts as received.
+            if (event->dest.port != m_input || event->source.client == self) {
+                continue;
+            }
+            const long size = snd_midi_event_decode(m_decoder, bytes, sizeof bytes, event);
+            const std::uint64_t leftOutBefore = m_reader.leftOut();
+            for (long at = 0; at < size; ++at) {
+                if (const std::optional<ChannelMessage> message = m_reader.take(bytes[at])) {
+                    m_received.push(*message);
+                }
+            }
+            if (m_reader.leftOut() != leftOutBefore) {
+                m_received.addLeftOut(m_reader.leftOut() - leftOutBefore);
+            }
+        }
+    }
 }
 
 AlsaClient::~AlsaClient()
 {
+    m_stopping.store(true, std::memory_order_release);
+    if (m_reading.joinable()) {
+        m_reading.join();
+    }
+    if (m_decoder != nullptr) {
+        snd_midi_event_free(m_decoder);
+    }
     if (m_encoder != nullptr) {
         snd_midi_event_free(m_encoder);
     }
@@ -182,6 +291,54 @@ bool AlsaClient::connectedTo(const std::string &name) const
 int AlsaClient::clientId() const
 {
     return snd_seq_client_id(m_sequencer);
+}
+
+std::vector<Source> AlsaClient::sources() const
+{
+    std::vector<Source> found;
+    for (FoundSource &port : readablePorts(m_sequencer)) {
+        found.push_back(std::move(port.source));
+    }
+    return found;
+}
+
+bool AlsaClient::connectSource(const std::string &name)
+{
+    const std::optional<snd_seq_addr_t> address = sourceAddressOf(m_sequencer, name);
+    if (!address) {
+        return false;
+    }
+    snd_seq_connect_from(m_sequencer, m_input, address->client, address->port);
+    return sourceConnectedTo(name);
+}
+
+void AlsaClient::disconnectSource(const std::string &name)
+{
+    if (const std::optional<snd_seq_addr_t> address = sourceAddressOf(m_sequencer, name)) {
+        snd_seq_disconnect_from(m_sequencer, m_input, address->client, address->port);
+    }
+}
+
+bool AlsaClient::sourceConnectedTo(const std::string &name) const
+{
+    const std::optional<snd_seq_addr_t> address = sourceAddressOf(m_sequencer, name);
+    if (!address) {
+        return false;
+    }
+    snd_seq_port_subscribe_t *subscription = nullptr;
+    snd_seq_port_subscribe_alloca(&subscription);
+    const snd_seq_addr_t input{static_cast<unsigned char>(snd_seq_client_id(m_sequencer)),
+                               static_cast<unsigned char>(m_input)};
+    snd_seq_port_subscribe_set_sender(subscription, &*address);
+    snd_seq_port_subscribe_set_dest(subscription, &input);
+    return snd_seq_get_port_subscription(m_sequencer, subscription) == 0;
+}
+
+void AlsaClient::refuseLoop()
+{
+    // The input's own client is never offered as a source, so only a routing tool makes
+    // this subscription; the reader drops what it brings until it is gone.
+    snd_seq_disconnect_from(m_sequencer, m_input, snd_seq_client_id(m_sequencer), m_port);
 }
 
 } // namespace velbrin

@@ -2,11 +2,16 @@
 
 #include "midi_out/destination.h"
 #include "midi_out/midi_out.h"
+#include "midi_out/received_queue.h"
+#include "midi_out/source.h"
+#include "model/channel_stream.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 typedef struct _snd_seq snd_seq_t;
@@ -14,16 +19,20 @@ typedef struct snd_midi_event snd_midi_event_t;
 
 namespace velbrin {
 
-// The program's ALSA sequencer client "Velbrin" with its readable output port. Everything the
-// program sends goes to the port's subscribers: the destination the user chose, and anything
-// a routing tool (aconnect, qjackctl) connected. Further ports (an input) belong on this
-// client.
+// The program's ALSA sequencer client "Velbrin" with its readable output port and its
+// writable input port. Everything the program sends goes to the output's subscribers: the
+// destination the user chose, and anything a routing tool (aconnect, qjackctl) connected.
+//
+// A reader thread of its own takes the events arriving at the input, reads them as one byte
+// stream and hands the channel messages to `received`. Events from the program's own client
+// are dropped, and refuseLoop() undoes the subscription that brought them.
 class AlsaClient
 {
 public:
     // Opens the client and its port; empty when the machine has no sequencer. Never prints or
     // throws.
-    static std::unique_ptr<AlsaClient> open();
+    // `received` gets the channel messages arriving at the input; it outlives the client.
+    static std::unique_ptr<AlsaClient> open(ReceivedQueue &received);
 
     ~AlsaClient();
     AlsaClient(const AlsaClient &) = delete;
@@ -47,13 +56,33 @@ public:
     // The sequencer client number, for tests that look the client up.
     int clientId() const;
 
+    // The readable ports of the other clients, as sources.
+    std::vector<Source> sources() const;
+
+    // Subscribes the input port to the source named `name` (as sources() names it); true when
+    // the subscription exists afterwards. disconnectSource undoes it.
+    bool connectSource(const std::string &name);
+    void disconnectSource(const std::string &name);
+    bool sourceConnectedTo(const std::string &name) const;
+
+    // Undoes a subscription of the input to the program's own output, whoever made it.
+    void refuseLoop();
+
 private:
-    AlsaClient() = default;
+    explicit AlsaClient(ReceivedQueue &received) : m_received(received) {}
     bool start();
+    // The reader thread: waits for input events until the client closes.
+    void readInput();
 
     snd_seq_t *m_sequencer = nullptr;
     snd_midi_event_t *m_encoder = nullptr;
     int m_port = -1;
+    int m_input = -1;
+    ReceivedQueue &m_received;
+    snd_midi_event_t *m_decoder = nullptr; // the reader thread's alone
+    ChannelStreamReader m_reader;          // the reader thread's alone
+    std::atomic<bool> m_stopping = false;
+    std::thread m_reading;
 };
 
 } // namespace velbrin

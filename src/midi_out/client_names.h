@@ -8,6 +8,7 @@ namespace velbrin {
 // there, as routing tools show them.
 inline constexpr const char *kClientName = "Velbrin";
 inline constexpr const char *kOutputPortName = "MIDI out";
+inline constexpr const char *kInputPortName = "MIDI in";
 
 // The JACK client of the built-in synthesizer's audio output.
 inline constexpr const char *kSynthAudioClientName = "Velbrin synth";

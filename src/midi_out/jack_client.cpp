@@ -32,10 +32,10 @@ std::string jackDestinationName(const std::string &portName)
     return std::string(kJackPrefix) + portName;
 }
 
-std::unique_ptr<JackClient> JackClient::open()
+std::unique_ptr<JackClient> JackClient::open(ReceivedQueue &received)
 {
     quietAudioLibraries();
-    std::unique_ptr<JackClient> client(new JackClient);
+    std::unique_ptr<JackClient> client(new JackClient(received));
     if (!client->start()) {
         return nullptr;
     }
@@ -52,7 +52,12 @@ bool JackClient::start()
     m_queue = jack_ringbuffer_create(kQueueBytes);
     m_port =
         jack_port_register(m_client, kOutputPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    if (m_queue == nullptr || m_port == nullptr ||
+    m_input =
+        jack_port_register(m_client, kInputPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    if (m_input != nullptr) {
+        m_inputName = jack_port_name(m_input);
+    }
+    if (m_queue == nullptr || m_port == nullptr || m_input == nullptr ||
         jack_set_process_callback(m_client, &JackClient::process, this) != 0) {
         return false;
     }
@@ -139,26 +144,111 @@ bool JackClient::connectedTo(const std::string &portName) const
     return alive() && jack_port_connected_to(m_port, portName.c_str()) != 0;
 }
 
+std::vector<Source> JackClient::sources() const
+{
+    std::vector<Source> found;
+    if (!alive()) {
+        return found;
+    }
+    const char **outputs =
+        jack_get_ports(m_client, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
+    if (outputs == nullptr) {
+        return found;
+    }
+    for (const char **name = outputs; *name != nullptr; ++name) {
+        const jack_port_t *port = jack_port_by_name(m_client, *name);
+        if (port == nullptr || jack_port_is_mine(m_client, port)) {
+            continue;
+        }
+        const bool device = (jack_port_flags(port) & JackPortIsPhysical) != 0;
+        found.push_back({SourceKind::JackPort, jackDestinationName(*name), *name, device});
+    }
+    jack_free(outputs);
+    return found;
+}
+
+bool JackClient::connectSource(const std::string &portName)
+{
+    if (!alive()) {
+        return false;
+    }
+    const int result = jack_connect(m_client, portName.c_str(), m_inputName.c_str());
+    return result == 0 || result == EEXIST;
+}
+
+void JackClient::disconnectSource(const std::string &portName)
+{
+    if (sourceConnectedTo(portName)) {
+        jack_disconnect(m_client, portName.c_str(), m_inputName.c_str());
+    }
+}
+
+bool JackClient::sourceConnectedTo(const std::string &portName) const
+{
+    return alive() && jack_port_connected_to(m_input, portName.c_str()) != 0;
+}
+
+void JackClient::refuseLoop()
+{
+    if (alive() && jack_port_connected_to(m_port, m_inputName.c_str()) != 0) {
+        jack_disconnect(m_client, jack_port_name(m_port), m_inputName.c_str());
+    }
+}
+
 int JackClient::process(jack_nframes_t frames, void *self)
 {
     auto *client = static_cast<JackClient *>(self);
-    void *buffer = jack_port_get_buffer(client->m_port, frames);
+    client->sendQueued(frames);
+    client->receive(frames);
+    client->m_cycles.fetch_add(1, std::memory_order_release);
+    return 0;
+}
+
+void JackClient::sendQueued(jack_nframes_t frames)
+{
+    void *buffer = jack_port_get_buffer(m_port, frames);
     jack_midi_clear_buffer(buffer);
     std::uint32_t size = 0;
-    while (jack_ringbuffer_read_space(client->m_queue) >= sizeof size) {
-        jack_ringbuffer_peek(client->m_queue, reinterpret_cast<char *>(&size), sizeof size);
-        if (jack_ringbuffer_read_space(client->m_queue) < sizeof size + size) {
+    while (jack_ringbuffer_read_space(m_queue) >= sizeof size) {
+        jack_ringbuffer_peek(m_queue, reinterpret_cast<char *>(&size), sizeof size);
+        if (jack_ringbuffer_read_space(m_queue) < sizeof size + size) {
             break;
         }
         jack_midi_data_t *event = jack_midi_event_reserve(buffer, 0, size);
         if (event == nullptr) {
             break; // this cycle's buffer is full: the rest goes out in the next one
         }
-        jack_ringbuffer_read_advance(client->m_queue, sizeof size);
-        jack_ringbuffer_read(client->m_queue, reinterpret_cast<char *>(event), size);
+        jack_ringbuffer_read_advance(m_queue, sizeof size);
+        jack_ringbuffer_read(m_queue, reinterpret_cast<char *>(event), size);
     }
-    client->m_cycles.fetch_add(1, std::memory_order_release);
-    return 0;
+}
+
+void JackClient::receive(jack_nframes_t frames)
+{
+    // The input mixes every connected output into one buffer, so the program's own messages
+    // cannot be told from the others: while the output feeds the input, the whole cycle is
+    // dropped. The graph stays the same for the whole cycle, so the buffer read below and
+    // this test see the same connections.
+    if (jack_port_connected_to(m_port, m_inputName.c_str()) != 0) {
+        return;
+    }
+    void *buffer = jack_port_get_buffer(m_input, frames);
+    const std::uint32_t count = jack_midi_get_event_count(buffer);
+    const std::uint64_t leftOutBefore = m_reader.leftOut();
+    for (std::uint32_t index = 0; index < count; ++index) {
+        jack_midi_event_t event;
+        if (jack_midi_event_get(&event, buffer, index) != 0) {
+            continue;
+        }
+        for (std::size_t at = 0; at < event.size; ++at) {
+            if (const std::optional<ChannelMessage> message = m_reader.take(event.buffer[at])) {
+                m_received.push(*message);
+            }
+        }
+    }
+    if (m_reader.leftOut() != leftOutBefore) {
+        m_received.addLeftOut(m_reader.leftOut() - leftOutBefore);
+    }
 }
 
 void JackClient::onShutdown(void *self)

@@ -36,6 +36,8 @@ MidiMapper::MidiMapper(StartupChoice startup)
 {
     m_current = kNowhere;
     m_destinations = {kSynthesizer, kNowhere};
+    m_currentSource = {SourceKind::AllHardware, kAllHardwareName, kAllHardwareText, false};
+    m_sources = {m_currentSource, {SourceKind::None, kNoSourceName, kNoSourceText, false}};
     m_thread = std::thread([this, startup = std::move(startup)] { run(startup); });
 }
 
@@ -57,12 +59,14 @@ void MidiMapper::run(StartupChoice startup)
 {
     refreshClients();
     refreshDestinations();
+    refreshSources();
     pickAtStartup(startup);
     std::unique_lock lock(m_mutex);
     while (!m_wake.wait_for(lock, kWatchInterval, [this] { return m_stopping; })) {
         lock.unlock();
         refreshClients();
         refreshDestinations();
+        refreshSources();
         lock.lock();
     }
 }
@@ -89,13 +93,13 @@ void MidiMapper::refreshClients()
         switchTo(kSynthesizer);
     }
     if (!m_jack) {
-        if (std::unique_ptr<JackClient> opened = JackClient::open()) {
+        if (std::unique_ptr<JackClient> opened = JackClient::open(m_jackReceived)) {
             const std::lock_guard lock(m_mutex);
             m_jack = std::move(opened);
         }
     }
     if (!m_alsa) {
-        if (std::unique_ptr<AlsaClient> opened = AlsaClient::open()) {
+        if (std::unique_ptr<AlsaClient> opened = AlsaClient::open(m_alsaReceived)) {
             const std::lock_guard lock(m_mutex);
             m_alsa = std::move(opened);
         }

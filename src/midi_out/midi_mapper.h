@@ -2,6 +2,8 @@
 
 #include "midi_out/destination.h"
 #include "midi_out/midi_out.h"
+#include "midi_out/received_queue.h"
+#include "midi_out/source.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -32,11 +34,17 @@ struct StartupChoice
 
 // The program's MIDI mapper, the part of the system that Linux lacks: it owns the program's
 // own clients (the ALSA sequencer client and the JACK client "Velbrin", each with an output
-// port that routing tools may connect to) and the built-in synthesizer, lists the
+// and an input port that routing tools may connect to) and the built-in synthesizer, lists the
 // destinations live, and keeps one of them, the user's choice, connected to the program's
 // ports. Everything sent leaves through the program's own ports; the chosen destination is
 // one connection from them (or the synthesizer), so connections that routing tools made keep
 // working when the choice changes.
+//
+// The sources are chosen the same way: the choice is a set of connections to the program's
+// inputs, "all hardware inputs" by default. What arrives is never forwarded, and a connection
+// from the program's own output to its input is undone (its messages dropped until then), so
+// no routing can make a loop. The received channel messages wait in lock-free queues until
+// the user-interface thread takes them.
 //
 // A thread of its own opens the clients, picks the start-up destination, follows the
 // destinations as they come and go, and reopens the JACK client when a server returns. It
@@ -82,6 +90,20 @@ public:
     // The built-in synthesizer while it is the destination, else null.
     SynthOutput *synthesizer() const;
 
+    // Every source there is now: the readable ports of the other ALSA clients, the MIDI
+    // outputs of the other JACK clients, "all hardware inputs", "none".
+    std::vector<Source> sources() const;
+    // Disconnects what the last choice connected and connects the source named `name` (a
+    // name from sources()) at once; hardware that comes later joins "all hardware inputs".
+    ChoiceResult chooseSource(const std::string &name);
+    Source currentSource() const;
+
+    // Appends the channel messages received since the last call, oldest first for each
+    // client; returns how many.
+    std::size_t takeReceived(std::vector<ChannelMessage> &out);
+    // Messages received since the start that were not channel messages.
+    std::uint64_t leftOut() const;
+
 private:
     void run(StartupChoice startup);
     // Opens the clients that are missing and drops a JACK client whose server went away.
@@ -96,10 +118,19 @@ private:
     void disconnectLocked(const Destination &target);
     // Makes `target` the current destination, closing the old one first.
     ChoiceResult switchTo(const Destination &target);
+    // Lists the sources, keeps the chosen ones connected and undoes a loop.
+    void refreshSources();
+    // The listed sources the current choice wants connected; needs the lock.
+    std::vector<Source> wantedSourcesLocked() const;
+    // Connects the wanted sources that are not connected; true when all are. Needs the lock.
+    bool connectSourcesLocked();
     void changed() { m_changes.fetch_add(1, std::memory_order_acq_rel); }
 
     std::mutex m_switching;     // one change of destination at a time
     mutable std::mutex m_mutex; // guards everything below but the thread and the flags
+    // Before the clients, which write into them until they close.
+    ReceivedQueue m_jackReceived;
+    ReceivedQueue m_alsaReceived;
     std::unique_ptr<JackClient> m_jack;
     std::unique_ptr<AlsaClient> m_alsa;
     std::unique_ptr<SynthOutput> m_synth;
@@ -107,6 +138,9 @@ private:
     Destination m_current;
     DestinationState m_state = DestinationState::Nowhere;
     std::optional<MidiResult> m_startupResult;
+    std::vector<Source> m_sources;
+    Source m_currentSource;
+    std::vector<Source> m_sourceLinks; // the sources the current choice connected
 
     std::condition_variable m_wake; // the start-up result is in, or the thread must stop
     bool m_stopping = false;

@@ -13,6 +13,8 @@ struct ChannelMessage
     int status;
     int data1;
     int data2;
+
+    bool operator==(const ChannelMessage &) const = default;
 };
 
 // One kind of channel message as the event-type list offers it.

@@ -47,7 +47,8 @@ void ZEMBRITA::buildDestinationControl()
     // Between the "Test" row (bottom at 5145 twips) and "Controller Type" (top at 5490).
     Destination = new QComboBox(this);
     Destination->setObjectName(QStringLiteral("Destination"));
-    Destination->setGeometry(twipsBox(6840, 5160, 4275, 315));
+    // The left half; the source control has the right half.
+    Destination->setGeometry(twipsBox(6840, 5160, 2100, 315));
     Destination->setToolTip(QStringLiteral("Where Test sends its messages"));
     Destination->addItem(qtText(velbrin::kNowhereText), QString::fromLatin1(velbrin::kNowhereName));
     connect(Destination, &QComboBox::activated, this, &ZEMBRITA::Destination_Click);

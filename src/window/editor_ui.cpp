@@ -71,6 +71,12 @@ void ZEMBRITA::ShowCellEditor(bool show)
     } else {
         CloseCellEditor();
         EditorOpen = false;
+        // What arrived while the user edited: the composer shows the latest of it now.
+        if (m_receivedWhileEditing) {
+            const velbrin::ChannelMessage latest = *m_receivedWhileEditing;
+            m_receivedWhileEditing.reset();
+            ShowReceived(latest);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "window/zembrita.h"
 
 #include "log/log_line.h"
+#include "midi_out/midi_mapper.h"
 #include "window/widgets/key_codes.h"
 #include "window/widgets/log_list_model.h"
 
@@ -18,10 +19,16 @@ void ZEMBRITA::List1_Click()
     if (!message) {
         return;
     }
-    const int status = message->status;
+    LoadComposer(*message);
+    SendAndShow(message->status, message->data1, message->data2);
+}
+
+void ZEMBRITA::LoadComposer(const velbrin::ChannelMessage &message)
+{
+    const int status = message.status;
     StatusByte = static_cast<qint16>(status);
-    DataByte1->setValue(message->data1);
-    DataByte2->setValue(message->data2);
+    DataByte1->setValue(message.data1);
+    DataByte2->setValue(message.data2);
     LabCh->setText(QString::number(velbrin::displayChannel(status)));
     if (const std::optional<int> kind = velbrin::kindIndexFromStatus(status)) {
         Status->setListIndex(*kind);
@@ -29,7 +36,6 @@ void ZEMBRITA::List1_Click()
     MIDICH->setValue(status % 16);
     Command2_Click();
     Command3_Click();
-    SendAndShow(status, message->data1, message->data2);
 }
 
 void ZEMBRITA::List1_KeyDown(int KeyCode, int)
@@ -45,6 +51,11 @@ void ZEMBRITA::List1_KeyDown(int KeyCode, int)
 void ZEMBRITA::Command5_Click()
 {
     List1->clearItems();
+    // The count of messages left out of the log starts again with the log.
+    if (const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort)) {
+        m_leftOutAtEmpty = mapper->leftOut();
+    }
+    showLeftOut();
 }
 
 void ZEMBRITA::ReplaceLog(velbrin::LogLineStore lines)

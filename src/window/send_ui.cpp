@@ -4,11 +4,9 @@
 #include "log/log_line.h"
 #include "window/captions.h"
 
-namespace {
-const QColor kLedLit(255, 0, 0);
-} // namespace
-
 const QColor ZEMBRITA::kLedOut(128, 128, 128);
+const QColor ZEMBRITA::kLedLit(255, 0, 0);
+const QColor ZEMBRITA::kLedReceived(0, 192, 0);
 
 void ZEMBRITA::TestButton_Click()
 {
@@ -20,7 +18,7 @@ void ZEMBRITA::TestButton_Click()
     const long data2 = captionNumber(TxtDecimal3);
     SendAndShow(static_cast<int>(StatusByte), static_cast<int>(data1), static_cast<int>(data2));
 
-    LightLed();
+    LightLed(kLedLit);
 
     const std::string label =
         velbrin::sendLabel(Status->itemText(Status->listIndex()).toStdString());
@@ -32,15 +30,20 @@ void ZEMBRITA::SendAndShow(int status, int data1, int data2)
 {
     PackedMessage = velbrin::packMessage(status, data1, data2);
     velbrin::midiOutShortMsg(MidiOutPort, static_cast<std::uint32_t>(PackedMessage));
-    TextTotal->setText(QString::number(PackedMessage));
+    ShowTotal(PackedMessage);
+}
+
+void ZEMBRITA::ShowTotal(qint32 packed)
+{
+    TextTotal->setText(QString::number(packed));
     VisualizzaTotale();
 }
 
-void ZEMBRITA::LightLed()
+void ZEMBRITA::LightLed(const QColor &color)
 {
-    // A send while the LED is lit starts its half second again.
+    // A message while the LED is lit starts its half second again.
     Timer1->start();
-    setLedColor(kLedLit);
+    setLedColor(color);
 }
 
 void ZEMBRITA::Timer1_Timer()

@@ -28,7 +28,7 @@ void ZEMBRITA::SendSysEx()
     const velbrin::SysExOutcome outcome = velbrin::sysExOutcome(packing.block, texts);
     velbrin::sendSysExBytes(MidiOutPort, packing.block);
     if (!outcome.messages.empty()) {
-        LightLed();
+        LightLed(kLedLit);
     }
     if (!outcome.notice.empty()) {
         showNotice(this, QString::fromStdString(outcome.notice));

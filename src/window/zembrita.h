@@ -2,6 +2,7 @@
 
 #include "log/log_line_store.h"
 #include "midi_out/midi_out.h"
+#include "model/channel_message.h"
 #include "window/widgets/list_box.h"
 #include "window/widgets/picture_box.h"
 #include "window/widgets/scroll_bar.h"
@@ -15,7 +16,9 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +89,12 @@ public:
     // Where the messages go: the destinations of the MIDI mapper, the current one with its
     // state. Not one of the designed controls; it sits in the blank space under "Test".
     QComboBox *Destination = nullptr;
+    // Where received messages come from: the sources of the MIDI mapper. Not one of the
+    // designed controls; it sits in the blank strip under "Test". Its tooltip counts the
+    // messages left out of the log since the last "Empty List".
+    QComboBox *Source = nullptr;
+    // Takes the received messages into the log, once a frame.
+    QTimer *ReceiveTimer = nullptr;
     ShapeFigure Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7;
     ShapeFigure MIDILED;
 
@@ -132,11 +141,16 @@ private:
     // Packs the message into PackedMessage, sends it and shows it in the whole-message
     // panel; "Test" and loading a log entry both end here.
     void SendAndShow(int status, int data1, int data2);
+    // Shows `packed` in TextTotal and the whole-message panel.
+    void ShowTotal(qint32 packed);
     // Lights the LED for half a second: a message went out.
-    void LightLed();
+    void LightLed(const QColor &color);
     void setLedColor(const QColor &color);
-    // The LED's fill when it is out, as the window opens.
+    // The LED's fill when it is out, as the window opens; lit for a message sent, and for
+    // one received.
     static const QColor kLedOut;
+    static const QColor kLedLit;
+    static const QColor kLedReceived;
 
     // --- Message log. ---
     void List1_Click();
@@ -144,6 +158,20 @@ private:
     void Command5_Click(); // "Empty List"
     // Replaces every entry of the log by `lines` in one step.
     void ReplaceLog(velbrin::LogLineStore lines);
+    // Brings the composer and the byte panels to `message`, as loading an entry back does.
+    void LoadComposer(const velbrin::ChannelMessage &message);
+
+    // --- Receiving. ---
+    void buildSourceControl();
+    // The user chose the source at `index` of the control.
+    void Source_Click(int index);
+    // Appends what arrived since the last tick to the log in one step, shows the latest
+    // message and blinks the LED green; keeps the source list up to date.
+    void ReceiveTimer_Timer();
+    // Shows a received message in the composer and the panels; nothing is sent.
+    void ShowReceived(const velbrin::ChannelMessage &message);
+    void refreshSourceList();
+    void showLeftOut();
 
     // --- Editing a data value in place. ---
     void List1_MouseDown(int Button, int Shift, float X, float Y);
@@ -205,5 +233,10 @@ private:
     bool m_startupReported = false;
     std::string m_destinationFailure; // why the last choice did not open
     LogListModel *m_logModel = nullptr;
+    std::vector<velbrin::ChannelMessage> m_received;               // one tick's arrivals
+    std::optional<velbrin::ChannelMessage> m_receivedWhileEditing; // shown once the editor closes
+    std::uint64_t m_leftOutAtEmpty = 0; // the mapper's left-out count at the last "Empty List"
+    std::uint64_t m_leftOutShown = UINT64_MAX;
+    std::uint64_t m_sourceChanges = UINT64_MAX; // the mapper's change count the control shows
     bool m_ended = false;
 };

@@ -48,6 +48,7 @@ void ZEMBRITA::buildControls()
     buildLogArea();
     buildComposerLists();
     buildDestinationControl();
+    buildSourceControl();
     buildSysExStrip();
     buildFileStrip();
     // The exit box holds one button.
@@ -58,6 +59,7 @@ void ZEMBRITA::buildControls()
     QWidget::setTabOrder(Status, TestButton);
     QWidget::setTabOrder(TestButton, Command5);
     QWidget::setTabOrder(Command5, Destination);
+    QWidget::setTabOrder(Destination, Source);
     Status->setFocus();
 }
 

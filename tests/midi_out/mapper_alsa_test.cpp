@@ -72,6 +72,86 @@ private:
     int m_port = -1;
 };
 
+// A real ALSA sequencer client with one readable port that sends MIDI bytes to its
+// subscribers: a keyboard as the sequencer shows one.
+class AlsaSender
+{
+public:
+    explicit AlsaSender(const std::string &clientName)
+    {
+        if (snd_seq_open(&m_sequencer, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0) {
+            m_sequencer = nullptr;
+            return;
+        }
+        snd_seq_set_client_name(m_sequencer, clientName.c_str());
+        m_port = snd_seq_create_simple_port(
+            m_sequencer, "out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+            SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_HARDWARE);
+        snd_midi_event_new(256, &m_encoder);
+    }
+    ~AlsaSender()
+    {
+        if (m_encoder != nullptr) {
+            snd_midi_event_free(m_encoder);
+        }
+        if (m_sequencer != nullptr) {
+            snd_seq_close(m_sequencer);
+        }
+    }
+    AlsaSender(const AlsaSender &) = delete;
+    AlsaSender &operator=(const AlsaSender &) = delete;
+
+    bool opened() const { return m_sequencer != nullptr && m_port >= 0 && m_encoder != nullptr; }
+
+    // Sends every complete message in `bytes` to the subscribers, running status included.
+    void send(const Bytes &bytes)
+    {
+        for (const std::uint8_t byte : bytes) {
+            snd_seq_event_t event;
+            snd_seq_ev_clear(&event);
+            if (snd_midi_event_encode_byte(m_encoder, byte, &event) == 1) {
+                snd_seq_ev_set_source(&event, static_cast<unsigned char>(m_port));
+                snd_seq_ev_set_subs(&event);
+                snd_seq_ev_set_direct(&event);
+                snd_seq_event_output_direct(m_sequencer, &event);
+            }
+        }
+    }
+
+    // Subscribes the port `to` of client `client` to the port `from` of the same client, as
+    // a routing tool (aconnect) would.
+    bool route(int client, int from, int to)
+    {
+        snd_seq_port_subscribe_t *subscription = nullptr;
+        snd_seq_port_subscribe_alloca(&subscription);
+        const snd_seq_addr_t sender{static_cast<unsigned char>(client),
+                                    static_cast<unsigned char>(from)};
+        const snd_seq_addr_t dest{static_cast<unsigned char>(client),
+                                  static_cast<unsigned char>(to)};
+        snd_seq_port_subscribe_set_sender(subscription, &sender);
+        snd_seq_port_subscribe_set_dest(subscription, &dest);
+        return snd_seq_subscribe_port(m_sequencer, subscription) == 0;
+    }
+
+private:
+    snd_seq_t *m_sequencer = nullptr;
+    snd_midi_event_t *m_encoder = nullptr;
+    int m_port = -1;
+};
+
+// Takes what the mapper received until `count` messages are in or the time is up.
+std::vector<ChannelMessage> receivedBy(MidiMapper &mapper, std::size_t count,
+                                       std::chrono::milliseconds timeout)
+{
+    std::vector<ChannelMessage> received;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (received.size() < count && std::chrono::steady_clock::now() < deadline) {
+        mapper.takeReceived(received);
+        std::this_thread::sleep_for(5ms);
+    }
+    return received;
+}
+
 class MapperAlsaTest : public testing::Test
 {
 protected:
@@ -115,6 +195,51 @@ TEST_F(MapperAlsaTest, PlainDeviceInputIsOfferedButNotTakenUnasked)
     ASSERT_TRUE(mapper.choose("alsa:velbrin-test-keys:in").ok);
     ASSERT_EQ(mapper.write(kNoteOn), kMidiOk);
     EXPECT_EQ(keyboard.waitForMessage(5s), kNoteOn);
+}
+
+TEST_F(MapperAlsaTest, AllHardwareInputsTakesADeviceAndItsChannelMessagesArrive)
+{
+    AlsaSender keyboard("velbrin-test-keyboard");
+    ASSERT_TRUE(keyboard.opened());
+    MidiMapper mapper;
+    mapper.waitForStartup();
+    EXPECT_EQ(mapper.currentSource().name, kAllHardwareName);
+    // The mapper connects hardware that is there, or comes, within its next look round.
+    std::this_thread::sleep_for(500ms);
+    keyboard.send({0x90, 60, 100, 62, 90, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0xC9, 5});
+    const std::vector<ChannelMessage> received = receivedBy(mapper, 3, 5s);
+    EXPECT_EQ(received, (std::vector<ChannelMessage>{{144, 60, 100}, {144, 62, 90}, {201, 5, 0}}));
+    EXPECT_EQ(mapper.leftOut(), 1u);
+
+    ASSERT_TRUE(mapper.chooseSource(kNoSourceName).ok);
+    keyboard.send({0x80, 60, 64});
+    EXPECT_TRUE(receivedBy(mapper, 1, 300ms).empty());
+}
+
+TEST_F(MapperAlsaTest, TheProgramsOwnOutputIntoItsInputIsRefused)
+{
+    AlsaSender router("velbrin-test-router");
+    ASSERT_TRUE(router.opened());
+    MidiMapper mapper;
+    mapper.waitForStartup();
+    std::this_thread::sleep_for(500ms);
+    // The output is port 0 of the program's client and the input port 1; find the client.
+    snd_seq_t *query = nullptr;
+    ASSERT_GE(snd_seq_open(&query, "default", SND_SEQ_OPEN_DUPLEX, 0), 0);
+    snd_seq_client_info_t *client = nullptr;
+    snd_seq_client_info_alloca(&client);
+    snd_seq_client_info_set_client(client, -1);
+    int velbrin = -1;
+    while (snd_seq_query_next_client(query, client) >= 0) {
+        if (std::string(snd_seq_client_info_get_name(client)) == "Velbrin") {
+            velbrin = snd_seq_client_info_get_client(client);
+        }
+    }
+    snd_seq_close(query);
+    ASSERT_GE(velbrin, 0);
+    router.route(velbrin, 0, 1);
+    ASSERT_EQ(mapper.write(kNoteOn), kMidiOk);
+    EXPECT_TRUE(receivedBy(mapper, 1, 500ms).empty());
 }
 
 } // namespace

@@ -136,6 +136,21 @@ void ListBox::addItem(const QString &text)
     updateRow(count() - 1);
 }
 
+void ListBox::addItems(const QStringList &texts)
+{
+    if (texts.isEmpty()) {
+        return;
+    }
+    const int first = count();
+    for (const QString &text : texts) {
+        m_model->appendEntry(text);
+    }
+    updateScrollRange();
+    if (first < topRow() + wholeRowsShown() + 1) {
+        viewport()->update();
+    }
+}
+
 void ListBox::removeItem(int index)
 {
     if (index < 0 || index >= count()) {

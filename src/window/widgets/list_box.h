@@ -86,6 +86,9 @@ public:
     int count() const;
     QString itemText(int index) const;
     void addItem(const QString &text);
+    // Appends `texts` behind the last entry in one step: the scroll bar and the screen
+    // follow once for all of them.
+    void addItems(const QStringList &texts);
     void removeItem(int index);
     void setItemText(int index, const QString &text);
     void clearItems();

@@ -1,0 +1,132 @@
+// The sources of the MIDI mapper: which outputs of other clients feed the program's inputs,
+// and the messages that arrive there.
+#include "midi_out/midi_mapper.h"
+
+#include "midi_out/alsa_client.h"
+#include "midi_out/jack_client.h"
+
+#include <algorithm>
+
+namespace velbrin {
+
+namespace {
+
+const Source kAllHardware{SourceKind::AllHardware, kAllHardwareName, kAllHardwareText, false};
+const Source kNoSource{SourceKind::None, kNoSourceName, kNoSourceText, false};
+
+} // namespace
+
+void MidiMapper::refreshSources()
+{
+    std::vector<Source> list;
+    if (m_alsa) {
+        list = m_alsa->sources();
+    }
+    if (m_jack) {
+        const std::vector<Source> jack = m_jack->sources();
+        list.insert(list.end(), jack.begin(), jack.end());
+    }
+    list.push_back(kAllHardware);
+    list.push_back(kNoSource);
+
+    const std::lock_guard switching(m_switching);
+    const std::lock_guard lock(m_mutex);
+    if (m_jack) {
+        m_jack->refuseLoop();
+    }
+    if (m_alsa) {
+        m_alsa->refuseLoop();
+    }
+    if (list != m_sources) {
+        m_sources = std::move(list);
+        changed();
+    }
+    connectSourcesLocked();
+}
+
+std::vector<Source> MidiMapper::wantedSourcesLocked() const
+{
+    std::vector<Source> wanted;
+    for (const Source &source : m_sources) {
+        const bool port =
+            source.kind == SourceKind::AlsaPort || source.kind == SourceKind::JackPort;
+        if (port && (m_currentSource.kind == SourceKind::AllHardware
+                         ? source.hardware
+                         : source.name == m_currentSource.name)) {
+            wanted.push_back(source);
+        }
+    }
+    return wanted;
+}
+
+bool MidiMapper::connectSourcesLocked()
+{
+    bool all = true;
+    for (const Source &source : wantedSourcesLocked()) {
+        bool connected = false;
+        if (source.kind == SourceKind::JackPort && m_jack) {
+            connected =
+                m_jack->sourceConnectedTo(source.text) || m_jack->connectSource(source.text);
+        } else if (source.kind == SourceKind::AlsaPort && m_alsa) {
+            connected =
+                m_alsa->sourceConnectedTo(source.name) || m_alsa->connectSource(source.name);
+        }
+        all = all && connected;
+        if (connected &&
+            std::find(m_sourceLinks.begin(), m_sourceLinks.end(), source) == m_sourceLinks.end()) {
+            m_sourceLinks.push_back(source);
+        }
+    }
+    return all;
+}
+
+std::vector<Source> MidiMapper::sources() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_sources;
+}
+
+ChoiceResult MidiMapper::chooseSource(const std::string &name)
+{
+    const std::lock_guard switching(m_switching);
+    const std::lock_guard lock(m_mutex);
+    const auto found = std::find_if(m_sources.begin(), m_sources.end(),
+                                    [&](const Source &entry) { return entry.name == name; });
+    if (found == m_sources.end()) {
+        return {false, "not there any more"};
+    }
+    for (const Source &linked : m_sourceLinks) {
+        if (linked.kind == SourceKind::JackPort && m_jack) {
+            m_jack->disconnectSource(linked.text);
+        } else if (linked.kind == SourceKind::AlsaPort && m_alsa) {
+            m_alsa->disconnectSource(linked.name);
+        }
+    }
+    m_sourceLinks.clear();
+    m_currentSource = *found;
+    // One port chosen must be connected; "all hardware inputs" may well be none yet.
+    const bool onePort = m_currentSource.kind == SourceKind::AlsaPort ||
+                         m_currentSource.kind == SourceKind::JackPort;
+    const bool ok = connectSourcesLocked() && (!onePort || !m_sourceLinks.empty());
+    changed();
+    return ok ? ChoiceResult{true, {}} : ChoiceResult{false, "cannot connect"};
+}
+
+Source MidiMapper::currentSource() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_currentSource;
+}
+
+std::size_t MidiMapper::takeReceived(std::vector<ChannelMessage> &out)
+{
+    // The queues have one reader each: this thread.
+    return m_jackReceived.takeAll(out) + m_alsaReceived.takeAll(out);
+}
+
+std::uint64_t MidiMapper::leftOut() const
+{
+    return m_jackReceived.leftOut() + m_alsaReceived.leftOut();
+}
+
+} // namespace velbrin

@@ -1,0 +1,139 @@
+// Receiving: the source control, and what arrives at the program's inputs shown and logged
+// as if it had been composed, without sending anything.
+#include "window/zembrita.h"
+
+#include "log/log_line.h"
+#include "midi_out/midi_mapper.h"
+#include "window/captions.h"
+#include "window/widgets/control_look.h"
+
+#include <QScrollBar>
+
+namespace {
+
+// One tick a frame of a 60 Hz display: the log grows and repaints at most once a frame,
+// however fast the messages come.
+constexpr int kReceiveIntervalMs = 17;
+
+const QString kSourceTip = QStringLiteral("Where received messages come from");
+
+// The log line of a received message: the label and fields "Test" writes.
+QString receivedLogLine(const velbrin::ChannelMessage &message)
+{
+    const std::optional<int> kind = velbrin::kindIndexFromStatus(message.status);
+    const std::string label = velbrin::sendLabel(
+        velbrin::EventTypeTable[static_cast<std::size_t>(kind.value_or(0))].name);
+    return qtText(velbrin::writeLogLine(label, message.status, message.data1, message.data2,
+                                        velbrin::displayChannel(message.status)));
+}
+
+} // namespace
+
+void ZEMBRITA::buildSourceControl()
+{
+    // The right half of the blank strip between the "Test" row (bottom at 5145 twips) and
+    // "Controller Type" (top at 5490); the destination has the left half.
+    Source = new QComboBox(this);
+    Source->setObjectName(QStringLiteral("Source"));
+    Source->setGeometry(twipsBox(9000, 5160, 2115, 315));
+    Source->setToolTip(kSourceTip);
+    Source->addItem(qtText(velbrin::kAllHardwareText),
+                    QString::fromLatin1(velbrin::kAllHardwareName));
+    connect(Source, &QComboBox::activated, this, &ZEMBRITA::Source_Click);
+    ReceiveTimer = new QTimer(this);
+    ReceiveTimer->setInterval(kReceiveIntervalMs);
+    connect(ReceiveTimer, &QTimer::timeout, this, &ZEMBRITA::ReceiveTimer_Timer);
+    ReceiveTimer->start();
+}
+
+void ZEMBRITA::Source_Click(int index)
+{
+    velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
+    if (mapper == nullptr || index < 0) {
+        return;
+    }
+    const velbrin::ChoiceResult result =
+        mapper->chooseSource(Source->itemData(index).toString().toStdString());
+    if (!result.ok) {
+        // Said in place; the program goes on with nothing connected by this choice.
+        Source->setItemText(index, Source->itemText(index) + QStringLiteral(" — ") +
+                                       qtText(result.failure));
+    }
+}
+
+void ZEMBRITA::ReceiveTimer_Timer()
+{
+    velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
+    if (mapper == nullptr) {
+        return;
+    }
+    if (mapper->changeCount() != m_sourceChanges) {
+        refreshSourceList();
+    }
+    m_received.clear();
+    if (mapper->takeReceived(m_received) != 0) {
+        QStringList lines;
+        lines.reserve(static_cast<qsizetype>(m_received.size()));
+        for (const velbrin::ChannelMessage &message : m_received) {
+            lines.push_back(receivedLogLine(message));
+        }
+        // The newest line stays in sight while the user watches the end of the log; a user
+        // who scrolled back, or is editing an entry, is left where they are.
+        const QScrollBar *bar = List1->verticalScrollBar();
+        const bool atEnd = bar->value() == bar->maximum();
+        List1->addItems(lines);
+        if (atEnd && !EditorOpen) {
+            List1->scrollToEntry(List1->count() - 1);
+        }
+        LightLed(kLedReceived);
+        if (EditorOpen) {
+            m_receivedWhileEditing = m_received.back();
+        } else {
+            ShowReceived(m_received.back());
+        }
+    }
+    showLeftOut();
+}
+
+void ZEMBRITA::ShowReceived(const velbrin::ChannelMessage &message)
+{
+    LoadComposer(message);
+    PackedMessage = velbrin::packMessage(message);
+    ShowTotal(PackedMessage);
+}
+
+void ZEMBRITA::refreshSourceList()
+{
+    velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
+    m_sourceChanges = mapper->changeCount();
+    const std::vector<velbrin::Source> sources = mapper->sources();
+    const velbrin::Source current = mapper->currentSource();
+    // Rebuilt only when the list changed, so an open drop-down is not disturbed by nothing.
+    bool same = Source->count() == static_cast<int>(sources.size());
+    for (int i = 0; same && i < Source->count(); ++i) {
+        same = Source->itemData(i).toString().toStdString() ==
+                   sources[static_cast<std::size_t>(i)].name &&
+               Source->itemText(i).toStdString() == sources[static_cast<std::size_t>(i)].text;
+    }
+    if (!same) {
+        Source->clear();
+        for (const velbrin::Source &source : sources) {
+            Source->addItem(qtText(source.text), qtText(source.name));
+        }
+    }
+    Source->setCurrentIndex(Source->findData(qtText(current.name)));
+}
+
+void ZEMBRITA::showLeftOut()
+{
+    const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
+    const std::uint64_t leftOut = mapper != nullptr ? mapper->leftOut() - m_leftOutAtEmpty : 0;
+    if (leftOut == m_leftOutShown) {
+        return;
+    }
+    m_leftOutShown = leftOut;
+    Source->setToolTip(kSourceTip +
+                       QStringLiteral("\n%1 other messages (System Exclusive, clock, active "
+                                      "sensing, …) left out of the log since Empty List")
+                           .arg(leftOut));
+}

@@ -1,0 +1,226 @@
+// Receiving against a real JACK server: a source client sends known bytes to the program's
+// input, and the log, the composer and the panels show them; nothing goes out on the way, and
+// the program's own output connected to its input makes no loop.
+#include "window/zembrita.h"
+
+#include "bytes.h"
+#include "jack_midi_receiver.h"
+#include "jack_midi_sender.h"
+#include "jack_test_server.h"
+#include "midi_out/client_names.h"
+
+#include <QTest>
+
+#include <jack/jack.h>
+
+#include <memory>
+#include <unistd.h>
+
+using namespace velbrin::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Time given to messages that must not come, after everything expected has.
+constexpr auto kStragglers = 300ms;
+
+QString line(const char *label, int status, int data1, int data2, int channel)
+{
+    return QStringLiteral("%1:  \t%2\t%3\t%4\t%5")
+        .arg(QLatin1String(label))
+        .arg(status)
+        .arg(data1)
+        .arg(data2)
+        .arg(channel);
+}
+
+std::string ownPort(const char *port)
+{
+    return std::string(velbrin::kClientName) + ":" + port;
+}
+
+} // namespace
+
+class ReceiveJackTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void sourceSharesTheStripWithTheDestination();
+    void receivedMessagesAreLoggedAndShownAndNotSent();
+    void ownOutputIntoOwnInputMakesNoLoop();
+    void receivingLeavesTheOpenEditorInPlace();
+
+private:
+    JackTestServer m_server;
+    JackMidiReceiver m_peer; // the destination on the output
+    JackMidiSender m_keyboard;
+    std::unique_ptr<ZEMBRITA> m_window;
+};
+
+void ReceiveJackTest::init()
+{
+    QVERIFY2(m_server.start(), m_server.error().c_str());
+    QVERIFY(m_peer.open());
+    // Shown as a device's output, so the default source, all hardware inputs, takes it.
+    QVERIFY(m_keyboard.open({}, true));
+    m_window = std::make_unique<ZEMBRITA>();
+    m_window->Form_Load();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(m_peer.waitForConnections(1, 5s));
+    QTRY_COMPARE_WITH_TIMEOUT(m_keyboard.connectionCount(), 1, 5000);
+}
+
+void ReceiveJackTest::cleanup()
+{
+    m_window.reset();
+    m_keyboard.close();
+    m_peer.close();
+    m_server.stop();
+}
+
+void ReceiveJackTest::sourceSharesTheStripWithTheDestination()
+{
+    const ZEMBRITA &w = *m_window;
+    const QRect source = w.Source->geometry();
+    const QRect destination = w.Destination->geometry();
+    QVERIFY(source.top() > w.TestButton->geometry().bottom());
+    QVERIFY(source.bottom() < w.Label4->geometry().top());
+    QVERIFY(source.right() <= w.Command5->geometry().right());
+    QVERIFY(source.left() > destination.right());
+    QCOMPARE(source.top(), destination.top());
+    QCOMPARE(w.size(), QSize(756, 527));
+    // The default source, and the program's keyboard among the choices.
+    QCOMPARE(w.Source->currentText(), QStringLiteral("all hardware inputs"));
+    QTRY_VERIFY(w.Source->findText(QString::fromStdString(m_keyboard.portName())) >= 0);
+}
+
+void ReceiveJackTest::receivedMessagesAreLoggedAndShownAndNotSent()
+{
+    ZEMBRITA &w = *m_window;
+    const int before = w.List1->count();
+    for (const Bytes &event : {
+             Bytes{0x90, 60, 100},
+             Bytes{62, 90}, // running status: a second Note ON
+             Bytes{0x90, 64, 0},
+             Bytes{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}, // a SysEx between channel messages
+             Bytes{0xF8},                               // clock
+             Bytes{0xB3, 7, 100},
+             Bytes{0xC9, 5},
+             Bytes{0xE0, 0x10, 0x40},
+         }) {
+        QVERIFY(m_keyboard.send(event));
+    }
+    QVERIFY(m_keyboard.waitUntilSent(5s));
+    QTRY_COMPARE_WITH_TIMEOUT(w.List1->count(), before + 6, 5000);
+    const QStringList expected{
+        line("Note ON", 144, 60, 100, 1),      line("Note ON", 144, 62, 90, 1),
+        line("Note ON", 144, 64, 0, 1),        line("Control Change", 179, 7, 100, 4),
+        line("Program Change", 201, 5, 0, 10), line("Pitch Bend", 224, 16, 64, 1),
+    };
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(w.List1->itemText(before + i), expected[i]);
+    }
+
+    // The composer and the panels show the last message, as loading it back would.
+    QCOMPARE(w.Status->listIndex(), 6);
+    QCOMPARE(w.LabCh->text(), QStringLiteral("1"));
+    QCOMPARE(w.TxtDecimal1->text(), QStringLiteral("224"));
+    QCOMPARE(w.TxtDecimal2->text(), QStringLiteral("16"));
+    QCOMPARE(w.TxtDecimal3->text(), QStringLiteral("64"));
+    QCOMPARE(w.LabEx[0]->text() + w.LabEx[1]->text(), QStringLiteral("E0"));
+    QCOMPARE(w.LabEx2[0]->text() + w.LabEx2[1]->text(), QStringLiteral("10"));
+    QCOMPARE(w.LabEx3[0]->text() + w.LabEx3[1]->text(), QStringLiteral("40"));
+    QCOMPARE(w.ValLab[0]->text() + w.ValLab[7]->text(), QStringLiteral("10"));
+    // 224 + 256 x 16 + 65536 x 64
+    QCOMPARE(w.LabTotal[0]->text(), QStringLiteral("4198624"));
+    QCOMPARE(w.LabTotal[1]->text(), QStringLiteral("4010E0"));
+    QCOMPARE(w.LabBinary->text(), QStringLiteral("010000000001000011100000"));
+
+    // The SysEx and the clock are counted, not logged, until the log is emptied.
+    QTRY_VERIFY(w.Source->toolTip().contains(QStringLiteral("\n2 other messages")));
+    QTest::mouseClick(w.Command5, Qt::LeftButton);
+    QCOMPARE(w.List1->count(), 0);
+    QVERIFY(w.Source->toolTip().contains(QStringLiteral("\n0 other messages")));
+
+    // Nothing received went out.
+    QVERIFY(m_peer.waitForMessages(1, kStragglers).empty());
+
+    // A received entry is sent again when clicked, as any entry is.
+    QVERIFY(m_keyboard.send({0x80, 60, 64}));
+    QTRY_COMPARE_WITH_TIMEOUT(w.List1->count(), 1, 5000);
+    QTest::mouseClick(w.List1->viewport(), Qt::LeftButton, {}, w.List1->entryRect(0).center());
+    const auto sent = m_peer.waitForMessages(1, 5s);
+    QCOMPARE(sent.size(), std::size_t(1));
+    QCOMPARE(sent[0], (Bytes{0x80, 60, 64}));
+}
+
+void ReceiveJackTest::ownOutputIntoOwnInputMakesNoLoop()
+{
+    ZEMBRITA &w = *m_window;
+    // A routing tool connects the program's output to its own input.
+    jack_status_t status{};
+    const std::string routerName = "router-" + std::to_string(getpid());
+    jack_client_t *router = jack_client_open(routerName.c_str(), JackNoStartServer, &status);
+    QVERIFY(router != nullptr);
+    const int connected = jack_connect(router, ownPort(velbrin::kOutputPortName).c_str(),
+                                       ownPort(velbrin::kInputPortName).c_str());
+    QTest::mouseClick(w.TestButton, Qt::LeftButton);
+    const auto sent = m_peer.waitForMessages(1, 5s);
+    // The program undoes the connection.
+    jack_port_t *input = jack_port_by_name(router, ownPort(velbrin::kInputPortName).c_str());
+    QVERIFY(input != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(jack_port_connected(input), 1, 5000); // the keyboard's alone
+    QTest::qWait(static_cast<int>(kStragglers.count()));
+    jack_client_close(router);
+
+    QCOMPARE(connected, 0);
+    QCOMPARE(w.List1->count(), 1);
+    QCOMPARE(w.List1->itemText(0), line("Note ON", 144, 60, 100, 1));
+    QCOMPARE(m_peer.waitForMessages(2, kStragglers).size(), std::size_t(1));
+    QCOMPARE(sent[0], (Bytes{0x90, 60, 100}));
+}
+
+void ReceiveJackTest::receivingLeavesTheOpenEditorInPlace()
+{
+    ZEMBRITA &w = *m_window;
+    QTest::mouseClick(w.TestButton, Qt::LeftButton);
+    QCOMPARE(w.List1->count(), 1);
+    const QRect row = w.List1->entryRect(0);
+    QTest::mouseClick(w.List1->viewport(), Qt::LeftButton, {}, row.center());
+    // A right click on the "Data 1" column opens the editor over the entry's 60.
+    QTest::mouseClick(w.List1->viewport(), Qt::RightButton, {},
+                      QPoint(qRound(2300 / 15.0) - w.List1->frameWidth(), row.center().y()));
+    QVERIFY(w.editorOpen());
+    const QRect editorBox = w.txtEdit->geometry();
+    QCOMPARE(w.txtEdit->text(), QStringLiteral("60"));
+
+    QVERIFY(m_keyboard.send({0xB1, 7, 99}));
+    QVERIFY(m_keyboard.send({0x91, 67, 80}));
+    QTRY_COMPARE_WITH_TIMEOUT(w.List1->count(), 3, 5000);
+    QCOMPARE(w.List1->itemText(1), line("Control Change", 177, 7, 99, 2));
+    QCOMPARE(w.List1->itemText(2), line("Note ON", 145, 67, 80, 2));
+    // The editor stays open on its entry, and the composer waits.
+    QVERIFY(w.editorOpen());
+    QCOMPARE(w.editIndex(), 0);
+    QVERIFY(w.txtEdit->isVisible());
+    QCOMPARE(w.txtEdit->geometry(), editorBox);
+    QCOMPARE(w.txtEdit->text(), QStringLiteral("60"));
+    QCOMPARE(w.TxtDecimal1->text(), QStringLiteral("144"));
+    QCOMPARE(w.TxtDecimal2->text(), QStringLiteral("60"));
+
+    // Closing the editor brings the composer to the latest message received.
+    QTest::keyClick(w.txtEdit, Qt::Key_Escape);
+    QVERIFY(!w.editorOpen());
+    QCOMPARE(w.List1->itemText(0), line("Note ON", 144, 60, 100, 1));
+    QCOMPARE(w.TxtDecimal1->text(), QStringLiteral("145"));
+    QCOMPARE(w.TxtDecimal2->text(), QStringLiteral("67"));
+    QCOMPARE(w.TxtDecimal3->text(), QStringLiteral("80"));
+    QCOMPARE(w.LabCh->text(), QStringLiteral("2"));
+}
+
+QTEST_MAIN(ReceiveJackTest)
+#include "receive_jack_test.moc"
