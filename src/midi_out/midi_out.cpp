@@ -143,11 +143,11 @@ MidiResult midiOutShortMsg(MidiOutPort &port, std::uint32_t packedMessage)
         static_cast<std::uint8_t>(packedMessage & 0xFF),
         static_cast<std::uint8_t>((packedMessage >> 8) & 0xFF),
         static_cast<std::uint8_t>((packedMessage >> 16) & 0xFF)};
-    const int dataBytes = dataByteCount(bytes[0]);
-    if (dataBytes < 0) {
+    const std::optional<std::size_t> dataBytes = dataByteCount(bytes[0]);
+    if (!dataBytes) {
         return kMidiInvalidParam;
     }
-    const auto message = std::span(bytes).first(static_cast<std::size_t>(dataBytes) + 1);
+    const auto message = std::span(bytes).first(*dataBytes + 1);
     if (std::any_of(message.begin() + 1, message.end(),
                     [](std::uint8_t data) { return data >= 0x80; })) {
         return kMidiInvalidParam;

@@ -13,7 +13,7 @@ std::vector<std::vector<std::uint8_t>> splitMidiMessages(std::span<const std::ui
 
     // Hands the pending message on once it holds all its data bytes.
     const auto completeIfFull = [&] {
-        if (pending.size() == static_cast<std::size_t>(dataByteCount(pending.front())) + 1) {
+        if (dataByteCount(pending.front()) == pending.size() - 1) {
             messages.push_back(pending);
             pending.clear();
         }
@@ -49,7 +49,7 @@ std::vector<std::vector<std::uint8_t>> splitMidiMessages(std::span<const std::ui
             if (byte == kSysExStart) {
                 pending.push_back(byte);
                 inSysEx = true;
-            } else if (dataByteCount(byte) >= 0) {
+            } else if (dataByteCount(byte)) {
                 pending.push_back(byte);
                 completeIfFull();
             }

@@ -109,8 +109,7 @@ MidiResult SynthEngine::play(std::span<const std::uint8_t> message)
                           static_cast<int>(body.size()), nullptr, nullptr, nullptr, 0);
         return kMidiOk;
     }
-    const int dataBytes = dataByteCount(status);
-    if (dataBytes < 0 || message.size() != static_cast<std::size_t>(dataBytes) + 1) {
+    if (dataByteCount(status) != message.size() - 1) {
         return kMidiSendFailed;
     }
     if (status < 0xF0) {

@@ -49,7 +49,7 @@ void ChannelStreamReader::takeStatus(std::uint8_t status)
     m_systemBytesLeft = 0;
     if (status < kSysExStart) {
         m_runningStatus = status;
-        m_needed = dataByteCount(status);
+        m_needed = static_cast<int>(*dataByteCount(status));
         return;
     }
     // System Exclusive and system common messages cancel the running status.
@@ -58,8 +58,7 @@ void ChannelStreamReader::takeStatus(std::uint8_t status)
     if (status == kSysExStart) {
         m_inSysEx = true;
     } else {
-        const int count = dataByteCount(status);
-        m_systemBytesLeft = count > 0 ? count : 0;
+        m_systemBytesLeft = static_cast<int>(dataByteCount(status).value_or(0));
     }
 }
 

@@ -2,14 +2,14 @@
 
 namespace velbrin {
 
-int dataByteCount(std::uint8_t status)
+std::optional<std::size_t> dataByteCount(std::uint8_t status)
 {
     if (!isStatus(status)) {
-        return -1;
+        return std::nullopt;
     }
     if (status < kSysExStart) {
         const int kind = status & 0xF0;
-        return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+        return kind == 0xC0 || kind == 0xD0 ? 1u : 2u;
     }
     switch (status) {
     case 0xF1: // time code quarter frame
@@ -26,7 +26,7 @@ int dataByteCount(std::uint8_t status)
     case 0xFF:
         return 0;
     default: // F0 and F7 frame System Exclusive; F4, F5, F9 and FD are undefined
-        return -1;
+        return std::nullopt;
     }
 }
 

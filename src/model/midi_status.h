@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace velbrin {
 
@@ -21,9 +23,9 @@ constexpr bool isStatus(std::uint8_t byte)
 }
 
 // Number of data bytes that follow `status` in a complete message: 1 or 2 for the channel
-// kinds, 0 to 2 for the system messages of fixed length. Returns -1 for a byte that does not
+// kinds, 0 to 2 for the system messages of fixed length. Empty for a byte that does not
 // start a message of fixed length: a data byte, 0xF0, 0xF7 and the undefined 0xF4, 0xF5,
 // 0xF9, 0xFD.
-int dataByteCount(std::uint8_t status);
+std::optional<std::size_t> dataByteCount(std::uint8_t status);
 
 } // namespace velbrin

@@ -1,5 +1,6 @@
 #include "smf/smf_reader.h"
 
+#include "model/midi_status.h"
 #include "smf/import_line.h"
 
 #include <algorithm>
@@ -12,9 +13,9 @@ namespace {
 constexpr std::size_t kChunkHeaderSize = 8;
 constexpr std::uint32_t kHeaderFieldsSize = 6;
 constexpr std::uint32_t kTrackType = 0x4D54726B; // "MTrk"
+// In a file, FF starts a meta event, and F7 an escape: bytes to send as they stand.
 constexpr unsigned kMetaEvent = 0xFF;
-constexpr unsigned kSysExStart = 0xF0;
-constexpr unsigned kSysExEscape = 0xF7;
+constexpr unsigned kSysExEscape = kSysExEnd;
 constexpr unsigned kEndOfTrack = 0x2F;
 
 std::uint32_t bigEndian32(const std::uint8_t *p)

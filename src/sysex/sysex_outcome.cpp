@@ -3,6 +3,7 @@
 #include "midi_out/midi_stream.h"
 #include "model/channel_message.h"
 #include "model/decimal_text.h"
+#include "model/midi_status.h"
 
 #include <algorithm>
 #include <iterator>
@@ -11,10 +12,6 @@
 namespace velbrin {
 
 namespace {
-
-constexpr std::uint8_t kStart = 0xF0;
-constexpr std::uint8_t kEnd = 0xF7;
-constexpr std::uint8_t kFirstRealTime = 0xF8;
 
 // The name of the kind of message a status starts.
 std::string kindName(std::uint8_t status)
@@ -89,7 +86,7 @@ SysExOutcome sysExOutcome(const SysExBlock &block,
                           const std::array<std::string, kSysExBoxCount> &texts)
 {
     const auto typedEnd = block.begin() + static_cast<std::ptrdiff_t>(kSysExBoxCount);
-    const auto endByte = std::find(block.begin(), typedEnd, kEnd);
+    const auto endByte = std::find(block.begin(), typedEnd, kSysExEnd);
     const std::vector<std::uint8_t> sent(block.begin(),
                                          endByte == typedEnd ? typedEnd : endByte + 1);
     SysExOutcome outcome{splitMidiMessages(sent), {}};
@@ -99,14 +96,14 @@ SysExOutcome sysExOutcome(const SysExBlock &block,
 
     // The first box that keeps the bytes from being one System Exclusive message.
     std::string cause;
-    if (sent.front() != kStart) {
+    if (sent.front() != kSysExStart) {
         cause = boxText(0, texts[0], sent.front()) + ", not the start F0";
     } else {
         for (std::size_t box = 1; box < sent.size() && cause.empty(); ++box) {
             const std::uint8_t byte = sent[box];
             if (byte >= kFirstRealTime) {
                 cause = boxText(box, texts[box], byte) + ", a real-time status";
-            } else if (byte >= 0x80 && byte != kEnd) {
+            } else if (isStatus(byte) && byte != kSysExEnd) {
                 cause = boxText(box, texts[box], byte) + ", a status inside the message";
             }
         }
@@ -118,7 +115,7 @@ SysExOutcome sysExOutcome(const SysExBlock &block,
 
     std::vector<std::vector<std::uint8_t>> others;
     std::copy_if(outcome.messages.begin(), outcome.messages.end(), std::back_inserter(others),
-                 [](const auto &message) { return message.front() != kStart; });
+                 [](const auto &message) { return message.front() != kSysExStart; });
     std::string result;
     if (outcome.messages.empty()) {
         result = "nothing was sent";

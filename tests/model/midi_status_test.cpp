@@ -8,7 +8,7 @@ namespace {
 struct StatusLength
 {
     std::uint8_t status;
-    int dataBytes;
+    std::optional<std::size_t> dataBytes; // empty: no message of fixed length starts here
 };
 
 void PrintTo(const StatusLength &value, std::ostream *out)
@@ -34,9 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
                     StatusLength{0xF6, 0}, StatusLength{0xF8, 0}, StatusLength{0xFA, 0},
                     StatusLength{0xFE, 0}, StatusLength{0xFF, 0},
                     // not the start of a message of fixed length
-                    StatusLength{0x00, -1}, StatusLength{0x7F, -1}, StatusLength{0xF0, -1},
-                    StatusLength{0xF7, -1}, StatusLength{0xF4, -1}, StatusLength{0xF5, -1},
-                    StatusLength{0xF9, -1}, StatusLength{0xFD, -1}));
+                    StatusLength{0x00, {}}, StatusLength{0x7F, {}}, StatusLength{0xF0, {}},
+                    StatusLength{0xF7, {}}, StatusLength{0xF4, {}}, StatusLength{0xF5, {}},
+                    StatusLength{0xF9, {}}, StatusLength{0xFD, {}}));
 
 } // namespace
 } // namespace velbrin

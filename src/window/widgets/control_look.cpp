@@ -5,7 +5,7 @@
 namespace {
 int pixels(int twips)
 {
-    return static_cast<int>(std::lround(twips / 15.0));
+    return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
 }
 
 QFont fontOf(const QStringList &families, int pixelSize)

@@ -5,7 +5,8 @@
 #include <QRect>
 #include <optional>
 
-// Places and looks of the controls are laid out in twips, 15 to a pixel.
+// Places and looks of the controls are laid out in twips, 15 to a pixel at 96 dots per inch.
+inline constexpr int kTwipsPerPixel = 15;
 QRect twipsBox(int left, int top, int width, int height);
 
 enum class Border

@@ -1,5 +1,6 @@
 #include "window/widgets/list_box.h"
 
+#include "window/widgets/control_look.h"
 #include "window/widgets/key_codes.h"
 #include "window/widgets/text_fit.h"
 
@@ -45,8 +46,6 @@ namespace {
 
 // Space between a row's left edge and its text.
 constexpr int kTextMargin = 3;
-
-constexpr float kTwipsPerPixel = 15.0f;
 
 int mouseButtonCode(Qt::MouseButton button)
 {
@@ -415,8 +414,8 @@ void ListBox::mousePressEvent(QMouseEvent *event)
     // The pointer is reported from the list's outer left edge, border included.
     const QPointF inList = viewport()->mapTo(this, event->position().toPoint());
     Q_EMIT MouseDown(mouseButtonCode(event->button()), shiftState(event->modifiers()),
-                     static_cast<float>(inList.x()) * kTwipsPerPixel,
-                     static_cast<float>(inList.y()) * kTwipsPerPixel);
+                     static_cast<float>(inList.x() * kTwipsPerPixel),
+                     static_cast<float>(inList.y() * kTwipsPerPixel));
     if (event->button() != Qt::LeftButton) {
         // Only the left button selects; a right click leaves the selection where it is.
         return;
