@@ -1,6 +1,7 @@
 #include "child_process.h"
 #include "jack_midi_receiver.h"
 #include "jack_test_server.h"
+#include "midi_out/client_names.h"
 #include "midi_out/midi_mapper.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ constexpr auto kArrival = 5s;
 // Time given to bytes that must not come, after the expected ones have.
 constexpr auto kStragglers = 200ms;
 const Bytes kNoteOn{0x90, 0x3C, 0x64};
+const std::string kOwnOutput = std::string(kClientName) + ":" + kOutputPortName;
 
 // Polls `condition` until it holds or `timeout` passes; returns whether it held.
 bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 5s)
@@ -228,6 +230,10 @@ TEST_F(MapperJackTest, ServerThatStopsIsGoneAndItsReturnIsPickedUp)
     })) << "the clients of the stopped server are still listed";
 
     ASSERT_TRUE(server.restart()) << server.error();
+    // The receiver joins only once the program is back on the server: when two clients of one
+    // process (here the test's and the program's) activate on a just-started server within a
+    // few milliseconds of each other, JACK 1.9.21 at times stalls the server's graph for good.
+    ASSERT_TRUE(waitUntil([&] { return server.listsPort(kOwnOutput); }, 10s));
     ASSERT_TRUE(second.open(secondName));
     ASSERT_TRUE(waitUntil([&] { return stateIs(DestinationState::Connected); }, 10s));
     ASSERT_EQ(mapper->write(kNoteOn), kMidiOk);

@@ -37,6 +37,29 @@ pid_t spawnChild(const std::vector<std::string> &args, int stdoutFd, int stderrF
     return pid;
 }
 
+std::string outputOf(const std::vector<std::string> &args)
+{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return {};
+    }
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = spawnChild(args, pipeFds[1], devNull);
+    close(pipeFds[1]);
+    close(devNull);
+    std::string output;
+    char chunk[256];
+    for (ssize_t got = 0; (got = read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
+        output.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(pipeFds[0]);
+    if (pid > 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    return output;
+}
+
 void endChild(pid_t &pid, std::chrono::milliseconds grace)
 {
     if (pid <= 0) {

@@ -12,6 +12,10 @@ namespace velbrin::test {
 // Returns the child's process id, -1 when the fork failed.
 pid_t spawnChild(const std::vector<std::string> &args, int stdoutFd, int stderrFd);
 
+// Runs `args` to its end and returns what it wrote to stdout; its stderr is dropped. Empty
+// when it could not run.
+std::string outputOf(const std::vector<std::string> &args);
+
 // Ends the child `pid` (SIGTERM, SIGKILL after `grace`), reaps it and sets `pid` to -1.
 // Harmless when `pid` is -1.
 void endChild(pid_t &pid, std::chrono::milliseconds grace);

@@ -141,26 +141,14 @@ bool JackTestServer::launch(std::chrono::milliseconds timeout)
 
 bool JackTestServer::answers() const
 {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
-        return false;
-    }
-    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const pid_t pid = spawnChild({"jack_wait", "-s", m_name, "-c"}, pipeFds[1], devNull);
-    close(pipeFds[1]);
-    close(devNull);
-    std::string output;
-    char chunk[256];
-    for (ssize_t got = 0; (got = read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
-        output.append(chunk, static_cast<std::size_t>(got));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    if (pid > 0) {
-        waitpid(pid, &status, 0);
-    }
     // jack_wait -c prints "running" or "not running".
-    return output.rfind("running", 0) == 0;
+    return outputOf({"jack_wait", "-s", m_name, "-c"}).rfind("running", 0) == 0;
+}
+
+bool JackTestServer::listsPort(const std::string &portName) const
+{
+    const std::string listed = "\n" + outputOf({"jack_lsp", "-s", m_name});
+    return listed.find("\n" + portName + "\n") != std::string::npos;
 }
 
 void JackTestServer::stop()

@@ -51,6 +51,10 @@ public:
     // nothing runs.
     void stop();
 
+    // True when the server lists the port `portName` ("client:port"). Asked from a process of
+    // its own, so it opens no JACK client in this one.
+    bool listsPort(const std::string &portName) const;
+
     const std::string &name() const { return m_name; }
     const std::string &error() const { return m_error; }
     pid_t pid() const { return m_pid; }
