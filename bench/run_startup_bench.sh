@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up from exec to the first frame of the window, side by side with an empty Qt 6 window
-# of the same size, with each kind of destination the program may start with; then the time
+# of the same size in a program that links only Qt Widgets, with each kind of destination the program may start with; then the time
 # from choosing a JACK destination to its first byte.
 #   bench/run_startup_bench.sh [RUNS]
 # Each figure is the median of RUNS (default 15) starts, empty window and program taking
@@ -14,7 +14,7 @@ build=${VELBRIN_BENCH_BUILD:-$root/build-startup-release}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELBRIN_GUI=ON >/dev/null
-cmake --build "$build" --target first_frame destination_latency -j2 >/dev/null
+cmake --build "$build" --target first_frame empty_window destination_latency -j2 >/dev/null
 
 work=$(mktemp -d)
 pids=()
@@ -28,9 +28,9 @@ trap cleanup EXIT
 export XDG_CONFIG_HOME="$work/config"
 export JACK_NO_START_SERVER=1
 
-# Runs first_frame MODE once and prints its output lines.
+# Runs the benchmark program PROGRAM (first_frame or empty_window) once and prints its output.
 start_once() {
-    VELBRIN_EXEC_NS=$(date +%s%N) "$build/bench/first_frame" "$1" 2>/dev/null
+    VELBRIN_EXEC_NS=$(date +%s%N) "$build/bench/$1" 2>/dev/null
 }
 
 median() {
@@ -40,12 +40,12 @@ median() {
 # Measures one set-up: RUNS starts of each, and the medians.
 measure() {
     local label=$1 empty=() program=() destination=() reached=""
-    start_once empty >/dev/null # warm the caches once
-    start_once velbrin >/dev/null
+    start_once empty_window >/dev/null # warm the caches once
+    start_once first_frame >/dev/null
     for _ in $(seq "$runs"); do
-        empty+=("$(start_once empty | awk '/^first_frame_ms/ { print $2 }')")
+        empty+=("$(start_once empty_window | awk '/^first_frame_ms/ { print $2 }')")
         local out
-        out=$(start_once velbrin)
+        out=$(start_once first_frame)
         program+=("$(awk '/^first_frame_ms/ { print $2 }' <<<"$out")")
         destination+=("$(awk '/^destination_ms/ { print $2 }' <<<"$out")")
         reached=$(sed -n 's/^destination_ms [0-9.]* //p' <<<"$out")

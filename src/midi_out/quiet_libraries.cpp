@@ -1,7 +1,6 @@
 #include "midi_out/quiet_libraries.h"
 
 #include <alsa/asoundlib.h>
-#include <fluidsynth.h>
 #include <jack/jack.h>
 
 #include <cstdlib>
@@ -16,8 +15,6 @@ void ignoreJackMessage(const char *) {}
 
 void ignoreAlsaError(const char *, int, const char *, int, const char *, ...) {}
 
-void ignoreFluidMessage(int, const char *, void *) {}
-
 } // namespace
 
 void quietAudioLibraries()
@@ -29,9 +26,6 @@ void quietAudioLibraries()
         jack_set_error_function(ignoreJackMessage);
         jack_set_info_function(ignoreJackMessage);
         snd_lib_error_set_handler(ignoreAlsaError);
-        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
-            fluid_set_log_function(level, ignoreFluidMessage, nullptr);
-        }
     });
 }
 

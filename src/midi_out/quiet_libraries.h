@@ -2,8 +2,9 @@
 
 namespace velbrin {
 
-// Keeps libjack, ALSA and FluidSynth from printing to the terminal and libjack from starting a
-// JACK server of its own. Runs once per process; call it before any of them is touched.
+// Keeps libjack and ALSA from printing to the terminal and libjack from starting a JACK server
+// of its own (FluidSynth is silenced as it loads). Runs once per process; call it before any of
+// them is touched.
 void quietAudioLibraries();
 
 } // namespace velbrin
