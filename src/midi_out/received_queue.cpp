@@ -5,7 +5,9 @@
 namespace velbrin {
 
 ReceivedQueue::ReceivedQueue(std::size_t capacity)
-    : m_slots(std::make_unique<ChannelMessage[]>(std::bit_ceil(capacity))),
+    // Left unwritten: a slot is read only after the writer filled it, and untouched slots take
+    // no memory, so making the queue costs the window's start-up nothing.
+    : m_slots(std::make_unique_for_overwrite<ChannelMessage[]>(std::bit_ceil(capacity))),
       m_mask(std::bit_ceil(capacity) - 1)
 {
 }

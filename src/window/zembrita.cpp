@@ -16,8 +16,6 @@ ZEMBRITA::ZEMBRITA(PortOpener openPort, QWidget *parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       m_openPort(std::move(openPort))
 {
-    // The icon lives in the window library's resources, which a static library must load.
-    Q_INIT_RESOURCE(velbrin);
     if (!m_openPort) {
         m_openPort = &ZEMBRITA::openDefaultOutput;
     }

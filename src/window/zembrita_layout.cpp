@@ -4,6 +4,10 @@
 #include "window/zembrita.h"
 
 #include <QIcon>
+#include <QPixmap>
+
+// velbrin_icon, the XPM that is also installed as the desktop's icon for the program.
+#include "velbrin.xpm"
 
 namespace {
 
@@ -35,7 +39,9 @@ ScrollBar *makeScrollBar(QWidget *parent, const QString &name, Qt::Orientation o
 void ZEMBRITA::buildControls()
 {
     setWindowTitle(QStringLiteral("Velbrin"));
-    setWindowIcon(QIcon(QStringLiteral(":/velbrin/velbrin.xpm")));
+    // Read straight from the compiled-in XPM: an icon read from a file makes Qt load every
+    // image format plugin to find its reader, which held up the first frame.
+    setWindowIcon(QIcon(QPixmap(velbrin_icon)));
     setFixedSize(756, 527);
     applyBackground(this, kWindowGrey);
     setFont(controlFont(FontChoice::Default));

@@ -39,8 +39,7 @@ void LayoutTest::windowIsFixedAtItsClientSize()
     QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(window.palette().color(QPalette::Window), QColor(224, 224, 224));
-    QVERIFY(!window.windowIcon().isNull());
-    QCOMPARE(QImage(QStringLiteral(":/velbrin/velbrin.xpm")).size(), QSize(32, 32));
+    QCOMPARE(window.windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
 }
 
 void LayoutTest::controlBoxesAndCaptions_data()
