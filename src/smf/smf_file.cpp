@@ -2,6 +2,7 @@
 
 #include "smf/import_memory.h"
 #include "smf/mapped_file.h"
+#include "smf/truncation_guard.h"
 
 #include <new>
 
@@ -25,10 +26,20 @@ ReadCheckpoint passCheckpoint(const MappedFile &file, const ImportProgress &prog
     };
 }
 
+// What the reader made of zeros where a file cut short under it used to be is not the file.
+SmfFailure cutShortFailure()
+{
+    return SmfFailure{SmfFailureKind::CannotRead, "it was cut short while it was read", {}};
+}
+
 SmfReadResult readMapped(const MappedFile &file, const ImportProgress &progress)
 {
     const std::uint64_t fileBytes = file.bytes().size();
+    const TruncationGuard guard(file.bytes());
     SmfMeasureResult measured = measureSmf(file.bytes(), passCheckpoint(file, progress, 0));
+    if (guard.cutShort()) {
+        return cutShortFailure();
+    }
     if (auto *failure = std::get_if<SmfFailure>(&measured)) {
         return std::move(*failure);
     }
@@ -37,7 +48,12 @@ SmfReadResult readMapped(const MappedFile &file, const ImportProgress &progress)
         return SmfFailure{SmfFailureKind::TooLarge, {}, *shortfall};
     }
     try {
-        return readSmf(file.bytes(), passCheckpoint(file, progress, 1), content.lines);
+        SmfReadResult read =
+            readSmf(file.bytes(), passCheckpoint(file, progress, 1), content.lines);
+        if (guard.cutShort()) {
+            return cutShortFailure();
+        }
+        return read;
     } catch (const std::bad_alloc &) {
         // The system gave less than it announced (another program took it meanwhile).
         MemoryShortfall shortfall{fileBytes, content.lines, importStoreBytes(content),

@@ -1,10 +1,19 @@
 #include "smf/mapped_file.h"
 #include "smf/smf_file.h"
+#include "smf/smf_text.h"
+#include "smf/truncation_guard.h"
 
+#include "case_name.h"
 #include "hex_bytes.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace velbrin {
 namespace {
@@ -68,6 +77,80 @@ TEST(ImportSmfFile, ReadsAFileFromDisk)
     const SmfReadResult missing = importSmfFile(dir.path() / "gone.mid");
     ASSERT_TRUE(std::holds_alternative<SmfFailure>(missing));
     EXPECT_EQ(std::get<SmfFailure>(missing).kind, SmfFailureKind::CannotOpen);
+}
+
+// A format 0 file of one track with `notes` Note On events, four bytes each.
+std::vector<std::uint8_t> manyNotes(std::size_t notes)
+{
+    std::vector<std::uint8_t> bytes =
+        test::hexBytes("4D546864 00000006 0000 0001 0060 4D54726B 00000000");
+    const std::size_t trackStart = bytes.size();
+    for (std::size_t i = 0; i < notes; ++i) {
+        bytes.insert(bytes.end(), {0x00, 0x90, 0x3C, 0x64});
+    }
+    bytes.insert(bytes.end(), {0x00, 0xFF, 0x2F, 0x00});
+    const std::size_t length = bytes.size() - trackStart;
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[trackStart - 4 + i] = static_cast<std::uint8_t>(length >> (8 * (3 - i)));
+    }
+    return bytes;
+}
+
+// Another program cuts the file short while it is imported: first while the events are
+// counted, then while they are read. The import says so instead of ending the program.
+struct CutCase
+{
+    std::string name;
+    int pass; // 0 counting, 1 reading
+};
+
+class CutShortWhileImported : public testing::TestWithParam<CutCase>
+{
+};
+
+TEST_P(CutShortWhileImported, IsAReadFailureNotACrash)
+{
+    test::TempDir dir;
+    const auto path = dir.write("long.mid", manyNotes(400000)); // 1.6 MB, six checkpoints a pass
+    const int cutInPass = GetParam().pass;
+    bool cut = false;
+    const SmfReadResult read = importSmfFile(path, [&](std::uint64_t done, std::uint64_t total) {
+        if (!cut && done >= static_cast<std::uint64_t>(cutInPass) * total / 2) {
+            std::filesystem::resize_file(path, 4096);
+            cut = true;
+        }
+        return true;
+    });
+    ASSERT_TRUE(cut);
+    ASSERT_TRUE(std::holds_alternative<SmfFailure>(read));
+    EXPECT_EQ(std::get<SmfFailure>(read).kind, SmfFailureKind::CannotRead);
+    EXPECT_EQ(failureMessage(std::get<SmfFailure>(read)),
+              "The file could not be read: it was cut short while it was read.");
+
+    // The file as it now is imports as any damaged file does.
+    EXPECT_TRUE(std::holds_alternative<SmfImport>(importSmfFile(path)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, CutShortWhileImported,
+                         testing::Values(CutCase{"WhileCounting", 0}, CutCase{"WhileReading", 1}),
+                         test::CaseName{});
+
+TEST(TruncationGuardDeathTest, BusErrorsOutsideWatchedMappingsStillEndTheProgram)
+{
+    test::TempDir dir;
+    const auto watchedPath = dir.write("watched.bin", std::vector<std::uint8_t>(8192, 1));
+    const auto otherPath = dir.write("other.bin", std::vector<std::uint8_t>(8192, 1));
+    EXPECT_DEATH(
+        {
+            auto watchedFile = mapFile(watchedPath);
+            const TruncationGuard guard(std::get<MappedFile>(watchedFile).bytes());
+            const int fd = open(otherPath.c_str(), O_RDONLY);
+            auto *other = static_cast<volatile const std::uint8_t *>(
+                mmap(nullptr, 8192, PROT_READ, MAP_PRIVATE, fd, 0));
+            std::filesystem::resize_file(otherPath, 0);
+            std::fprintf(stderr, "%d\n", other[4096]);
+        },
+        "");
 }
 
 } // namespace
