@@ -1,3 +1,4 @@
+#include "bytes.h"
 #include "case_name.h"
 #include "jack_midi_receiver.h"
 #include "jack_test_server.h"
@@ -13,11 +14,10 @@ namespace velbrin {
 namespace {
 
 using namespace std::chrono_literals;
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
 
-constexpr auto kArrival = 5s;
-// Time given to bytes that must not come, after the expected ones have.
-constexpr auto kStragglers = 200ms;
+using test::kArrival;
+using test::kStragglers;
 
 // The program's output against a JACK server of the test's own with a receiving client.
 class JackOutputTest : public testing::Test

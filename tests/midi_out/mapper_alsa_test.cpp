@@ -1,3 +1,4 @@
+#include "bytes.h"
 #include "midi_out/midi_mapper.h"
 
 #include <alsa/asoundlib.h>
@@ -14,7 +15,7 @@ namespace velbrin {
 namespace {
 
 using namespace std::chrono_literals;
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
 
 const Bytes kNoteOn{0x90, 0x3C, 0x64};
 

@@ -1,3 +1,4 @@
+#include "bytes.h"
 #include "child_process.h"
 #include "jack_midi_receiver.h"
 #include "jack_test_server.h"
@@ -19,11 +20,10 @@ namespace velbrin {
 namespace {
 
 using namespace std::chrono_literals;
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
 
-constexpr auto kArrival = 5s;
-// Time given to bytes that must not come, after the expected ones have.
-constexpr auto kStragglers = 200ms;
+using test::kArrival;
+using test::kStragglers;
 const Bytes kNoteOn{0x90, 0x3C, 0x64};
 const std::string kOwnOutput = std::string(kClientName) + ":" + kOutputPortName;
 

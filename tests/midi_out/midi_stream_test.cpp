@@ -1,3 +1,4 @@
+#include "bytes.h"
 #include "case_name.h"
 #include "midi_out/midi_stream.h"
 
@@ -9,7 +10,7 @@
 namespace velbrin {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
 
 struct SplitCase
 {

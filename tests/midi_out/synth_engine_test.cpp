@@ -1,3 +1,4 @@
+#include "bytes.h"
 #include "case_name.h"
 #include "midi_out/synth_engine.h"
 
@@ -11,7 +12,7 @@
 namespace velbrin {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
 
 const Bytes kNoteOn60{0x90, 0x3C, 0x64};
 // Middle C, MIDI key 60: nine semitones below A 440.

@@ -11,6 +11,12 @@
 
 namespace velbrin::test {
 
+// How long a test waits for bytes that should arrive at a receiver: far more than any
+// loaded machine needs, and spent only when they do not come.
+inline constexpr std::chrono::milliseconds kArrival{5000};
+// Time given to bytes that must not come, after the expected ones have.
+inline constexpr std::chrono::milliseconds kStragglers{200};
+
 // A real JACK client with one MIDI input port that keeps every event it receives, byte for
 // byte, one event per message. Opens on the server JACK_DEFAULT_SERVER names (a
 // JackTestServer sets it), never starting one.

@@ -1,3 +1,4 @@
+#include "bytes.h"
 #include "case_name.h"
 #include "jack_midi_receiver.h"
 #include "jack_test_server.h"
@@ -13,7 +14,7 @@ namespace velbrin {
 namespace {
 
 using namespace std::chrono_literals;
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
 
 struct SysExCase
 {

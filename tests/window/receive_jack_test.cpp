@@ -21,8 +21,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Time given to messages that must not come, after everything expected has.
-constexpr auto kStragglers = 300ms;
+// Time given to messages that must not come, after everything expected has: longer than a
+// receiver's kStragglers, since the window takes received messages in on a timer.
+constexpr auto kLogStragglers = 300ms;
 
 QString line(const char *label, int status, int data1, int data2, int channel)
 {
@@ -147,7 +148,7 @@ void ReceiveJackTest::receivedMessagesAreLoggedAndShownAndNotSent()
     QVERIFY(w.Source->toolTip().contains(QStringLiteral("\n0 other messages")));
 
     // Nothing received went out.
-    QVERIFY(m_peer.waitForMessages(1, kStragglers).empty());
+    QVERIFY(m_peer.waitForMessages(1, kLogStragglers).empty());
 
     // A received entry is sent again when clicked, as any entry is.
     QVERIFY(m_keyboard.send({0x80, 60, 64}));
@@ -174,13 +175,13 @@ void ReceiveJackTest::ownOutputIntoOwnInputMakesNoLoop()
     jack_port_t *input = jack_port_by_name(router, ownPort(velbrin::kInputPortName).c_str());
     QVERIFY(input != nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(jack_port_connected(input), 1, 5000); // the keyboard's alone
-    QTest::qWait(static_cast<int>(kStragglers.count()));
+    QTest::qWait(static_cast<int>(kLogStragglers.count()));
     jack_client_close(router);
 
     QCOMPARE(connected, 0);
     QCOMPARE(w.List1->count(), 1);
     QCOMPARE(w.List1->itemText(0), line("Note ON", 144, 60, 100, 1));
-    QCOMPARE(m_peer.waitForMessages(2, kStragglers).size(), std::size_t(1));
+    QCOMPARE(m_peer.waitForMessages(2, kLogStragglers).size(), std::size_t(1));
     QCOMPARE(sent[0], (Bytes{0x90, 60, 100}));
 }
 
