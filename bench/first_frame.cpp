@@ -3,6 +3,7 @@
 // too. run_startup_bench.sh sets it beside empty_window.
 #include "first_frame_probe.h"
 #include "midi_out/midi_mapper.h"
+#include "window/font_warmup.h"
 #include "window/zembrita.h"
 
 #include <QApplication>
@@ -11,9 +12,11 @@
 
 int main(int argc, char *argv[])
 {
+    FontWarmup fonts;
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
+    fonts.wait();
     ZEMBRITA window;
     bench::FirstFrameProbe probe([&window] {
         // Then wait for the mapper's start-up choice, without holding up the window.

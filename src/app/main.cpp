@@ -1,4 +1,5 @@
 #include "app/display_check.h"
+#include "window/font_warmup.h"
 #include "window/zembrita.h"
 
 #include <QApplication>
@@ -14,9 +15,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "velbrin: %s\n", reason->c_str());
         return 1;
     }
+    FontWarmup fonts;
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
+    fonts.wait();
     ZEMBRITA window;
     window.Form_Load();
     const QRect screen = window.screen()->availableGeometry();

@@ -38,6 +38,7 @@ MidiMapper::MidiMapper(StartupChoice startup)
     m_destinations = {kSynthesizer, kNowhere};
     m_currentSource = {SourceKind::AllHardware, kAllHardwareName, kAllHardwareText, false};
     m_sources = {m_currentSource, {SourceKind::None, kNoSourceName, kNoSourceText, false}};
+    m_released = !startup.held;
     m_thread = std::thread([this, startup = std::move(startup)] { run(startup); });
 }
 
@@ -55,8 +56,24 @@ MidiMapper::~MidiMapper()
     m_alsa.reset();
 }
 
+void MidiMapper::release()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+    }
+    m_wake.notify_all();
+}
+
 void MidiMapper::run(StartupChoice startup)
 {
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_released || m_stopping; });
+        if (m_stopping) {
+            return;
+        }
+    }
     refreshClients();
     refreshDestinations();
     refreshSources();
@@ -185,6 +202,7 @@ void MidiMapper::pickAtStartup(const StartupChoice &startup)
 
 MidiResult MidiMapper::waitForStartup()
 {
+    release();
     std::unique_lock lock(m_mutex);
     m_wake.wait(lock, [this] { return m_startupResult.has_value(); });
     return *m_startupResult;

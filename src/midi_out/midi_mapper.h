@@ -30,6 +30,10 @@ struct StartupChoice
     // When set, only the first destination of this kind is taken (the default order is
     // skipped): a caller that wants one particular kind of output.
     std::optional<DestinationKind> onlyKind;
+    // When set, the thread opens nothing until release(): loading the synthesizer and
+    // scanning the ports compete for the processor and the library loader with whatever the
+    // caller does first, a window drawing its first frame.
+    bool held = false;
 };
 
 // The program's MIDI mapper, the part of the system that Linux lacks: it owns the program's
@@ -61,9 +65,11 @@ public:
     MidiMapper(const MidiMapper &) = delete;
     MidiMapper &operator=(const MidiMapper &) = delete;
 
-    // Waits for the start-up choice. kMidiOk when a destination opened (or the user's
-    // remembered choice was "none"), kMidiNoOutputFound when none did, the built-in
-    // synthesizer included.
+    // Lets a mapper started held begin its work; harmless when it already has.
+    void release();
+    // Waits for the start-up choice, releasing a held mapper first. kMidiOk when a
+    // destination opened (or the user's remembered choice was "none"), kMidiNoOutputFound
+    // when none did, the built-in synthesizer included.
     MidiResult waitForStartup();
     // The start-up result once it is known.
     std::optional<MidiResult> startupResult() const;
@@ -142,8 +148,10 @@ private:
     Source m_currentSource;
     std::vector<Source> m_sourceLinks; // the sources the current choice connected
 
-    std::condition_variable m_wake; // the start-up result is in, or the thread must stop
+    // The thread may begin, the start-up result is in, or the thread must stop.
+    std::condition_variable m_wake;
     bool m_stopping = false;
+    bool m_released = true;
     std::atomic<std::uint64_t> m_changes = 0;
     std::thread m_thread;
 };

@@ -61,10 +61,18 @@ velbrin::MidiResult ZEMBRITA::openDefaultOutput(velbrin::MidiOutPort &port)
 {
     velbrin::StartupChoice startup;
     startup.remembered = programSettings().value(kDestinationKey).toString().toStdString();
+    startup.held = true; // until releaseMapper()
     velbrin::midiOutOpenMapper(port, startup);
     // Whether anything opens is known only once the mapper has looked: Destination_Refresh
     // reports it then.
     return velbrin::kMidiOk;
+}
+
+void ZEMBRITA::releaseMapper()
+{
+    if (velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort)) {
+        mapper->release();
+    }
 }
 
 void ZEMBRITA::Destination_Refresh()

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -95,6 +96,11 @@ bool ZEMBRITA::eventFilter(QObject *watched, QEvent *event)
 
 void ZEMBRITA::paintEvent(QPaintEvent *)
 {
+    if (!m_firstFramePainted) {
+        m_firstFramePainted = true;
+        // Queued behind this paint, the controls' and the flush that puts the frame out.
+        QTimer::singleShot(0, this, &ZEMBRITA::releaseMapper);
+    }
     QPainter painter(this);
     painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
     painter.setBrush(Qt::NoBrush);

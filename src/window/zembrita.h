@@ -190,9 +190,12 @@ private:
     void SendSysEx();
 
     // --- Where the messages go. ---
-    // Opens the MIDI mapper with the destination the user chose last time; the start-up
-    // choice follows on the mapper's own thread.
+    // Opens the MIDI mapper with the destination the user chose last time, held until the
+    // window's first frame is out; the start-up choice follows on the mapper's own thread.
     static velbrin::MidiResult openDefaultOutput(velbrin::MidiOutPort &port);
+    // Lets the mapper begin: loading the synthesizer and scanning the ports while the first
+    // frame is drawn would hold it up on a machine with few cores.
+    void releaseMapper();
     // The user chose the destination at `index` of the control.
     void Destination_Click(int index);
     // Brings the control up to date with the mapper when something changed; reports a
@@ -231,6 +234,7 @@ private:
     std::uint64_t m_destinationChanges = 0; // the mapper's change count the control shows
     bool m_destinationShown = false;        // the control has shown the mapper at all
     bool m_startupReported = false;
+    bool m_firstFramePainted = false;
     std::string m_destinationFailure; // why the last choice did not open
     LogListModel *m_logModel = nullptr;
     std::vector<velbrin::ChannelMessage> m_received;               // one tick's arrivals

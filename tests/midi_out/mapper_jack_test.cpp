@@ -119,6 +119,26 @@ TEST_F(MapperJackTest, StartupTakesTheRememberedChoice)
     EXPECT_TRUE(second.waitForConnections(1, kArrival));
 }
 
+TEST_F(MapperJackTest, HeldMapperOpensNothingUntilReleased)
+{
+    StartupChoice held;
+    held.held = true;
+    // One that is never released still stops when closed.
+    std::make_unique<MidiMapper>(held).reset();
+
+    mapper = std::make_unique<MidiMapper>(held);
+    std::this_thread::sleep_for(kStragglers);
+    EXPECT_FALSE(mapper->startupResult());
+    EXPECT_FALSE(server.listsPort(kOwnOutput));
+    EXPECT_EQ(first.connectionCount(), 0);
+
+    mapper->release();
+    ASSERT_TRUE(waitUntil([&] { return mapper->startupResult().has_value(); }));
+    EXPECT_EQ(*mapper->startupResult(), kMidiOk);
+    EXPECT_TRUE(first.waitForConnections(1, kArrival));
+    EXPECT_TRUE(server.listsPort(kOwnOutput));
+}
+
 TEST_F(MapperJackTest, ChosenSecondClientAloneReceivesTheMessage)
 {
     ASSERT_NO_FATAL_FAILURE(startMapper({firstPort, {}}));

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void sitsInTheBlankSpaceUnderTest();
+    void portsAreOpenedOnlyOnceTheWindowIsOnScreen();
     void chosenWithTheMouseTestReachesThatClientOnly();
     void rememberedChoiceIsTakenAtTheNextStart();
     void clientThatQuitsShowsAsGone();
@@ -109,6 +110,24 @@ void DestinationJackTest::sitsInTheBlankSpaceUnderTest()
     QVERIFY(box.left() >= window.TestButton->geometry().left());
     QVERIFY(box.right() <= window.Command5->geometry().right());
     QCOMPARE(window.size(), QSize(756, 527));
+}
+
+void DestinationJackTest::portsAreOpenedOnlyOnceTheWindowIsOnScreen()
+{
+    ZEMBRITA window;
+    window.Form_Load();
+    const auto connections = [this] {
+        return m_first.connectionCount() + m_second.connectionCount();
+    };
+    QTest::qWait(300);
+    QCOMPARE(connections(), 0);
+    QCOMPARE(window.Destination->currentText(), QStringLiteral("nowhere"));
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE_WITH_TIMEOUT(connections(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Destination->currentText().endsWith(QStringLiteral(":in")),
+                             5000);
 }
 
 void DestinationJackTest::chosenWithTheMouseTestReachesThatClientOnly()

@@ -34,7 +34,8 @@ void EndToEndJackTest::testAndSysexReachTheClient()
         QVERIFY(window.midiOutPort().handle != nullptr);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(receiver.waitForConnections(1, 5s));
+        // The mapper opens its ports once the window's first frame is out, from the event loop.
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.connectionCount(), 1, 5000);
 
         QTest::mouseClick(window.TestButton, Qt::LeftButton);
         QTest::mouseClick(window.Panic, Qt::LeftButton);

@@ -71,7 +71,8 @@ void ReceiveJackTest::init()
     m_window->Form_Load();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    QVERIFY(m_peer.waitForConnections(1, 5s));
+    // The mapper opens its ports once the window's first frame is out, from the event loop.
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer.connectionCount(), 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(m_keyboard.connectionCount(), 1, 5000);
 }
 

@@ -2,9 +2,14 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+
 namespace {
 // Narrower than this a face stops reading as itself.
 constexpr int kNarrowestStretch = 70;
+// How far above the proportional stretch the search starts: advances are rounded to whole
+// pixels, so a stretch a step or two wider than the proportion may still fit.
+constexpr int kStretchHeadroom = 2;
 } // namespace
 
 int captionRoom(const QLabel *label)
@@ -20,7 +25,17 @@ int captionRoom(const QLabel *label)
 
 QFont fittedFont(QFont font, const QString &text, int room)
 {
-    for (int stretch = QFont::Unstretched; stretch >= kNarrowestStretch; --stretch) {
+    // Text that fits keeps its font untouched: a font with its stretch set is another font to
+    // load and draw, even at the normal width.
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    if (width <= room) {
+        return font;
+    }
+    // Advances shrink about in proportion to the stretch: start a little above the proportional
+    // width and narrow from there, so the widest stretch that fits is found in a few tries.
+    const int estimate = QFont::Unstretched * room / width + kStretchHeadroom;
+    for (int stretch = std::clamp(estimate, kNarrowestStretch, int(QFont::Unstretched) - 1);
+         stretch >= kNarrowestStretch; --stretch) {
         font.setStretch(stretch);
         if (QFontMetrics(font).horizontalAdvance(text) <= room) {
             break;
