@@ -43,7 +43,7 @@ void ZEMBRITA::Form_Load()
     if (rc != velbrin::kMidiOk) {
         showNotice(this, QStringLiteral("Couldn't open midi out, rc = %1").arg(rc));
     }
-    Destination_Refresh();
+    // The control shows "nowhere" until the mapper, held until the first frame, has looked.
     m_destinationWatch->start();
 
     for (int i = 0; i < 8; ++i) {

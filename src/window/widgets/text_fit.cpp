@@ -1,5 +1,6 @@
 #include "window/widgets/text_fit.h"
 
+#include <QCache>
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -10,20 +11,10 @@ constexpr int kNarrowestStretch = 70;
 // How far above the proportional stretch the search starts: advances are rounded to whole
 // pixels, so a stretch a step or two wider than the proportion may still fit.
 constexpr int kStretchHeadroom = 2;
-} // namespace
+// Enough for every caption of the window and the entries of a few screens of lists.
+constexpr int kRecentAnswers = 512;
 
-int captionRoom(const QLabel *label)
-{
-    int room = label->contentsRect().width() - 2 * label->margin();
-    const bool sideAligned = !(label->alignment() & Qt::AlignHCenter);
-    if (sideAligned && label->frameWidth() > 0) {
-        room -= label->indent() >= 0 ? label->indent()
-                                     : label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
-    }
-    return room;
-}
-
-QFont fittedFont(QFont font, const QString &text, int room)
+QFont narrowestFitting(QFont font, const QString &text, int room)
 {
     // Text that fits keeps its font untouched: a font with its stretch set is another font to
     // load and draw, even at the normal width.
@@ -44,7 +35,36 @@ QFont fittedFont(QFont font, const QString &text, int room)
     return font;
 }
 
+} // namespace
+
+int captionRoom(const QLabel *label)
+{
+    int room = label->contentsRect().width() - 2 * label->margin();
+    const bool sideAligned = !(label->alignment() & Qt::AlignHCenter);
+    if (sideAligned && label->frameWidth() > 0) {
+        room -= label->indent() >= 0 ? label->indent()
+                                     : label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    }
+    return room;
+}
+
+QFont fittedFont(QFont font, const QString &text, int room)
+{
+    // Rows of bit labels and list entries painted again ask the same question many times, and
+    // each answer lays the text out: keep the recent answers.
+    static QCache<QString, QFont> recent(kRecentAnswers);
+    const QString key = font.key() + QChar(0) + QString::number(room) + QChar(0) + text;
+    if (const QFont *known = recent.object(key)) {
+        return *known;
+    }
+    const QFont fitted = narrowestFitting(std::move(font), text, room);
+    recent.insert(key, new QFont(fitted));
+    return fitted;
+}
+
 void fitCaption(QLabel *label)
 {
-    label->setFont(fittedFont(label->font(), label->text(), captionRoom(label)));
+    if (!label->text().isEmpty()) {
+        label->setFont(fittedFont(label->font(), label->text(), captionRoom(label)));
+    }
 }
