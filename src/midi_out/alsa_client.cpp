@@ -1,12 +1,12 @@
 #include "midi_out/alsa_client.h"
 
+#include "midi_out/alsa_library.h"
 #include "midi_out/client_names.h"
 #include "midi_out/quiet_libraries.h"
 
-#include <alsa/asoundlib.h>
-
 #include <poll.h>
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -31,6 +31,61 @@ constexpr unsigned int kReadable = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS
 // How long the reader waits for input before it looks whether the client is closing.
 constexpr int kReaderWakeMs = 100;
 
+// Only a client that opened calls these, and it opens only when the library is there.
+const AlsaLibrary &alsa()
+{
+    return *alsaLibrary();
+}
+
+// ALSA's info records take their size from the library; each lives as long as its owner.
+template <typename Record> using AlsaRecord = std::unique_ptr<Record, void (*)(Record *)>;
+
+// A new record, or an empty one when there is no memory for it.
+template <typename Record>
+AlsaRecord<Record> newRecord(int (*make)(Record **), void (*release)(Record *))
+{
+    Record *record = nullptr;
+    return {make(&record) == 0 ? record : nullptr, release};
+}
+
+// Calls `visit(clientName, port)` for every port of the other clients but ALSA's own.
+template <typename Visit> void forEachOtherPort(snd_seq_t *sequencer, Visit visit)
+{
+    const int self = alsa().snd_seq_client_id(sequencer);
+    const AlsaRecord<snd_seq_client_info_t> client =
+        newRecord(alsa().snd_seq_client_info_malloc, alsa().snd_seq_client_info_free);
+    const AlsaRecord<snd_seq_port_info_t> port =
+        newRecord(alsa().snd_seq_port_info_malloc, alsa().snd_seq_port_info_free);
+    if (!client || !port) {
+        return;
+    }
+    alsa().snd_seq_client_info_set_client(client.get(), -1);
+    while (alsa().snd_seq_query_next_client(sequencer, client.get()) >= 0) {
+        const int id = alsa().snd_seq_client_info_get_client(client.get());
+        if (id == self || id == kSystemClient) {
+            continue;
+        }
+        alsa().snd_seq_port_info_set_client(port.get(), id);
+        alsa().snd_seq_port_info_set_port(port.get(), -1);
+        while (alsa().snd_seq_query_next_port(sequencer, port.get()) >= 0) {
+            visit(std::string(alsa().snd_seq_client_info_get_name(client.get())), port.get());
+        }
+    }
+}
+
+// Whether the port `sender` is subscribed to the port `dest`.
+bool subscribed(snd_seq_t *sequencer, const snd_seq_addr_t &sender, const snd_seq_addr_t &dest)
+{
+    const AlsaRecord<snd_seq_port_subscribe_t> subscription =
+        newRecord(alsa().snd_seq_port_subscribe_malloc, alsa().snd_seq_port_subscribe_free);
+    if (!subscription) {
+        return false;
+    }
+    alsa().snd_seq_port_subscribe_set_sender(subscription.get(), &sender);
+    alsa().snd_seq_port_subscribe_set_dest(subscription.get(), &dest);
+    return alsa().snd_seq_get_port_subscription(sequencer, subscription.get()) == 0;
+}
+
 // A readable port of another client, with its address.
 struct FoundSource
 {
@@ -42,34 +97,20 @@ struct FoundSource
 std::vector<FoundSource> readablePorts(snd_seq_t *sequencer)
 {
     std::vector<FoundSource> found;
-    const int self = snd_seq_client_id(sequencer);
-    snd_seq_client_info_t *client = nullptr;
-    snd_seq_port_info_t *port = nullptr;
-    snd_seq_client_info_alloca(&client);
-    snd_seq_port_info_alloca(&port);
-    snd_seq_client_info_set_client(client, -1);
-    while (snd_seq_query_next_client(sequencer, client) >= 0) {
-        const int id = snd_seq_client_info_get_client(client);
-        if (id == self || id == kSystemClient) {
-            continue;
-        }
-        snd_seq_port_info_set_client(port, id);
-        snd_seq_port_info_set_port(port, -1);
-        while (snd_seq_query_next_port(sequencer, port) >= 0) {
-            const unsigned int caps = snd_seq_port_info_get_capability(port);
+    forEachOtherPort(
+        sequencer, [&](const std::string &clientName, const snd_seq_port_info_t *port) {
+            const unsigned int caps = alsa().snd_seq_port_info_get_capability(port);
             if ((caps & kReadable) != kReadable || (caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0) {
-                continue;
+                return;
             }
-            const std::string clientName = snd_seq_client_info_get_name(client);
-            const std::string portName = snd_seq_port_info_get_name(port);
+            const std::string portName = alsa().snd_seq_port_info_get_name(port);
             const bool hardware =
-                (snd_seq_port_info_get_type(port) & SND_SEQ_PORT_TYPE_HARDWARE) != 0;
+                (alsa().snd_seq_port_info_get_type(port) & SND_SEQ_PORT_TYPE_HARDWARE) != 0;
             found.push_back(
                 {{SourceKind::AlsaPort, std::string(kAlsaPrefix) + clientName + ":" + portName,
                   portName, hardware},
-                 *snd_seq_port_info_get_addr(port)});
-        }
-    }
+                 *alsa().snd_seq_port_info_get_addr(port)});
+        });
     return found;
 }
 
@@ -96,35 +137,21 @@ std::vector<FoundPort> writablePorts(snd_seq_t *sequencer)
 {
     std::vector<FoundPort> found;
     std::vector<FoundPort> passThrough;
-    const int self = snd_seq_client_id(sequencer);
-    snd_seq_client_info_t *client = nullptr;
-    snd_seq_port_info_t *port = nullptr;
-    snd_seq_client_info_alloca(&client);
-    snd_seq_port_info_alloca(&port);
-    snd_seq_client_info_set_client(client, -1);
-    while (snd_seq_query_next_client(sequencer, client) >= 0) {
-        const int id = snd_seq_client_info_get_client(client);
-        if (id == self || id == kSystemClient) {
-            continue;
+    forEachOtherPort(sequencer, [&](const std::string &clientName,
+                                    const snd_seq_port_info_t *port) {
+        const unsigned int caps = alsa().snd_seq_port_info_get_capability(port);
+        if ((caps & kWritable) != kWritable || (caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0) {
+            return;
         }
-        snd_seq_port_info_set_client(port, id);
-        snd_seq_port_info_set_port(port, -1);
-        while (snd_seq_query_next_port(sequencer, port) >= 0) {
-            const unsigned int caps = snd_seq_port_info_get_capability(port);
-            if ((caps & kWritable) != kWritable || (caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0) {
-                continue;
-            }
-            const std::string clientName = snd_seq_client_info_get_name(client);
-            const std::string portName = snd_seq_port_info_get_name(port);
-            const bool synthesizer = (snd_seq_port_info_get_type(port) & kSynthesizerTypes) != 0;
-            FoundPort entry{{DestinationKind::AlsaPort,
-                             std::string(kAlsaPrefix) + clientName + ":" + portName, portName,
-                             synthesizer},
-                            *snd_seq_port_info_get_addr(port)};
-            const bool loopBack = clientName.find(kPassThroughName) != std::string::npos;
-            (loopBack ? passThrough : found).push_back(std::move(entry));
-        }
-    }
+        const std::string portName = alsa().snd_seq_port_info_get_name(port);
+        const bool synthesizer = (alsa().snd_seq_port_info_get_type(port) & kSynthesizerTypes) != 0;
+        FoundPort entry{{DestinationKind::AlsaPort,
+                         std::string(kAlsaPrefix) + clientName + ":" + portName, portName,
+                         synthesizer},
+                        *alsa().snd_seq_port_info_get_addr(port)};
+        const bool loopBack = clientName.find(kPassThroughName) != std::string::npos;
+        (loopBack ? passThrough : found).push_back(std::move(entry));
+    });
     found.insert(found.end(), passThrough.begin(), passThrough.end());
     return found;
 }
@@ -144,6 +171,9 @@ std::optional<snd_seq_addr_t> addressOf(snd_seq_t *sequencer, const std::string 
 
 std::unique_ptr<AlsaClient> AlsaClient::open(ReceivedQueue &received)
 {
+    if (alsaLibrary() == nullptr) {
+        return nullptr;
+    }
     quietAudioLibraries();
     std::unique_ptr<AlsaClient> client(new AlsaClient(received));
     if (!client->start()) {
@@ -154,46 +184,46 @@ std::unique_ptr<AlsaClient> AlsaClient::open(ReceivedQueue &received)
 
 bool AlsaClient::start()
 {
-    if (snd_seq_open(&m_sequencer, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
+    if (alsa().snd_seq_open(&m_sequencer, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
         m_sequencer = nullptr;
         return false;
     }
-    snd_seq_set_client_name(m_sequencer, kClientName);
-    m_port = snd_seq_create_simple_port(
+    alsa().snd_seq_set_client_name(m_sequencer, kClientName);
+    m_port = alsa().snd_seq_create_simple_port(
         m_sequencer, kOutputPortName, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
         SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-    m_input = snd_seq_create_simple_port(
+    m_input = alsa().snd_seq_create_simple_port(
         m_sequencer, kInputPortName, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
         SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-    if (m_port < 0 || m_input < 0 || snd_midi_event_new(kEncoderBytes, &m_encoder) != 0 ||
-        snd_midi_event_new(kEncoderBytes, &m_decoder) != 0) {
+    if (m_port < 0 || m_input < 0 || alsa().snd_midi_event_new(kEncoderBytes, &m_encoder) != 0 ||
+        alsa().snd_midi_event_new(kEncoderBytes, &m_decoder) != 0) {
         return false;
     }
     // Every decoded message carries its status: the reader resolves running status itself.
-    snd_midi_event_no_status(m_decoder, 1);
+    alsa().snd_midi_event_no_status(m_decoder, 1);
     m_reading = std::thread([this] { readInput(); });
     return true;
 }
 
 void AlsaClient::readInput()
 {
-    const int count = snd_seq_poll_descriptors_count(m_sequencer, POLLIN);
+    const int count = alsa().snd_seq_poll_descriptors_count(m_sequencer, POLLIN);
     std::vector<pollfd> descriptors(static_cast<std::size_t>(count > 0 ? count : 0));
-    snd_seq_poll_descriptors(m_sequencer, descriptors.data(),
-                             static_cast<unsigned int>(descriptors.size()), POLLIN);
-    const int self = snd_seq_client_id(m_sequencer);
+    alsa().snd_seq_poll_descriptors(m_sequencer, descriptors.data(),
+                                    static_cast<unsigned int>(descriptors.size()), POLLIN);
+    const int self = alsa().snd_seq_client_id(m_sequencer);
     std::uint8_t bytes[kEncoderBytes];
     while (!m_stopping.load(std::memory_order_acquire)) {
         if (poll(descriptors.data(), descriptors.size(), kReaderWakeMs) <= 0) {
             continue;
         }
         snd_seq_event_t *event = nullptr;
-        while (snd_seq_event_input(m_sequencer, &event) >= 0 && event != nullptr) {
+        while (alsa().snd_seq_event_input(m_sequencer, &event) >= 0 && event != nullptr) {
             // What the program's own output sent never counts as received.
             if (event->dest.port != m_input || event->source.client == self) {
                 continue;
             }
-            const long size = snd_midi_event_decode(m_decoder, bytes, sizeof bytes, event);
+            const long size = alsa().snd_midi_event_decode(m_decoder, bytes, sizeof bytes, event);
             const std::uint64_t leftOutBefore = m_reader.leftOut();
             for (long at = 0; at < size; ++at) {
                 if (const std::optional<ChannelMessage> message = m_reader.take(bytes[at])) {
@@ -214,25 +244,25 @@ AlsaClient::~AlsaClient()
         m_reading.join();
     }
     if (m_decoder != nullptr) {
-        snd_midi_event_free(m_decoder);
+        alsa().snd_midi_event_free(m_decoder);
     }
     if (m_encoder != nullptr) {
-        snd_midi_event_free(m_encoder);
+        alsa().snd_midi_event_free(m_encoder);
     }
     if (m_sequencer != nullptr) {
-        snd_seq_drain_output(m_sequencer);
-        snd_seq_close(m_sequencer);
+        alsa().snd_seq_drain_output(m_sequencer);
+        alsa().snd_seq_close(m_sequencer);
     }
 }
 
 MidiResult AlsaClient::write(std::span<const std::uint8_t> message)
 {
-    snd_midi_event_reset_encode(m_encoder);
+    alsa().snd_midi_event_reset_encode(m_encoder);
     snd_seq_event_t event;
     snd_seq_ev_clear(&event);
     for (std::size_t at = 0; at < message.size();) {
-        const long used = snd_midi_event_encode(m_encoder, message.data() + at,
-                                                static_cast<long>(message.size() - at), &event);
+        const long used = alsa().snd_midi_event_encode(
+            m_encoder, message.data() + at, static_cast<long>(message.size() - at), &event);
         if (used <= 0) {
             return kMidiSendFailed;
         }
@@ -244,7 +274,7 @@ MidiResult AlsaClient::write(std::span<const std::uint8_t> message)
     snd_seq_ev_set_source(&event, static_cast<unsigned char>(m_port));
     snd_seq_ev_set_subs(&event);
     snd_seq_ev_set_direct(&event);
-    return snd_seq_event_output_direct(m_sequencer, &event) >= 0 ? kMidiOk : kMidiSendFailed;
+    return alsa().snd_seq_event_output_direct(m_sequencer, &event) >= 0 ? kMidiOk : kMidiSendFailed;
 }
 
 std::vector<Destination> AlsaClient::destinations() const
@@ -262,14 +292,14 @@ bool AlsaClient::connect(const std::string &name)
     if (!address) {
         return false;
     }
-    snd_seq_connect_to(m_sequencer, m_port, address->client, address->port);
+    alsa().snd_seq_connect_to(m_sequencer, m_port, address->client, address->port);
     return connectedTo(name);
 }
 
 void AlsaClient::disconnect(const std::string &name)
 {
     if (const std::optional<snd_seq_addr_t> address = addressOf(m_sequencer, name)) {
-        snd_seq_disconnect_to(m_sequencer, m_port, address->client, address->port);
+        alsa().snd_seq_disconnect_to(m_sequencer, m_port, address->client, address->port);
     }
 }
 
@@ -279,18 +309,14 @@ bool AlsaClient::connectedTo(const std::string &name) const
     if (!address) {
         return false;
     }
-    snd_seq_port_subscribe_t *subscription = nullptr;
-    snd_seq_port_subscribe_alloca(&subscription);
-    snd_seq_addr_t sender{static_cast<unsigned char>(snd_seq_client_id(m_sequencer)),
-                          static_cast<unsigned char>(m_port)};
-    snd_seq_port_subscribe_set_sender(subscription, &sender);
-    snd_seq_port_subscribe_set_dest(subscription, &*address);
-    return snd_seq_get_port_subscription(m_sequencer, subscription) == 0;
+    const snd_seq_addr_t sender{static_cast<unsigned char>(alsa().snd_seq_client_id(m_sequencer)),
+                                static_cast<unsigned char>(m_port)};
+    return subscribed(m_sequencer, sender, *address);
 }
 
 int AlsaClient::clientId() const
 {
-    return snd_seq_client_id(m_sequencer);
+    return alsa().snd_seq_client_id(m_sequencer);
 }
 
 std::vector<Source> AlsaClient::sources() const
@@ -308,14 +334,14 @@ bool AlsaClient::connectSource(const std::string &name)
     if (!address) {
         return false;
     }
-    snd_seq_connect_from(m_sequencer, m_input, address->client, address->port);
+    alsa().snd_seq_connect_from(m_sequencer, m_input, address->client, address->port);
     return sourceConnectedTo(name);
 }
 
 void AlsaClient::disconnectSource(const std::string &name)
 {
     if (const std::optional<snd_seq_addr_t> address = sourceAddressOf(m_sequencer, name)) {
-        snd_seq_disconnect_from(m_sequencer, m_input, address->client, address->port);
+        alsa().snd_seq_disconnect_from(m_sequencer, m_input, address->client, address->port);
     }
 }
 
@@ -325,20 +351,17 @@ bool AlsaClient::sourceConnectedTo(const std::string &name) const
     if (!address) {
         return false;
     }
-    snd_seq_port_subscribe_t *subscription = nullptr;
-    snd_seq_port_subscribe_alloca(&subscription);
-    const snd_seq_addr_t input{static_cast<unsigned char>(snd_seq_client_id(m_sequencer)),
+    const snd_seq_addr_t input{static_cast<unsigned char>(alsa().snd_seq_client_id(m_sequencer)),
                                static_cast<unsigned char>(m_input)};
-    snd_seq_port_subscribe_set_sender(subscription, &*address);
-    snd_seq_port_subscribe_set_dest(subscription, &input);
-    return snd_seq_get_port_subscription(m_sequencer, subscription) == 0;
+    return subscribed(m_sequencer, *address, input);
 }
 
 void AlsaClient::refuseLoop()
 {
     // The input's own client is never offered as a source, so only a routing tool makes
     // this subscription; the reader drops what it brings until it is gone.
-    snd_seq_disconnect_from(m_sequencer, m_input, snd_seq_client_id(m_sequencer), m_port);
+    alsa().snd_seq_disconnect_from(m_sequencer, m_input, alsa().snd_seq_client_id(m_sequencer),
+                                   m_port);
 }
 
 } // namespace velbrin

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "midi_out/runtime_library.h"
+
 #include <fluidsynth.h>
 
 namespace velbrin {
@@ -35,9 +37,7 @@ namespace velbrin {
 // of its name.
 struct FluidLibrary
 {
-#define VELBRIN_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
-    VELBRIN_FLUID_FUNCTIONS(VELBRIN_FLUID_MEMBER)
-#undef VELBRIN_FLUID_MEMBER
+    VELBRIN_FLUID_FUNCTIONS(VELBRIN_LIBRARY_MEMBER)
 };
 
 // The library, loaded and silenced on the first call from any thread; nullptr when it cannot

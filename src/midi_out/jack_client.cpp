@@ -1,9 +1,8 @@
 #include "midi_out/jack_client.h"
 
 #include "midi_out/client_names.h"
+#include "midi_out/jack_library.h"
 #include "midi_out/quiet_libraries.h"
-
-#include <jack/midiport.h>
 
 #include <cerrno>
 #include <chrono>
@@ -25,6 +24,12 @@ constexpr auto kConnectLimit = 100ms;
 
 constexpr std::string_view kJackPrefix = "jack:";
 
+// Only a client that opened calls these, and it opens only when the library is there.
+const JackLibrary &jack()
+{
+    return *jackLibrary();
+}
+
 } // namespace
 
 std::string jackDestinationName(const std::string &portName)
@@ -34,6 +39,9 @@ std::string jackDestinationName(const std::string &portName)
 
 std::unique_ptr<JackClient> JackClient::open(ReceivedQueue &received)
 {
+    if (jackLibrary() == nullptr) {
+        return nullptr;
+    }
     quietAudioLibraries();
     std::unique_ptr<JackClient> client(new JackClient(received));
     if (!client->start()) {
@@ -45,24 +53,24 @@ std::unique_ptr<JackClient> JackClient::open(ReceivedQueue &received)
 bool JackClient::start()
 {
     jack_status_t status{};
-    m_client = jack_client_open(kClientName, JackNoStartServer, &status);
+    m_client = jack().jack_client_open(kClientName, JackNoStartServer, &status);
     if (m_client == nullptr) {
         return false;
     }
-    m_queue = jack_ringbuffer_create(kQueueBytes);
-    m_port =
-        jack_port_register(m_client, kOutputPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    m_input =
-        jack_port_register(m_client, kInputPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    m_queue = jack().jack_ringbuffer_create(kQueueBytes);
+    m_port = jack().jack_port_register(m_client, kOutputPortName, JACK_DEFAULT_MIDI_TYPE,
+                                       JackPortIsOutput, 0);
+    m_input = jack().jack_port_register(m_client, kInputPortName, JACK_DEFAULT_MIDI_TYPE,
+                                        JackPortIsInput, 0);
     if (m_input != nullptr) {
-        m_inputName = jack_port_name(m_input);
+        m_inputName = jack().jack_port_name(m_input);
     }
     if (m_queue == nullptr || m_port == nullptr || m_input == nullptr ||
-        jack_set_process_callback(m_client, &JackClient::process, this) != 0) {
+        jack().jack_set_process_callback(m_client, &JackClient::process, this) != 0) {
         return false;
     }
-    jack_on_shutdown(m_client, &JackClient::onShutdown, this);
-    m_active = jack_activate(m_client) == 0;
+    jack().jack_on_shutdown(m_client, &JackClient::onShutdown, this);
+    m_active = jack().jack_activate(m_client) == 0;
     return m_active;
 }
 
@@ -72,22 +80,23 @@ JackClient::~JackClient()
         if (m_active) {
             drain();
         }
-        jack_client_close(m_client);
+        jack().jack_client_close(m_client);
     }
     if (m_queue != nullptr) {
-        jack_ringbuffer_free(m_queue);
+        jack().jack_ringbuffer_free(m_queue);
     }
 }
 
 MidiResult JackClient::write(std::span<const std::uint8_t> message)
 {
     const auto size = static_cast<std::uint32_t>(message.size());
-    if (message.empty() || !alive() || jack_ringbuffer_write_space(m_queue) < sizeof size + size) {
+    if (message.empty() || !alive() ||
+        jack().jack_ringbuffer_write_space(m_queue) < sizeof size + size) {
         return kMidiSendFailed;
     }
     // The length goes first: the process thread takes a message only once it is whole.
-    jack_ringbuffer_write(m_queue, reinterpret_cast<const char *>(&size), sizeof size);
-    jack_ringbuffer_write(m_queue, reinterpret_cast<const char *>(message.data()), size);
+    jack().jack_ringbuffer_write(m_queue, reinterpret_cast<const char *>(&size), sizeof size);
+    jack().jack_ringbuffer_write(m_queue, reinterpret_cast<const char *>(message.data()), size);
     return kMidiOk;
 }
 
@@ -98,22 +107,22 @@ std::vector<Destination> JackClient::destinations() const
         return found;
     }
     const char **inputs =
-        jack_get_ports(m_client, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
+        jack().jack_get_ports(m_client, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
     if (inputs == nullptr) {
         return found;
     }
     for (const char **name = inputs; *name != nullptr; ++name) {
-        const jack_port_t *port = jack_port_by_name(m_client, *name);
-        if (port == nullptr || jack_port_is_mine(m_client, port) ||
+        const jack_port_t *port = jack().jack_port_by_name(m_client, *name);
+        if (port == nullptr || jack().jack_port_is_mine(m_client, port) ||
             std::string_view(*name).find(kPassThroughName) != std::string_view::npos) {
             continue;
         }
         // Physical ports are the inputs of devices (a keyboard, an interface): offered, never
         // taken unasked.
-        const bool device = (jack_port_flags(port) & JackPortIsPhysical) != 0;
+        const bool device = (jack().jack_port_flags(port) & JackPortIsPhysical) != 0;
         found.push_back({DestinationKind::JackPort, jackDestinationName(*name), *name, !device});
     }
-    jack_free(inputs);
+    jack().jack_free(inputs);
     return found;
 }
 
@@ -122,7 +131,8 @@ bool JackClient::connect(const std::string &portName)
     if (!alive()) {
         return false;
     }
-    const int result = jack_connect(m_client, jack_port_name(m_port), portName.c_str());
+    const int result =
+        jack().jack_connect(m_client, jack().jack_port_name(m_port), portName.c_str());
     if (result != 0 && result != EEXIST) {
         return false;
     }
@@ -135,13 +145,13 @@ bool JackClient::connect(const std::string &portName)
 void JackClient::disconnect(const std::string &portName)
 {
     if (alive() && connectedTo(portName)) {
-        jack_disconnect(m_client, jack_port_name(m_port), portName.c_str());
+        jack().jack_disconnect(m_client, jack().jack_port_name(m_port), portName.c_str());
     }
 }
 
 bool JackClient::connectedTo(const std::string &portName) const
 {
-    return alive() && jack_port_connected_to(m_port, portName.c_str()) != 0;
+    return alive() && jack().jack_port_connected_to(m_port, portName.c_str()) != 0;
 }
 
 std::vector<Source> JackClient::sources() const
@@ -151,19 +161,19 @@ std::vector<Source> JackClient::sources() const
         return found;
     }
     const char **outputs =
-        jack_get_ports(m_client, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
+        jack().jack_get_ports(m_client, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
     if (outputs == nullptr) {
         return found;
     }
     for (const char **name = outputs; *name != nullptr; ++name) {
-        const jack_port_t *port = jack_port_by_name(m_client, *name);
-        if (port == nullptr || jack_port_is_mine(m_client, port)) {
+        const jack_port_t *port = jack().jack_port_by_name(m_client, *name);
+        if (port == nullptr || jack().jack_port_is_mine(m_client, port)) {
             continue;
         }
-        const bool device = (jack_port_flags(port) & JackPortIsPhysical) != 0;
+        const bool device = (jack().jack_port_flags(port) & JackPortIsPhysical) != 0;
         found.push_back({SourceKind::JackPort, jackDestinationName(*name), *name, device});
     }
-    jack_free(outputs);
+    jack().jack_free(outputs);
     return found;
 }
 
@@ -172,26 +182,26 @@ bool JackClient::connectSource(const std::string &portName)
     if (!alive()) {
         return false;
     }
-    const int result = jack_connect(m_client, portName.c_str(), m_inputName.c_str());
+    const int result = jack().jack_connect(m_client, portName.c_str(), m_inputName.c_str());
     return result == 0 || result == EEXIST;
 }
 
 void JackClient::disconnectSource(const std::string &portName)
 {
     if (sourceConnectedTo(portName)) {
-        jack_disconnect(m_client, portName.c_str(), m_inputName.c_str());
+        jack().jack_disconnect(m_client, portName.c_str(), m_inputName.c_str());
     }
 }
 
 bool JackClient::sourceConnectedTo(const std::string &portName) const
 {
-    return alive() && jack_port_connected_to(m_input, portName.c_str()) != 0;
+    return alive() && jack().jack_port_connected_to(m_input, portName.c_str()) != 0;
 }
 
 void JackClient::refuseLoop()
 {
-    if (alive() && jack_port_connected_to(m_port, m_inputName.c_str()) != 0) {
-        jack_disconnect(m_client, jack_port_name(m_port), m_inputName.c_str());
+    if (alive() && jack().jack_port_connected_to(m_port, m_inputName.c_str()) != 0) {
+        jack().jack_disconnect(m_client, jack().jack_port_name(m_port), m_inputName.c_str());
     }
 }
 
@@ -206,20 +216,20 @@ int JackClient::process(jack_nframes_t frames, void *self)
 
 void JackClient::sendQueued(jack_nframes_t frames)
 {
-    void *buffer = jack_port_get_buffer(m_port, frames);
-    jack_midi_clear_buffer(buffer);
+    void *buffer = jack().jack_port_get_buffer(m_port, frames);
+    jack().jack_midi_clear_buffer(buffer);
     std::uint32_t size = 0;
-    while (jack_ringbuffer_read_space(m_queue) >= sizeof size) {
-        jack_ringbuffer_peek(m_queue, reinterpret_cast<char *>(&size), sizeof size);
-        if (jack_ringbuffer_read_space(m_queue) < sizeof size + size) {
+    while (jack().jack_ringbuffer_read_space(m_queue) >= sizeof size) {
+        jack().jack_ringbuffer_peek(m_queue, reinterpret_cast<char *>(&size), sizeof size);
+        if (jack().jack_ringbuffer_read_space(m_queue) < sizeof size + size) {
             break;
         }
-        jack_midi_data_t *event = jack_midi_event_reserve(buffer, 0, size);
+        jack_midi_data_t *event = jack().jack_midi_event_reserve(buffer, 0, size);
         if (event == nullptr) {
             break; // this cycle's buffer is full: the rest goes out in the next one
         }
-        jack_ringbuffer_read_advance(m_queue, sizeof size);
-        jack_ringbuffer_read(m_queue, reinterpret_cast<char *>(event), size);
+        jack().jack_ringbuffer_read_advance(m_queue, sizeof size);
+        jack().jack_ringbuffer_read(m_queue, reinterpret_cast<char *>(event), size);
     }
 }
 
@@ -229,15 +239,15 @@ void JackClient::receive(jack_nframes_t frames)
     // cannot be told from the others: while the output feeds the input, the whole cycle is
     // dropped. The graph stays the same for the whole cycle, so the buffer read below and
     // this test see the same connections.
-    if (jack_port_connected_to(m_port, m_inputName.c_str()) != 0) {
+    if (jack().jack_port_connected_to(m_port, m_inputName.c_str()) != 0) {
         return;
     }
-    void *buffer = jack_port_get_buffer(m_input, frames);
-    const std::uint32_t count = jack_midi_get_event_count(buffer);
+    void *buffer = jack().jack_port_get_buffer(m_input, frames);
+    const std::uint32_t count = jack().jack_midi_get_event_count(buffer);
     const std::uint64_t leftOutBefore = m_reader.leftOut();
     for (std::uint32_t index = 0; index < count; ++index) {
         jack_midi_event_t event;
-        if (jack_midi_event_get(&event, buffer, index) != 0) {
+        if (jack().jack_midi_event_get(&event, buffer, index) != 0) {
             continue;
         }
         for (std::size_t at = 0; at < event.size; ++at) {
@@ -259,7 +269,7 @@ void JackClient::onShutdown(void *self)
 void JackClient::drain() const
 {
     const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
-    while (jack_ringbuffer_read_space(m_queue) != 0 && alive() &&
+    while (jack().jack_ringbuffer_read_space(m_queue) != 0 && alive() &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(1ms);
     }

@@ -1,7 +1,7 @@
 #include "midi_out/quiet_libraries.h"
 
-#include <alsa/asoundlib.h>
-#include <jack/jack.h>
+#include "midi_out/alsa_library.h"
+#include "midi_out/jack_library.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -23,9 +23,13 @@ void quietAudioLibraries()
     std::call_once(once, [] {
         // Without this libjack tries to start a server when none runs and stalls for seconds.
         setenv("JACK_NO_START_SERVER", "1", 1);
-        jack_set_error_function(ignoreJackMessage);
-        jack_set_info_function(ignoreJackMessage);
-        snd_lib_error_set_handler(ignoreAlsaError);
+        if (const JackLibrary *jack = jackLibrary()) {
+            jack->jack_set_error_function(ignoreJackMessage);
+            jack->jack_set_info_function(ignoreJackMessage);
+        }
+        if (const AlsaLibrary *alsa = alsaLibrary()) {
+            alsa->snd_lib_error_set_handler(ignoreAlsaError);
+        }
     });
 }
 

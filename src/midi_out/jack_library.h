@@ -1,0 +1,55 @@
+#pragma once
+
+#include "midi_out/runtime_library.h"
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <jack/ringbuffer.h>
+
+namespace velbrin {
+
+// The libjack functions the program's JACK client calls.
+#define VELBRIN_JACK_FUNCTIONS(X)                                                                  \
+    X(jack_client_open)                                                                            \
+    X(jack_client_close)                                                                           \
+    X(jack_activate)                                                                               \
+    X(jack_set_process_callback)                                                                   \
+    X(jack_on_shutdown)                                                                            \
+    X(jack_set_error_function)                                                                     \
+    X(jack_set_info_function)                                                                      \
+    X(jack_port_register)                                                                          \
+    X(jack_port_name)                                                                              \
+    X(jack_port_by_name)                                                                           \
+    X(jack_port_is_mine)                                                                           \
+    X(jack_port_flags)                                                                             \
+    X(jack_port_connected_to)                                                                      \
+    X(jack_port_get_buffer)                                                                        \
+    X(jack_get_ports)                                                                              \
+    X(jack_free)                                                                                   \
+    X(jack_connect)                                                                                \
+    X(jack_disconnect)                                                                             \
+    X(jack_midi_clear_buffer)                                                                      \
+    X(jack_midi_event_reserve)                                                                     \
+    X(jack_midi_get_event_count)                                                                   \
+    X(jack_midi_event_get)                                                                         \
+    X(jack_ringbuffer_create)                                                                      \
+    X(jack_ringbuffer_free)                                                                        \
+    X(jack_ringbuffer_write_space)                                                                 \
+    X(jack_ringbuffer_write)                                                                       \
+    X(jack_ringbuffer_read_space)                                                                  \
+    X(jack_ringbuffer_peek)                                                                        \
+    X(jack_ringbuffer_read_advance)                                                                \
+    X(jack_ringbuffer_read)
+
+// libjack, opened when the program first looks for a JACK server. Each member is the
+// function of its name.
+struct JackLibrary
+{
+    VELBRIN_JACK_FUNCTIONS(VELBRIN_LIBRARY_MEMBER)
+};
+
+// The library, opened on the first call from any thread; nullptr when it is not installed or
+// lacks a function.
+const JackLibrary *jackLibrary();
+
+} // namespace velbrin
