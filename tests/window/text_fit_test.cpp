@@ -6,6 +6,7 @@
 #include "modal_watcher.h"
 #include "window_support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void everyLabelCaptionFits();
     void everyButtonTextFits();
     void everyListEntryFits();
+    void narrowedTextTakesTheWidestStretchThatFits_data();
+    void narrowedTextTakesTheWidestStretchThatFits();
 
 private:
     QTemporaryDir m_dir;
@@ -111,6 +114,43 @@ void TextFitTest::everyListEntryFits()
         }
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+}
+
+void TextFitTest::narrowedTextTakesTheWidestStretchThatFits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("percent"); // of the text's own width
+    for (const QString &text : {QStringLiteral("Program Change"), QStringLiteral("128/255"),
+                                QStringLiteral("99 Non-Registered Parameter Number MSB")}) {
+        for (const int percent : {100, 99, 97, 93, 85, 75}) {
+            QTest::addRow("%s at %d%%", qPrintable(text), percent) << text << percent;
+        }
+    }
+}
+
+// The same answer as trying every stretch from the normal width down: the widest that fits, or
+// the narrowest allowed, 70, when none does.
+void TextFitTest::narrowedTextTakesTheWidestStretchThatFits()
+{
+    QFETCH(QString, text);
+    QFETCH(int, percent);
+    const QFont font = QApplication::font();
+    const int room = QFontMetrics(font).horizontalAdvance(text) * percent / 100;
+    const auto widthAt = [&](int stretch) {
+        QFont stretched = font;
+        stretched.setStretch(stretch);
+        return QFontMetrics(stretched).horizontalAdvance(text);
+    };
+    int widest = QFont::Unstretched;
+    while (widest > 70 && widthAt(widest) > room) {
+        --widest;
+    }
+    const QFont fitted = fittedFont(font, text, room);
+    QCOMPARE(fitted.stretch() == QFont::AnyStretch ? int(QFont::Unstretched) : fitted.stretch(),
+             widest);
+    if (percent == 100) {
+        QCOMPARE(fitted, font); // untouched: no stretched copy to load
+    }
 }
 
 QTEST_MAIN(TextFitTest)

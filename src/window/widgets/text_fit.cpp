@@ -8,9 +8,9 @@
 namespace {
 // Narrower than this a face stops reading as itself.
 constexpr int kNarrowestStretch = 70;
-// How far above the proportional stretch the search starts: advances are rounded to whole
-// pixels, so a stretch a step or two wider than the proportion may still fit.
-constexpr int kStretchHeadroom = 2;
+// How far above the proportional stretch the search starts: the rounding of each advance lets
+// a stretch a step wider than the proportion fit now and then.
+constexpr int kStretchHeadroom = 1;
 // Enough for every caption of the window and the entries of a few screens of lists.
 constexpr int kRecentAnswers = 512;
 
@@ -18,13 +18,14 @@ QFont narrowestFitting(QFont font, const QString &text, int room)
 {
     // Text that fits keeps its font untouched: a font with its stretch set is another font to
     // load and draw, even at the normal width.
-    const int width = QFontMetrics(font).horizontalAdvance(text);
-    if (width <= room) {
+    const qreal width = QFontMetricsF(font).horizontalAdvance(text);
+    if (qRound(width) <= room) { // as QFontMetrics rounds it
         return font;
     }
-    // Advances shrink about in proportion to the stretch: start a little above the proportional
-    // width and narrow from there, so the widest stretch that fits is found in a few tries.
-    const int estimate = QFont::Unstretched * room / width + kStretchHeadroom;
+    // Advances shrink about in proportion to the stretch: start a step above the proportional
+    // width and narrow from there, so the widest stretch that fits is found in a try or two.
+    // Each stretch tried is a font of its own to load.
+    const int estimate = int(int(QFont::Unstretched) * (room + 0.5) / width) + kStretchHeadroom;
     for (int stretch = std::clamp(estimate, kNarrowestStretch, int(QFont::Unstretched) - 1);
          stretch >= kNarrowestStretch; --stretch) {
         font.setStretch(stretch);
