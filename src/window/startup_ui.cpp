@@ -8,12 +8,15 @@
 #include "window/notice.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace {
 // Start-up's event type and data bytes: "Note ON", 60 and 100.
 constexpr int kStartKind = 1;
 constexpr int kStartData1 = 60;
 constexpr int kStartData2 = 100;
+// How long the mapper waits for the first frame at most.
+constexpr int kLatestMapperStartMs = 3000;
 } // namespace
 
 void ZEMBRITA::CaricaStrumenti()
@@ -45,6 +48,9 @@ void ZEMBRITA::Form_Load()
     }
     // The control shows "nowhere" until the mapper, held until the first frame, has looked.
     m_destinationWatch->start();
+    // A window that is never drawn (started hidden, or on a desktop out of view) still opens
+    // its ports for the routing tools.
+    QTimer::singleShot(kLatestMapperStartMs, this, &ZEMBRITA::releaseMapper);
 
     for (int i = 0; i < 8; ++i) {
         const QString caption = QStringLiteral("Bit %1").arg(i + 1);

@@ -191,7 +191,8 @@ private:
 
     // --- Where the messages go. ---
     // Opens the MIDI mapper with the destination the user chose last time, held until the
-    // window's first frame is out; the start-up choice follows on the mapper's own thread.
+    // window's first frame is out (or, for a window never drawn, a few seconds); the start-up
+    // choice follows on the mapper's own thread.
     static velbrin::MidiResult openDefaultOutput(velbrin::MidiOutPort &port);
     // Lets the mapper begin: loading the synthesizer and scanning the ports while the first
     // frame is drawn would hold it up on a machine with few cores.

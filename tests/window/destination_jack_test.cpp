@@ -32,6 +32,7 @@ private Q_SLOTS:
     void cleanup();
     void sitsInTheBlankSpaceUnderTest();
     void portsAreOpenedOnlyOnceTheWindowIsOnScreen();
+    void windowNeverShownOpensItsPortsAfterThreeSeconds();
     void chosenWithTheMouseTestReachesThatClientOnly();
     void rememberedChoiceIsTakenAtTheNextStart();
     void clientThatQuitsShowsAsGone();
@@ -125,9 +126,20 @@ void DestinationJackTest::portsAreOpenedOnlyOnceTheWindowIsOnScreen()
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE_WITH_TIMEOUT(connections(), 1, 5000);
+    // Well before the three seconds after which a window never drawn opens them anyway.
+    QTRY_COMPARE_WITH_TIMEOUT(connections(), 1, 2000);
     QTRY_VERIFY_WITH_TIMEOUT(window.Destination->currentText().endsWith(QStringLiteral(":in")),
                              5000);
+}
+
+void DestinationJackTest::windowNeverShownOpensItsPortsAfterThreeSeconds()
+{
+    ZEMBRITA window;
+    window.Form_Load();
+    QTest::qWait(2500);
+    QCOMPARE(m_first.connectionCount() + m_second.connectionCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_first.connectionCount() + m_second.connectionCount(), 1, 5000);
+    QVERIFY(!window.isVisible());
 }
 
 void DestinationJackTest::chosenWithTheMouseTestReachesThatClientOnly()
