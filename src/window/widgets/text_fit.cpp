@@ -19,7 +19,7 @@ QFont narrowestFitting(QFont font, const QString &text, int room)
     // Text that fits keeps its font untouched: a font with its stretch set is another font to
     // load and draw, even at the normal width.
     const qreal width = QFontMetricsF(font).horizontalAdvance(text);
-    if (qRound(width) <= room) { // as QFontMetrics rounds it
+    if (width <= 0 || qRound(width) <= room) { // rounded as QFontMetrics rounds it
         return font;
     }
     // Advances shrink about in proportion to the stretch: start a step above the proportional
