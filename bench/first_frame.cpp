@@ -1,6 +1,7 @@
-// first_frame: opens the program's window as main() does and prints the time from exec to its
-// first frame on screen; then waits for the MIDI mapper's start-up choice and prints that time
-// too. run_startup_bench.sh sets it beside empty_window.
+// first_frame [--window-only]: opens the program's window as main() does and prints the time
+// from exec to its first frame on screen; then waits for the MIDI mapper's start-up choice and
+// prints that time too. With --window-only the window opens no MIDI output at all, which tells
+// what the window alone costs. run_startup_bench.sh sets it beside empty_window.
 #include "first_frame_probe.h"
 #include "midi_out/midi_mapper.h"
 #include "window/font_warmup.h"
@@ -10,14 +11,18 @@
 #include <QScreen>
 #include <QStyleFactory>
 
+#include <string_view>
+
 int main(int argc, char *argv[])
 {
     FontWarmup fonts;
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
+    const bool windowOnly = argc > 1 && std::string_view(argv[1]) == "--window-only";
     fonts.wait();
-    ZEMBRITA window;
+    ZEMBRITA window(windowOnly ? PortOpener([](velbrin::MidiOutPort &) { return velbrin::kMidiOk; })
+                               : PortOpener());
     bench::FirstFrameProbe probe([&window] {
         // Then wait for the mapper's start-up choice, without holding up the window.
         auto *watch = new QTimer(&window);

@@ -28,24 +28,27 @@ trap cleanup EXIT
 export XDG_CONFIG_HOME="$work/config"
 export JACK_NO_START_SERVER=1
 
-# Runs the benchmark program PROGRAM (first_frame or empty_window) once and prints its output.
+# Runs the benchmark program PROGRAM (first_frame or empty_window) once, with the arguments
+# that follow, and prints its output.
 start_once() {
-    VELBRIN_EXEC_NS=$(date +%s%N) "$build/bench/$1" 2>/dev/null
+    VELBRIN_EXEC_NS=$(date +%s%N) "$build/bench/$1" "${@:2}" 2>/dev/null
 }
 
 median() {
     sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "n/a"; else print v[int((NR + 1) / 2)] }'
 }
 
-# Measures one set-up: RUNS starts of each, and the medians.
+# Measures one set-up: RUNS starts of each, and the medians. Arguments after the label go to
+# first_frame.
 measure() {
     local label=$1 empty=() program=() destination=() reached=""
+    shift
     start_once empty_window >/dev/null # warm the caches once
-    start_once first_frame >/dev/null
+    start_once first_frame "$@" >/dev/null
     for _ in $(seq "$runs"); do
         empty+=("$(start_once empty_window | awk '/^first_frame_ms/ { print $2 }')")
         local out
-        out=$(start_once first_frame)
+        out=$(start_once first_frame "$@")
         program+=("$(awk '/^first_frame_ms/ { print $2 }' <<<"$out")")
         destination+=("$(awk '/^destination_ms/ { print $2 }' <<<"$out")")
         reached=$(sed -n 's/^destination_ms [0-9.]* //p' <<<"$out")
@@ -82,6 +85,7 @@ echo "exec to first frame, median of $runs starts ($QT_QPA_PLATFORM platform):"
 # Nothing at all: no JACK server, no sound server, no sequencer.
 export JACK_DEFAULT_SERVER="velbrin-bench-none-$$"
 export PULSE_SERVER="unix:$work/no-pulse"
+measure "window alone, no MIDI output" --window-only
 measure "nothing to open"
 
 # A JACK server with a program's MIDI input (jack_midi_dump).
