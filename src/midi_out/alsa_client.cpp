@@ -65,10 +65,11 @@ template <typename Visit> void forEachOtherPort(snd_seq_t *sequencer, Visit visi
         if (id == self || id == kSystemClient) {
             continue;
         }
+        const std::string clientName = alsa().snd_seq_client_info_get_name(client.get());
         alsa().snd_seq_port_info_set_client(port.get(), id);
         alsa().snd_seq_port_info_set_port(port.get(), -1);
         while (alsa().snd_seq_query_next_port(sequencer, port.get()) >= 0) {
-            visit(std::string(alsa().snd_seq_client_info_get_name(client.get())), port.get());
+            visit(clientName, port.get());
         }
     }
 }
