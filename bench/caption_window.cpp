@@ -33,9 +33,5 @@ int main(int argc, char *argv[])
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     fonts.wait();
     CaptionWindow window;
-    window.setFixedSize(756, 527);
-    bench::FirstFrameProbe probe([] { QCoreApplication::exit(0); });
-    window.installEventFilter(&probe);
-    window.show();
-    return app.exec();
+    return bench::showUntilFirstFrame(window);
 }

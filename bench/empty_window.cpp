@@ -12,9 +12,5 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QWidget window;
-    window.setFixedSize(756, 527);
-    bench::FirstFrameProbe probe([] { QCoreApplication::exit(0); });
-    window.installEventFilter(&probe);
-    window.show();
-    return app.exec();
+    return bench::showUntilFirstFrame(window);
 }

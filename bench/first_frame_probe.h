@@ -1,12 +1,13 @@
 #pragma once
 
-// What first_frame and empty_window share: the time since exec, and the moment of a window's
-// first frame. The exec time comes from VELBRIN_EXEC_NS (CLOCK_REALTIME in ns), which
+// What first_frame, empty_window and caption_window share: the time since exec, and the moment of a
+// window's first frame. The exec time comes from VELBRIN_EXEC_NS (CLOCK_REALTIME in ns), which
 // run_startup_bench.sh takes just before exec.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,5 +52,16 @@ private:
     std::function<void()> m_after;
     bool m_seen = false;
 };
+
+// Shows `window` at the program's window size and runs the event loop until its first frame
+// is out: the windows that run_startup_bench.sh sets beside the program's.
+inline int showUntilFirstFrame(QWidget &window)
+{
+    window.setFixedSize(756, 527);
+    FirstFrameProbe probe([] { QCoreApplication::exit(0); });
+    window.installEventFilter(&probe);
+    window.show();
+    return QCoreApplication::exec();
+}
 
 } // namespace bench
