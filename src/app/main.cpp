@@ -1,4 +1,5 @@
 #include "app/display_check.h"
+#include "midi_out/midi_out.h"
 #include "window/font_warmup.h"
 #include "window/zembrita.h"
 
@@ -10,6 +11,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before any thread starts: it sets environment variables.
+    velbrin::prepareSoundEnvironment();
     // Qt aborts with a long dump when the display cannot be reached; say it in one line.
     if (const std::optional<std::string> reason = unreachableDisplay()) {
         std::fprintf(stderr, "velbrin: %s\n", reason->c_str());

@@ -170,13 +170,13 @@ std::optional<snd_seq_addr_t> addressOf(snd_seq_t *sequencer, const std::string 
 
 } // namespace
 
-std::unique_ptr<AlsaClient> AlsaClient::open(ReceivedQueue &received)
+std::unique_ptr<AlsaClient> AlsaClient::open(ReceivedQueue &received, const GraphWatch &watch)
 {
     if (alsaLibrary() == nullptr) {
         return nullptr;
     }
     quietAudioLibraries();
-    std::unique_ptr<AlsaClient> client(new AlsaClient(received));
+    std::unique_ptr<AlsaClient> client(new AlsaClient(received, watch));
     if (!client->start()) {
         return nullptr;
     }
@@ -196,8 +196,16 @@ bool AlsaClient::start()
     m_input = alsa().snd_seq_create_simple_port(
         m_sequencer, kInputPortName, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
         SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-    if (m_port < 0 || m_input < 0 || alsa().snd_midi_event_new(kEncoderBytes, &m_encoder) != 0 ||
-        alsa().snd_midi_event_new(kEncoderBytes, &m_decoder) != 0) {
+    // Only this client may subscribe it: no routing tool lists it.
+    m_announcements = alsa().snd_seq_create_simple_port(
+        m_sequencer, kAnnouncementPortName, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+        SND_SEQ_PORT_TYPE_APPLICATION);
+    if (m_port < 0 || m_input < 0 || m_announcements < 0 ||
+        alsa().snd_midi_event_new(kEncoderBytes, &m_encoder) != 0 ||
+        alsa().snd_midi_event_new(kEncoderBytes, &m_mapperEncoder) != 0 ||
+        alsa().snd_midi_event_new(kEncoderBytes, &m_decoder) != 0 ||
+        alsa().snd_seq_connect_from(m_sequencer, m_announcements, kSystemClient,
+                                    SND_SEQ_PORT_SYSTEM_ANNOUNCE) < 0) {
         return false;
     }
     // Every decoded message carries its status: the reader resolves running status itself.
@@ -220,6 +228,10 @@ void AlsaClient::readInput()
         }
         snd_seq_event_t *event = nullptr;
         while (alsa().snd_seq_event_input(m_sequencer, &event) >= 0 && event != nullptr) {
+            if (event->dest.port == m_announcements) {
+                m_watch.notify();
+                continue;
+            }
             // What the program's own output sent never counts as received.
             if (event->dest.port != m_input || event->source.client == self) {
                 continue;
@@ -247,8 +259,10 @@ AlsaClient::~AlsaClient()
     if (m_decoder != nullptr) {
         alsa().snd_midi_event_free(m_decoder);
     }
-    if (m_encoder != nullptr) {
-        alsa().snd_midi_event_free(m_encoder);
+    for (snd_midi_event_t *encoder : {m_encoder, m_mapperEncoder}) {
+        if (encoder != nullptr) {
+            alsa().snd_midi_event_free(encoder);
+        }
     }
     if (m_sequencer != nullptr) {
         alsa().snd_seq_drain_output(m_sequencer);
@@ -256,26 +270,58 @@ AlsaClient::~AlsaClient()
     }
 }
 
-MidiResult AlsaClient::write(std::span<const std::uint8_t> message)
+namespace {
+
+// The sequencer event of one complete message, sent from `port`; empty when the bytes are no
+// complete message.
+std::optional<snd_seq_event_t> encode(snd_midi_event_t *encoder, int port,
+                                      std::span<const std::uint8_t> message)
 {
-    alsa().snd_midi_event_reset_encode(m_encoder);
+    alsa().snd_midi_event_reset_encode(encoder);
     snd_seq_event_t event;
     snd_seq_ev_clear(&event);
     for (std::size_t at = 0; at < message.size();) {
         const long used = alsa().snd_midi_event_encode(
-            m_encoder, message.data() + at, static_cast<long>(message.size() - at), &event);
+            encoder, message.data() + at, static_cast<long>(message.size() - at), &event);
         if (used <= 0) {
-            return kMidiSendFailed;
+            return std::nullopt;
         }
         at += static_cast<std::size_t>(used);
     }
     if (event.type == SND_SEQ_EVENT_NONE) {
-        return kMidiSendFailed; // the bytes were no complete message
+        return std::nullopt;
     }
-    snd_seq_ev_set_source(&event, static_cast<unsigned char>(m_port));
-    snd_seq_ev_set_subs(&event);
+    snd_seq_ev_set_source(&event, static_cast<unsigned char>(port));
     snd_seq_ev_set_direct(&event);
-    return alsa().snd_seq_event_output_direct(m_sequencer, &event) >= 0 ? kMidiOk : kMidiSendFailed;
+    return event;
+}
+
+} // namespace
+
+MidiResult AlsaClient::write(std::span<const std::uint8_t> message)
+{
+    std::optional<snd_seq_event_t> event = encode(m_encoder, m_port, message);
+    if (!event) {
+        return kMidiSendFailed;
+    }
+    snd_seq_ev_set_subs(&*event);
+    return alsa().snd_seq_event_output_direct(m_sequencer, &*event) >= 0 ? kMidiOk
+                                                                          : kMidiSendFailed;
+}
+
+void AlsaClient::writeTo(const std::string &name,
+                         const std::vector<std::vector<std::uint8_t>> &messages)
+{
+    const std::optional<snd_seq_addr_t> address = addressOf(m_sequencer, name);
+    if (!address) {
+        return;
+    }
+    for (const std::vector<std::uint8_t> &message : messages) {
+        if (std::optional<snd_seq_event_t> event = encode(m_mapperEncoder, m_port, message)) {
+            snd_seq_ev_set_dest(&*event, address->client, address->port);
+            alsa().snd_seq_event_output_direct(m_sequencer, &*event);
+        }
+    }
 }
 
 std::vector<Destination> AlsaClient::destinations() const

@@ -9,6 +9,8 @@ namespace velbrin {
 inline constexpr const char *kClientName = "Velbrin";
 inline constexpr const char *kOutputPortName = "MIDI out";
 inline constexpr const char *kInputPortName = "MIDI in";
+// The ALSA client's hidden port that the sequencer's announcements are delivered to.
+inline constexpr const char *kAnnouncementPortName = "changes";
 
 // The JACK client of the built-in synthesizer's audio output.
 inline constexpr const char *kSynthAudioClientName = "Velbrin synth";

@@ -39,7 +39,8 @@ inline constexpr const char *kSynthesizerText = "FLUID synth (built-in)";
 enum class DestinationState
 {
     Connected, // messages reach it
-    Gone,      // it was there and went away: messages go nowhere until it comes back
+    Opening,   // just chosen: the mapper is opening it
+    Gone,      // it is not there: messages go nowhere until it comes (back)
     Nowhere,   // nothing is chosen, or what was chosen could not be opened
 };
 

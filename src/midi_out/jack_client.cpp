@@ -37,13 +37,13 @@ std::string jackDestinationName(const std::string &portName)
     return std::string(kJackPrefix) + portName;
 }
 
-std::unique_ptr<JackClient> JackClient::open(ReceivedQueue &received)
+std::unique_ptr<JackClient> JackClient::open(ReceivedQueue &received, const GraphWatch &watch)
 {
     if (jackLibrary() == nullptr) {
         return nullptr;
     }
     quietAudioLibraries();
-    std::unique_ptr<JackClient> client(new JackClient(received));
+    std::unique_ptr<JackClient> client(new JackClient(received, watch));
     if (!client->start()) {
         return nullptr;
     }
@@ -57,18 +57,27 @@ bool JackClient::start()
     if (m_client == nullptr) {
         return false;
     }
+    // A second instance, or PipeWire, may give the client another name than it asked for.
+    m_ownPrefix = std::string(jack().jack_get_client_name(m_client)) + ":";
     m_queue = jack().jack_ringbuffer_create(kQueueBytes);
-    m_port = jack().jack_port_register(m_client, kOutputPortName, JACK_DEFAULT_MIDI_TYPE,
-                                       JackPortIsOutput, 0);
+    m_mapperQueue = jack().jack_ringbuffer_create(kQueueBytes);
+    m_output = jack().jack_port_register(m_client, kOutputPortName, JACK_DEFAULT_MIDI_TYPE,
+                                         JackPortIsOutput, 0);
     m_input = jack().jack_port_register(m_client, kInputPortName, JACK_DEFAULT_MIDI_TYPE,
                                         JackPortIsInput, 0);
-    if (m_input != nullptr) {
-        m_inputName = jack().jack_port_name(m_input);
-    }
-    if (m_queue == nullptr || m_port == nullptr || m_input == nullptr ||
-        jack().jack_set_process_callback(m_client, &JackClient::process, this) != 0) {
+    if (m_queue == nullptr || m_mapperQueue == nullptr || m_output == nullptr ||
+        m_input == nullptr ||
+        jack().jack_set_process_callback(m_client, &JackClient::process, this) != 0 ||
+        jack().jack_set_port_registration_callback(m_client, &JackClient::onPortRegistered,
+                                                   this) != 0 ||
+        jack().jack_set_client_registration_callback(m_client, &JackClient::onClientRegistered,
+                                                     this) != 0 ||
+        jack().jack_set_port_connect_callback(m_client, &JackClient::onPortConnected, this) !=
+            0) {
         return false;
     }
+    m_outputName = jack().jack_port_name(m_output);
+    m_inputName = jack().jack_port_name(m_input);
     jack().jack_on_shutdown(m_client, &JackClient::onShutdown, this);
     m_active = jack().jack_activate(m_client) == 0;
     return m_active;
@@ -82,22 +91,55 @@ JackClient::~JackClient()
         }
         jack().jack_client_close(m_client);
     }
-    if (m_queue != nullptr) {
-        jack().jack_ringbuffer_free(m_queue);
+    for (jack_ringbuffer_t *queue : {m_queue, m_mapperQueue}) {
+        if (queue != nullptr) {
+            jack().jack_ringbuffer_free(queue);
+        }
     }
 }
 
-MidiResult JackClient::write(std::span<const std::uint8_t> message)
+bool JackClient::isOwn(const char *portName, const jack_port_t *port) const
+{
+    return jack().jack_port_is_mine(m_client, port) ||
+           std::string_view(portName).starts_with(m_ownPrefix);
+}
+
+namespace {
+
+// Queues one message on `queue`, its length first: the process thread takes a message only
+// once it is whole. False when it does not fit.
+bool enqueue(jack_ringbuffer_t *queue, std::span<const std::uint8_t> message)
 {
     const auto size = static_cast<std::uint32_t>(message.size());
-    if (message.empty() || !alive() ||
-        jack().jack_ringbuffer_write_space(m_queue) < sizeof size + size) {
-        return kMidiSendFailed;
+    if (message.empty() || jack().jack_ringbuffer_write_space(queue) < sizeof size + size) {
+        return false;
     }
-    // The length goes first: the process thread takes a message only once it is whole.
-    jack().jack_ringbuffer_write(m_queue, reinterpret_cast<const char *>(&size), sizeof size);
-    jack().jack_ringbuffer_write(m_queue, reinterpret_cast<const char *>(message.data()), size);
-    return kMidiOk;
+    jack().jack_ringbuffer_write(queue, reinterpret_cast<const char *>(&size), sizeof size);
+    jack().jack_ringbuffer_write(queue, reinterpret_cast<const char *>(message.data()), size);
+    return true;
+}
+
+} // namespace
+
+MidiResult JackClient::write(std::span<const std::uint8_t> message)
+{
+    return alive() && enqueue(m_queue, message) ? kMidiOk : kMidiSendFailed;
+}
+
+void JackClient::writeAndWait(const std::vector<std::vector<std::uint8_t>> &messages)
+{
+    if (!alive()) {
+        return;
+    }
+    for (const std::vector<std::uint8_t> &message : messages) {
+        enqueue(m_mapperQueue, message);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kConnectLimit;
+    while (jack().jack_ringbuffer_read_space(m_mapperQueue) != 0 && alive() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    waitForCycles(2, kConnectLimit);
 }
 
 std::vector<Destination> JackClient::destinations() const
@@ -113,7 +155,7 @@ std::vector<Destination> JackClient::destinations() const
     }
     for (const char **name = inputs; *name != nullptr; ++name) {
         const jack_port_t *port = jack().jack_port_by_name(m_client, *name);
-        if (port == nullptr || jack().jack_port_is_mine(m_client, port) ||
+        if (port == nullptr || isOwn(*name, port) ||
             std::string_view(*name).find(kPassThroughName) != std::string_view::npos) {
             continue;
         }
@@ -132,7 +174,7 @@ bool JackClient::connect(const std::string &portName)
         return false;
     }
     const int result =
-        jack().jack_connect(m_client, jack().jack_port_name(m_port), portName.c_str());
+        jack().jack_connect(m_client, m_outputName.c_str(), portName.c_str());
     if (result != 0 && result != EEXIST) {
         return false;
     }
@@ -145,13 +187,13 @@ bool JackClient::connect(const std::string &portName)
 void JackClient::disconnect(const std::string &portName)
 {
     if (alive() && connectedTo(portName)) {
-        jack().jack_disconnect(m_client, jack().jack_port_name(m_port), portName.c_str());
+        jack().jack_disconnect(m_client, m_outputName.c_str(), portName.c_str());
     }
 }
 
 bool JackClient::connectedTo(const std::string &portName) const
 {
-    return alive() && jack().jack_port_connected_to(m_port, portName.c_str()) != 0;
+    return alive() && jack().jack_port_connected_to(m_output, portName.c_str()) != 0;
 }
 
 std::vector<Source> JackClient::sources() const
@@ -167,7 +209,7 @@ std::vector<Source> JackClient::sources() const
     }
     for (const char **name = outputs; *name != nullptr; ++name) {
         const jack_port_t *port = jack().jack_port_by_name(m_client, *name);
-        if (port == nullptr || jack().jack_port_is_mine(m_client, port)) {
+        if (port == nullptr || isOwn(*name, port)) {
             continue;
         }
         const bool device = (jack().jack_port_flags(port) & JackPortIsPhysical) != 0;
@@ -200,46 +242,55 @@ bool JackClient::sourceConnectedTo(const std::string &portName) const
 
 void JackClient::refuseLoop()
 {
-    if (alive() && jack().jack_port_connected_to(m_port, m_inputName.c_str()) != 0) {
-        jack().jack_disconnect(m_client, jack().jack_port_name(m_port), m_inputName.c_str());
+    if (!alive()) {
+        return;
+    }
+    const bool feedsItself = jack().jack_port_connected_to(m_output, m_inputName.c_str()) != 0;
+    m_feedsItself.store(feedsItself, std::memory_order_release);
+    if (feedsItself) {
+        jack().jack_disconnect(m_client, m_outputName.c_str(), m_inputName.c_str());
     }
 }
 
 int JackClient::process(jack_nframes_t frames, void *self)
 {
     auto *client = static_cast<JackClient *>(self);
-    client->sendQueued(frames);
+    void *buffer = jack().jack_port_get_buffer(client->m_output, frames);
+    jack().jack_midi_clear_buffer(buffer);
+    // The mapper's few messages (notes off for a destination it leaves) go first.
+    if (client->sendQueued(client->m_mapperQueue, buffer) &&
+        !client->m_held.load(std::memory_order_acquire)) {
+        client->sendQueued(client->m_queue, buffer);
+    }
     client->receive(frames);
     client->m_cycles.fetch_add(1, std::memory_order_release);
     return 0;
 }
 
-void JackClient::sendQueued(jack_nframes_t frames)
+bool JackClient::sendQueued(jack_ringbuffer_t *queue, void *buffer)
 {
-    void *buffer = jack().jack_port_get_buffer(m_port, frames);
-    jack().jack_midi_clear_buffer(buffer);
     std::uint32_t size = 0;
-    while (jack().jack_ringbuffer_read_space(m_queue) >= sizeof size) {
-        jack().jack_ringbuffer_peek(m_queue, reinterpret_cast<char *>(&size), sizeof size);
-        if (jack().jack_ringbuffer_read_space(m_queue) < sizeof size + size) {
+    while (jack().jack_ringbuffer_read_space(queue) >= sizeof size) {
+        jack().jack_ringbuffer_peek(queue, reinterpret_cast<char *>(&size), sizeof size);
+        if (jack().jack_ringbuffer_read_space(queue) < sizeof size + size) {
             break;
         }
         jack_midi_data_t *event = jack().jack_midi_event_reserve(buffer, 0, size);
         if (event == nullptr) {
-            break; // this cycle's buffer is full: the rest goes out in the next one
+            return false; // this cycle's buffer is full: the rest goes out in the next one
         }
-        jack().jack_ringbuffer_read_advance(m_queue, sizeof size);
-        jack().jack_ringbuffer_read(m_queue, reinterpret_cast<char *>(event), size);
+        jack().jack_ringbuffer_read_advance(queue, sizeof size);
+        jack().jack_ringbuffer_read(queue, reinterpret_cast<char *>(event), size);
     }
+    return true;
 }
 
 void JackClient::receive(jack_nframes_t frames)
 {
     // The input mixes every connected output into one buffer, so the program's own messages
     // cannot be told from the others: while the output feeds the input, the whole cycle is
-    // dropped. The graph stays the same for the whole cycle, so the buffer read below and
-    // this test see the same connections.
-    if (jack().jack_port_connected_to(m_port, m_inputName.c_str()) != 0) {
+    // dropped.
+    if (m_feedsItself.load(std::memory_order_acquire)) {
         return;
     }
     void *buffer = jack().jack_port_get_buffer(m_input, frames);
@@ -263,11 +314,35 @@ void JackClient::receive(jack_nframes_t frames)
 
 void JackClient::onShutdown(void *self)
 {
-    static_cast<JackClient *>(self)->m_serverGone.store(true, std::memory_order_release);
+    auto *client = static_cast<JackClient *>(self);
+    client->m_serverGone.store(true, std::memory_order_release);
+    client->m_watch.notify();
 }
 
-void JackClient::drain() const
+void JackClient::onPortRegistered(jack_port_id_t, int, void *self)
 {
+    static_cast<JackClient *>(self)->m_watch.notify();
+}
+
+void JackClient::onClientRegistered(const char *, int, void *self)
+{
+    static_cast<JackClient *>(self)->m_watch.notify();
+}
+
+void JackClient::onPortConnected(jack_port_id_t from, jack_port_id_t to, int connected,
+                                 void *self)
+{
+    auto *client = static_cast<JackClient *>(self);
+    if (jack().jack_port_by_id(client->m_client, from) == client->m_output &&
+        jack().jack_port_by_id(client->m_client, to) == client->m_input) {
+        client->m_feedsItself.store(connected != 0, std::memory_order_release);
+    }
+    client->m_watch.notify();
+}
+
+void JackClient::drain()
+{
+    hold(false);
     const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
     while (jack().jack_ringbuffer_read_space(m_queue) != 0 && alive() &&
            std::chrono::steady_clock::now() < deadline) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi_out/destination.h"
+#include "midi_out/graph_watch.h"
 #include "midi_out/midi_out.h"
 #include "midi_out/received_queue.h"
 #include "midi_out/source.h"
@@ -26,17 +27,23 @@ namespace velbrin {
 // libjack directly rather than through RtMidi, whose JACK output frees its ring buffer while
 // the process thread may still be reading it.
 //
-// The process thread reads the input's events as one byte stream and hands the channel
+// The process thread also reads the input's events as one byte stream and hands the channel
 // messages to `received`. It never takes in what the output sent: while the output is
 // connected to the input (a routing tool may do that), everything arriving is dropped, and
-// refuseLoop() undoes the connection.
+// refuseLoop() undoes the connection. The process thread learns of that connection from a
+// flag that JACK's notification thread sets, so it never looks a port up itself.
+//
+// Threads: the user-interface thread calls write(); the mapper's thread calls everything else;
+// JACK's process thread runs process(), and its notification thread the callbacks, which only
+// set flags and wake the mapper through `watch`.
 class JackClient
 {
 public:
     // Opens the client on the running server and activates it; empty when no JACK server
     // runs (it never starts one) or the server refuses. Never prints or throws.
-    // `received` gets the channel messages arriving at the input; it outlives the client.
-    static std::unique_ptr<JackClient> open(ReceivedQueue &received);
+    // `received` gets the channel messages arriving at the input, and `watch` is notified
+    // whenever ports, clients or connections of the server change; both outlive the client.
+    static std::unique_ptr<JackClient> open(ReceivedQueue &received, const GraphWatch &watch);
 
     // Lets queued messages go out, then stops the process thread before its data goes.
     ~JackClient();
@@ -47,8 +54,17 @@ public:
     bool alive() const { return !m_serverGone.load(std::memory_order_acquire); }
 
     // Queues one complete message for the next cycle. kMidiSendFailed when the server is gone
-    // or the queue is full.
+    // or the queue is full. For the user-interface thread alone.
     MidiResult write(std::span<const std::uint8_t> message);
+
+    // While held, the messages write() queues wait in the queue: the mapper holds them while
+    // it changes the destination, so that what is sent after a choice reaches the new one.
+    void hold(bool held) { m_held.store(held, std::memory_order_release); }
+
+    // The mapper's own way out, beside the user-interface thread's: queues `messages` and
+    // waits a little for them to leave, so that a destination about to be disconnected still
+    // gets them.
+    void writeAndWait(const std::vector<std::vector<std::uint8_t>> &messages);
 
     // The MIDI inputs of the other clients of the server, as destinations.
     std::vector<Destination> destinations() const;
@@ -75,31 +91,49 @@ public:
     void refuseLoop();
 
 private:
-    explicit JackClient(ReceivedQueue &received) : m_received(received) {}
+    JackClient(ReceivedQueue &received, const GraphWatch &watch)
+        : m_received(received), m_watch(watch)
+    {
+    }
     bool start();
+    // True for the ports of this client, also when the server renamed it ("Velbrin-53").
+    bool isOwn(const char *portName, const jack_port_t *port) const;
 
-    // JACK's process thread: moves the queued messages into this cycle's port buffer.
+    // JACK's process thread: moves the queued messages into this cycle's port buffer and
+    // reads the input.
     static int process(jack_nframes_t frames, void *self);
     // Called by libjack when the server goes away; nothing will carry the queue any more.
     static void onShutdown(void *self);
-    // Moves the output's queued messages into this cycle's buffer.
-    void sendQueued(jack_nframes_t frames);
+    // JACK's notification thread: a port or a client came or went.
+    static void onPortRegistered(jack_port_id_t port, int registered, void *self);
+    static void onClientRegistered(const char *name, int registered, void *self);
+    // JACK's notification thread: a connection was made or undone.
+    static void onPortConnected(jack_port_id_t from, jack_port_id_t to, int connected,
+                                void *self);
+    // Moves the queued messages of `queue` into this cycle's buffer; false when it is full.
+    bool sendQueued(jack_ringbuffer_t *queue, void *buffer);
     // Reads this cycle's input events, unless the output feeds the input.
     void receive(jack_nframes_t frames);
     // Waits a little for the queued messages and the cycles that carry them to go by.
-    void drain() const;
+    void drain();
     // Waits until `count` more process cycles have completed, at most `limit`.
     void waitForCycles(std::uint64_t count, std::chrono::milliseconds limit) const;
 
     jack_client_t *m_client = nullptr;
-    jack_port_t *m_port = nullptr;
+    jack_port_t *m_output = nullptr;
     jack_port_t *m_input = nullptr;
-    std::string m_inputName; // full name of the input port, "Velbrin:MIDI in" or as renamed
-    jack_ringbuffer_t *m_queue = nullptr;
+    std::string m_outputName; // full name of the output port, "Velbrin:MIDI out" or as renamed
+    std::string m_inputName;  // likewise of the input port
+    std::string m_ownPrefix;  // the client name the server gave, and ":"
+    jack_ringbuffer_t *m_queue = nullptr;       // the user-interface thread writes it
+    jack_ringbuffer_t *m_mapperQueue = nullptr; // the mapper's thread writes it
     bool m_active = false;
     std::atomic<bool> m_serverGone = false;
+    std::atomic<bool> m_feedsItself = false; // the output is connected to the input
+    std::atomic<bool> m_held = false;        // m_queue waits
     std::atomic<std::uint64_t> m_cycles = 0; // process cycles completed
     ReceivedQueue &m_received;
+    const GraphWatch &m_watch;
     ChannelStreamReader m_reader; // the process thread's alone
 };
 

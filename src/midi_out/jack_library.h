@@ -15,6 +15,11 @@ namespace velbrin {
     X(jack_activate)                                                                               \
     X(jack_set_process_callback)                                                                   \
     X(jack_on_shutdown)                                                                            \
+    X(jack_set_port_registration_callback)                                                         \
+    X(jack_set_client_registration_callback)                                                       \
+    X(jack_set_port_connect_callback)                                                              \
+    X(jack_get_client_name)                                                                        \
+    X(jack_port_by_id)                                                                             \
     X(jack_set_error_function)                                                                     \
     X(jack_set_info_function)                                                                      \
     X(jack_port_register)                                                                          \

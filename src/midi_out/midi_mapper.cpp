@@ -4,6 +4,7 @@
 #include "midi_out/jack_client.h"
 #include "midi_out/synth_engine.h"
 #include "midi_out/synth_output.h"
+#include "model/channel_mode.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,8 +15,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How often the mapper looks for destinations and servers that came or went.
-constexpr auto kWatchInterval = 200ms;
+// The sequencer's announcements and JACK's notifications wake the mapper as soon as anything
+// changes; this slow look is only a safety net for a notification that never came.
+constexpr auto kSafetyNetInterval = 1s;
+// Without a JACK client nothing says that a server has started: look this often.
+constexpr auto kServerLookInterval = 100ms;
 
 const Destination kNowhere{DestinationKind::Nowhere, kNowhereName, kNowhereText, false};
 const Destination kSynthesizer{DestinationKind::Synthesizer, kSynthesizerName, kSynthesizerText,
@@ -30,6 +34,17 @@ std::optional<Destination> firstPlaying(const std::vector<Destination> &list, De
     return found != list.end() ? std::optional(*found) : std::nullopt;
 }
 
+bool isPort(const Destination &destination)
+{
+    return destination.kind == DestinationKind::JackPort ||
+           destination.kind == DestinationKind::AlsaPort;
+}
+
+bool isReady(const std::future<void> &future)
+{
+    return !future.valid() || future.wait_for(0s) == std::future_status::ready;
+}
+
 } // namespace
 
 MidiMapper::MidiMapper(StartupChoice startup)
@@ -38,6 +53,8 @@ MidiMapper::MidiMapper(StartupChoice startup)
     m_destinations = {kSynthesizer, kNowhere};
     m_currentSource = {SourceKind::AllHardware, kAllHardwareName, kAllHardwareText, false};
     m_sources = {m_currentSource, {SourceKind::None, kNoSourceName, kNoSourceText, false}};
+    prepareSoundEnvironment();
+    m_preferred = startup.remembered;
     m_released = !startup.held;
     m_thread = std::thread([this, startup = std::move(startup)] { run(startup); });
 }
@@ -49,11 +66,14 @@ MidiMapper::~MidiMapper()
         m_stopping = true;
     }
     m_wake.notify_all();
+    m_watch.notify();
     m_thread.join();
     // The synthesizer first, while the JACK server it may play on is still reachable.
     m_synth.reset();
     m_jack.reset();
     m_alsa.reset();
+    m_jackClosing = {};
+    m_retiring.clear(); // waits for the clients still closing
 }
 
 void MidiMapper::release()
@@ -78,45 +98,141 @@ void MidiMapper::run(StartupChoice startup)
     refreshDestinations();
     refreshSources();
     pickAtStartup(startup);
-    std::unique_lock lock(m_mutex);
-    while (!m_wake.wait_for(lock, kWatchInterval, [this] { return m_stopping; })) {
-        lock.unlock();
+    for (;;) {
+        m_watch.wait(m_jack ? kSafetyNetInterval : kServerLookInterval);
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_stopping) {
+                return;
+            }
+        }
+        takeRequests();
         refreshClients();
         refreshDestinations();
         refreshSources();
-        lock.lock();
+        reapRetired();
     }
+}
+
+void MidiMapper::takeRequests()
+{
+    Requests requests;
+    {
+        const std::lock_guard lock(m_mutex);
+        requests = m_requests;
+        m_requests.destination.reset();
+        m_requests.source.reset();
+    }
+    if (requests.destination) {
+        std::optional<Destination> target;
+        {
+            const std::lock_guard lock(m_mutex);
+            target = find(*requests.destination);
+        }
+        // One listed earlier and gone since (the user's list was older than the port's
+        // going) stays the choice and is taken when it returns; a name never listed is no
+        // choice at all.
+        if (const auto seen = m_seen.find(*requests.destination); !target && seen != m_seen.end()) {
+            target = seen->second;
+        }
+        ChoiceResult outcome{false, "not there any more"};
+        if (target) {
+            m_preferred = target->name;
+            outcome = switchTo(*target);
+        }
+        const std::lock_guard lock(m_mutex);
+        m_destinationOutcome = outcome;
+        if (m_jack && !m_requests.destination) {
+            m_jack->hold(false);
+        }
+    }
+    if (requests.source) {
+        std::optional<Source> choice;
+        {
+            const std::lock_guard lock(m_mutex);
+            const auto found =
+                std::find_if(m_sources.begin(), m_sources.end(),
+                             [&](const Source &entry) { return entry.name == *requests.source; });
+            if (found != m_sources.end()) {
+                choice = *found;
+            }
+        }
+        const ChoiceResult outcome =
+            choice ? switchSource(*choice) : ChoiceResult{false, "not there any more"};
+        {
+            const std::lock_guard lock(m_mutex);
+            m_sourceOutcome = outcome;
+        }
+        changed();
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_handledDestination = std::max(m_handledDestination, requests.destinationNumber);
+        m_handledSource = std::max(m_handledSource, requests.sourceNumber);
+    }
+    m_wake.notify_all();
+}
+
+template <typename Object> std::future<void> MidiMapper::retire(std::shared_ptr<Object> object)
+{
+    return std::async(std::launch::async, [object = std::move(object)]() mutable {
+        // The user-interface thread holds a share only while it writes one message.
+        while (object.use_count() > 1) {
+            std::this_thread::sleep_for(1ms);
+        }
+        object.reset();
+    });
+}
+
+void MidiMapper::reapRetired()
+{
+    std::erase_if(m_retiring, [](const std::future<void> &closing) { return isReady(closing); });
 }
 
 void MidiMapper::refreshClients()
 {
     // Only this thread replaces the clients, so it may look at them without the lock; the
-    // user-interface thread uses them under the lock.
-    std::unique_ptr<JackClient> dead;
-    bool synthLostItsServer = false;
+    // user-interface thread copies them under the lock.
     if (m_jack && !m_jack->alive()) {
-        const std::lock_guard lock(m_mutex);
-        dead = std::move(m_jack);
-        if (m_current.kind == DestinationKind::JackPort && m_state == DestinationState::Connected) {
-            m_state = DestinationState::Gone;
-        }
-        synthLostItsServer = m_current.kind == DestinationKind::Synthesizer && m_synth &&
-                             m_synth->audioDriver() == kJackAudioDriver;
-        changed();
-    }
-    dead.reset(); // outside the lock: closing a client of a vanished server may take a while
-    if (synthLostItsServer) {
-        // The synthesizer played through the server that went: on to the next sound output.
-        switchTo(kSynthesizer);
-    }
-    if (!m_jack) {
-        if (std::unique_ptr<JackClient> opened = JackClient::open(m_jackReceived)) {
+        std::shared_ptr<JackClient> dead;
+        bool synthLostItsServer = false;
+        {
             const std::lock_guard lock(m_mutex);
-            m_jack = std::move(opened);
+            dead = std::move(m_jack);
+            if (m_current.kind == DestinationKind::JackPort &&
+                m_state == DestinationState::Connected) {
+                m_state = DestinationState::Gone;
+            }
+            synthLostItsServer = m_current.kind == DestinationKind::Synthesizer && m_synth &&
+                                 m_synth->audioDriver() == kJackAudioDriver;
+        }
+        changed();
+        // libjack names a client's sockets after the client: the new client waits until the
+        // old one has closed, but the mapper goes on meanwhile.
+        m_jackClosing = retire(std::move(dead));
+        if (synthLostItsServer) {
+            // The synthesizer played through the server that went: on to the next sound output.
+            switchTo(kSynthesizer);
+        }
+    }
+    if (!m_jack && isReady(m_jackClosing)) {
+        if (std::shared_ptr<JackClient> opened = JackClient::open(m_jackReceived, m_watch)) {
+            bool synthElsewhere = false;
+            {
+                const std::lock_guard lock(m_mutex);
+                m_jack = std::move(opened);
+                synthElsewhere = m_current.kind == DestinationKind::Synthesizer && m_synth &&
+                                 m_synth->audioDriver() != kJackAudioDriver;
+            }
+            changed();
+            if (synthElsewhere) {
+                // A JACK server (back) is where the synthesizer is heard best: over to it.
+                switchTo(kSynthesizer);
+            }
         }
     }
     if (!m_alsa) {
-        if (std::unique_ptr<AlsaClient> opened = AlsaClient::open(m_alsaReceived)) {
+        if (std::shared_ptr<AlsaClient> opened = AlsaClient::open(m_alsaReceived, m_watch)) {
             const std::lock_guard lock(m_mutex);
             m_alsa = std::move(opened);
         }
@@ -135,27 +251,55 @@ void MidiMapper::refreshDestinations()
     }
     list.push_back(kSynthesizer);
     list.push_back(kNowhere);
+    for (const Destination &entry : list) {
+        m_seen.insert_or_assign(entry.name, entry);
+    }
 
-    const std::lock_guard switching(m_switching);
-    const std::lock_guard lock(m_mutex);
-    if (list != m_destinations) {
-        m_destinations = std::move(list);
-        changed();
-    }
-    if (m_current.kind != DestinationKind::JackPort &&
-        m_current.kind != DestinationKind::AlsaPort) {
-        return;
-    }
-    const bool present = find(m_current.name).has_value();
-    if (m_state == DestinationState::Connected) {
-        if (!present || !(m_current.kind == DestinationKind::JackPort
-                              ? m_jack && m_jack->connectedTo(m_current.text)
-                              : m_alsa && m_alsa->connectedTo(m_current.name))) {
-            m_state = DestinationState::Gone;
+    bool preferredCame = false;
+    Destination current;
+    DestinationState state{};
+    {
+        const std::lock_guard lock(m_mutex);
+        if (list != m_destinations) {
+            preferredCame = m_startupResult && m_preferred != m_current.name &&
+                            !find(m_preferred) &&
+                            std::any_of(list.begin(), list.end(), [&](const Destination &entry) {
+                                return entry.name == m_preferred;
+                            });
+            m_destinations = std::move(list);
             changed();
         }
-    } else if (m_state == DestinationState::Gone && present && connectLocked(m_current)) {
-        m_state = DestinationState::Connected;
+        current = m_current;
+        state = m_state;
+    }
+    if (preferredCame) {
+        // The user's choice (or the one remembered from the last run) has just appeared.
+        switchTo(m_seen.at(m_preferred));
+        return;
+    }
+    if (!isPort(current)) {
+        return;
+    }
+    const bool present = [&] {
+        const std::lock_guard lock(m_mutex);
+        return find(current.name).has_value();
+    }();
+    DestinationState now = state;
+    if (state == DestinationState::Connected) {
+        const bool connected = current.kind == DestinationKind::JackPort
+                                   ? m_jack && m_jack->connectedTo(current.text)
+                                   : m_alsa && m_alsa->connectedTo(current.name);
+        if (!present || !connected) {
+            now = DestinationState::Gone;
+        }
+    } else if (state == DestinationState::Gone && present && connect(current)) {
+        now = DestinationState::Connected;
+    }
+    if (now != state) {
+        const std::lock_guard lock(m_mutex);
+        if (m_current == current) {
+            m_state = now;
+        }
         changed();
     }
 }
@@ -220,17 +364,27 @@ std::vector<Destination> MidiMapper::destinations() const
     return m_destinations;
 }
 
-ChoiceResult MidiMapper::choose(const std::string &name)
+void MidiMapper::requestDestination(const std::string &name)
 {
-    std::optional<Destination> target;
     {
         const std::lock_guard lock(m_mutex);
-        target = find(name);
+        m_requests.destination = name;
+        ++m_requests.destinationNumber;
+        if (m_jack) {
+            // What is sent from now on is for the new destination: it waits for the change.
+            m_jack->hold(true);
+        }
     }
-    if (!target) {
-        return {false, "not there any more"};
-    }
-    return switchTo(*target);
+    m_watch.notify();
+}
+
+ChoiceResult MidiMapper::choose(const std::string &name)
+{
+    requestDestination(name);
+    std::unique_lock lock(m_mutex);
+    const std::uint64_t number = m_requests.destinationNumber;
+    m_wake.wait(lock, [&] { return m_handledDestination >= number || m_stopping; });
+    return m_destinationOutcome;
 }
 
 Destination MidiMapper::current() const
@@ -245,32 +399,51 @@ DestinationState MidiMapper::state() const
     return m_state;
 }
 
-MidiResult MidiMapper::write(std::span<const std::uint8_t> message)
+std::string MidiMapper::failure() const
 {
     const std::lock_guard lock(m_mutex);
-    MidiResult result = kMidiSendFailed;
-    if (m_jack) {
-        const MidiResult sent = m_jack->write(message);
-        if (m_current.kind == DestinationKind::JackPort) {
-            result = sent;
-        }
-    }
-    if (m_alsa) {
-        const MidiResult sent = m_alsa->write(message);
-        if (m_current.kind == DestinationKind::AlsaPort) {
-            result = sent;
-        }
-    }
-    if (m_current.kind == DestinationKind::Synthesizer && m_synth) {
-        result = m_synth->play(message);
-    }
-    return m_state == DestinationState::Connected ? result : kMidiSendFailed;
+    return m_failure;
 }
 
-SynthOutput *MidiMapper::synthesizer() const
+MidiResult MidiMapper::write(std::span<const std::uint8_t> message)
+{
+    std::shared_ptr<JackClient> jack;
+    std::shared_ptr<AlsaClient> alsa;
+    std::shared_ptr<SynthOutput> synth;
+    DestinationKind kind{};
+    bool connected = false;
+    {
+        // Only pointer copies under the lock: the mapper never holds it over graph work.
+        const std::lock_guard lock(m_mutex);
+        jack = m_jack;
+        alsa = m_alsa;
+        synth = m_synth;
+        kind = m_current.kind;
+        connected = m_state == DestinationState::Connected;
+    }
+    MidiResult result = kMidiSendFailed;
+    if (jack) {
+        const MidiResult sent = jack->write(message);
+        if (kind == DestinationKind::JackPort) {
+            result = sent;
+        }
+    }
+    if (alsa) {
+        const MidiResult sent = alsa->write(message);
+        if (kind == DestinationKind::AlsaPort) {
+            result = sent;
+        }
+    }
+    if (kind == DestinationKind::Synthesizer && synth) {
+        result = synth->play(message);
+    }
+    return connected ? result : kMidiSendFailed;
+}
+
+std::shared_ptr<SynthOutput> MidiMapper::synthesizer() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_synth.get();
+    return m_synth;
 }
 
 std::optional<Destination> MidiMapper::find(const std::string &name) const
@@ -280,7 +453,7 @@ std::optional<Destination> MidiMapper::find(const std::string &name) const
     return found != m_destinations.end() ? std::optional(*found) : std::nullopt;
 }
 
-bool MidiMapper::connectLocked(const Destination &target)
+bool MidiMapper::connect(const Destination &target)
 {
     switch (target.kind) {
     case DestinationKind::JackPort:
@@ -292,43 +465,89 @@ bool MidiMapper::connectLocked(const Destination &target)
     }
 }
 
-void MidiMapper::disconnectLocked(const Destination &target)
+bool MidiMapper::listedNow(const Destination &target) const
 {
+    std::vector<Destination> list;
     if (target.kind == DestinationKind::JackPort && m_jack) {
+        list = m_jack->destinations();
+    } else if (target.kind == DestinationKind::AlsaPort && m_alsa) {
+        list = m_alsa->destinations();
+    }
+    return std::find_if(list.begin(), list.end(), [&](const Destination &entry) {
+               return entry.name == target.name;
+           }) != list.end();
+}
+
+void MidiMapper::disconnect(const Destination &target)
+{
+    // Notes still sounding there would hang for good once nothing reaches it any more.
+    const std::vector<std::vector<std::uint8_t>> notesOff = onEveryChannel(kAllNotesOff);
+    if (target.kind == DestinationKind::JackPort && m_jack && m_jack->connectedTo(target.text)) {
+        m_jack->writeAndWait(notesOff);
         m_jack->disconnect(target.text);
     } else if (target.kind == DestinationKind::AlsaPort && m_alsa) {
+        m_alsa->writeTo(target.name, notesOff);
         m_alsa->disconnect(target.name);
     }
 }
 
 ChoiceResult MidiMapper::switchTo(const Destination &target)
 {
-    const std::lock_guard switching(m_switching);
-    std::unique_ptr<SynthOutput> oldSynth;
+    Destination old;
+    DestinationState oldState{};
     {
         const std::lock_guard lock(m_mutex);
-        disconnectLocked(m_current);
+        old = m_current;
+        oldState = m_state;
+    }
+    if (oldState == DestinationState::Connected) {
+        disconnect(old);
+    }
+    std::shared_ptr<SynthOutput> oldSynth;
+    {
+        const std::lock_guard lock(m_mutex);
         oldSynth = std::move(m_synth);
         m_current = target;
-        m_state = DestinationState::Nowhere;
+        m_state = DestinationState::Opening;
+        m_failure.clear();
     }
     changed();
-    oldSynth.reset(); // outside the lock: stopping the sound output takes a moment
+    if (oldSynth) {
+        // Stopping the sound output takes a moment, and the window may be playing on it.
+        m_retiring.push_back(retire(std::move(oldSynth)));
+    }
 
     ChoiceResult result{true, {}};
+    DestinationState state = DestinationState::Connected;
     if (target.kind == DestinationKind::Synthesizer) {
-        std::unique_ptr<SynthOutput> synth = SynthOutput::open();
+        std::shared_ptr<SynthOutput> synth = SynthOutput::open();
+        if (!synth) {
+            result = {false, "no sound output"};
+            state = DestinationState::Nowhere;
+        }
         const std::lock_guard lock(m_mutex);
         m_synth = std::move(synth);
-        result = m_synth ? ChoiceResult{true, {}} : ChoiceResult{false, "no sound output"};
-    } else if (target.kind != DestinationKind::Nowhere) {
-        const std::lock_guard lock(m_mutex);
-        result =
-            connectLocked(target) ? ChoiceResult{true, {}} : ChoiceResult{false, "cannot connect"};
+    } else if (target.kind == DestinationKind::Nowhere) {
+        state = DestinationState::Nowhere;
+    } else {
+        const bool present = [&] {
+            const std::lock_guard lock(m_mutex);
+            return find(target.name).has_value();
+        }();
+        const bool connected = present && connect(target);
+        if (!connected && (!present || !listedNow(target))) {
+            // Gone, perhaps before the list said so: taken when it returns.
+            result = {false, "not there any more"};
+            state = DestinationState::Gone;
+        } else if (!connected) {
+            result = {false, "cannot connect"};
+            state = DestinationState::Nowhere;
+        }
     }
-    if (target.kind != DestinationKind::Nowhere) {
+    {
         const std::lock_guard lock(m_mutex);
-        m_state = result.ok ? DestinationState::Connected : DestinationState::Nowhere;
+        m_state = state;
+        m_failure = state == DestinationState::Nowhere ? result.failure : std::string();
     }
     changed();
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi_out/destination.h"
+#include "midi_out/graph_watch.h"
 #include "midi_out/midi_out.h"
 #include "midi_out/received_queue.h"
 #include "midi_out/source.h"
@@ -8,6 +9,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,10 +53,13 @@ struct StartupChoice
 // no routing can make a loop. The received channel messages wait in lock-free queues until
 // the user-interface thread takes them.
 //
-// A thread of its own opens the clients, picks the start-up destination, follows the
-// destinations as they come and go, and reopens the JACK client when a server returns. It
-// never calls back: the user-interface thread reads changeCount() to learn that something
-// changed. All public calls are for one user-interface thread.
+// A thread of its own does all the graph work: it opens the clients, picks the start-up
+// destination, makes the choices asked for, follows the destinations as they come and go
+// (woken by the sequencer's announcements and JACK's notifications), and reopens the JACK
+// client when a server returns. It never calls back: the user-interface thread reads
+// changeCount() to learn that something changed. All public calls are for one
+// user-interface thread, and none of them waits for the graph but choose(), chooseSource()
+// and waitForStartup(), which say so.
 class MidiMapper
 {
 public:
@@ -78,13 +84,19 @@ public:
     // last), the MIDI inputs of the other JACK clients, the built-in synthesizer, "none".
     std::vector<Destination> destinations() const;
 
-    // Closes the current destination and opens the one named `name` (a name from
-    // destinations()). When it cannot be opened, messages go nowhere until the next choice.
+    // Asks for the destination named `name` (a name from destinations(), also one listed
+    // earlier that has gone since) and returns at once. The mapper's thread closes the current
+    // destination and opens that one; current(), state() and failure() tell how it went once
+    // changeCount() has moved on. A choice that is not there is taken as soon as it appears.
+    void requestDestination(const std::string &name);
+    // The same, waiting for the outcome; not for the user-interface thread.
     ChoiceResult choose(const std::string &name);
 
     // The destination chosen last (by the user or at start-up), and how it is doing.
     Destination current() const;
     DestinationState state() const;
+    // Why the current destination could not be opened, in a few words; empty otherwise.
+    std::string failure() const;
 
     // Grows with every change of the destinations, the choice or its state.
     std::uint64_t changeCount() const { return m_changes.load(std::memory_order_acquire); }
@@ -93,16 +105,22 @@ public:
     // kMidiSendFailed when the chosen destination did not take it (or nothing is chosen).
     MidiResult write(std::span<const std::uint8_t> message);
 
-    // The built-in synthesizer while it is the destination, else null.
-    SynthOutput *synthesizer() const;
+    // The built-in synthesizer while it is the destination, else null. The caller's share
+    // keeps it alive after the mapper has moved on.
+    std::shared_ptr<SynthOutput> synthesizer() const;
 
     // Every source there is now: the readable ports of the other ALSA clients, the MIDI
     // outputs of the other JACK clients, "all hardware inputs", "none".
     std::vector<Source> sources() const;
-    // Disconnects what the last choice connected and connects the source named `name` (a
-    // name from sources()) at once; hardware that comes later joins "all hardware inputs".
+    // Asks for the source named `name` (a name from sources()) and returns at once: the
+    // mapper's thread disconnects what the last choice connected and connects the new one;
+    // hardware that comes later joins "all hardware inputs".
+    void requestSource(const std::string &name);
+    // The same, waiting for the outcome; not for the user-interface thread.
     ChoiceResult chooseSource(const std::string &name);
     Source currentSource() const;
+    // Why the source asked for last could not be connected, in a few words; empty otherwise.
+    std::string sourceFailure() const;
 
     // Appends the channel messages received since the last call, oldest first for each
     // client; returns how many.
@@ -112,43 +130,87 @@ public:
 
 private:
     void run(StartupChoice startup);
-    // Opens the clients that are missing and drops a JACK client whose server went away.
+    // Makes the choices asked for since the last look.
+    void takeRequests();
+    // Opens the clients that are missing and retires a JACK client whose server went away.
     void refreshClients();
     // Lists the destinations and keeps the chosen one connected when it is there.
     void refreshDestinations();
     void pickAtStartup(const StartupChoice &startup);
     // The destination of `name` in the current list.
     std::optional<Destination> find(const std::string &name) const;
-    // Connects the program's port to `target` (JACK or ALSA); needs the lock.
-    bool connectLocked(const Destination &target);
-    void disconnectLocked(const Destination &target);
-    // Makes `target` the current destination, closing the old one first.
+    // Connects the program's port to `target`, or disconnects it; the mapper's thread only.
+    bool connect(const Destination &target);
+    void disconnect(const Destination &target);
+    // Whether the backend of `target` lists it at this moment.
+    bool listedNow(const Destination &target) const;
+    // Makes `target` the current destination, silencing and closing the old one first.
     ChoiceResult switchTo(const Destination &target);
     // Lists the sources, keeps the chosen ones connected and undoes a loop.
     void refreshSources();
-    // The listed sources the current choice wants connected; needs the lock.
-    std::vector<Source> wantedSourcesLocked() const;
-    // Connects the wanted sources that are not connected; true when all are. Needs the lock.
-    bool connectSourcesLocked();
+    // Disconnects the last choice's sources and connects those of `choice`.
+    ChoiceResult switchSource(const Source &choice);
+    // The listed sources the current choice wants connected.
+    std::vector<Source> wantedSources() const;
+    // Connects the wanted sources that are not connected; true when all are.
+    bool connectSources();
+    // Closes `object` on a thread of its own once nobody else holds it: closing a client of
+    // a server that died, or stopping a sound output, may take a while.
+    template <typename Object> std::future<void> retire(std::shared_ptr<Object> object);
+    // Forgets the retirements that are done.
+    void reapRetired();
     void changed() { m_changes.fetch_add(1, std::memory_order_acq_rel); }
 
-    std::mutex m_switching;     // one change of destination at a time
-    mutable std::mutex m_mutex; // guards everything below but the thread and the flags
+    // Who owns what:
+    // | what                                   | written by          | read by                 |
+    // | m_watch, the received queues           | (made once)         | all threads             |
+    // | m_jack, m_alsa, m_synth                | mapper, under lock  | mapper; UI under lock   |
+    // | m_destinations, m_current, m_state,    | mapper, under lock  | both, under lock        |
+    // |   m_failure, m_sources, m_currentSource|                     |                         |
+    // | m_requests, m_released, m_stopping,    | both, under lock    | both, under lock        |
+    // |   m_startupResult, m_handled*,         |                     |                         |
+    // |   m_destinationOutcome, m_sourceOutcome|                     |                         |
+    // | m_sourceLinks, m_seen, m_preferred,    | mapper              | mapper                  |
+    // |   m_retiring, m_jackClosing            |                     |                         |
+    // The mapper's thread never holds m_mutex while it works on the graph, so write() on the
+    // user-interface thread waits for pointer copies at most.
+    GraphWatch m_watch;
     // Before the clients, which write into them until they close.
     ReceivedQueue m_jackReceived;
     ReceivedQueue m_alsaReceived;
-    std::unique_ptr<JackClient> m_jack;
-    std::unique_ptr<AlsaClient> m_alsa;
-    std::unique_ptr<SynthOutput> m_synth;
+    mutable std::mutex m_mutex;
+    std::shared_ptr<JackClient> m_jack;
+    std::shared_ptr<AlsaClient> m_alsa;
+    std::shared_ptr<SynthOutput> m_synth;
     std::vector<Destination> m_destinations;
     Destination m_current;
     DestinationState m_state = DestinationState::Nowhere;
+    std::string m_failure;
     std::optional<MidiResult> m_startupResult;
     std::vector<Source> m_sources;
     Source m_currentSource;
-    std::vector<Source> m_sourceLinks; // the sources the current choice connected
 
-    // The thread may begin, the start-up result is in, or the thread must stop.
+    // The choices asked for and not yet made, numbered so that a caller can wait for its own.
+    struct Requests
+    {
+        std::optional<std::string> destination;
+        std::optional<std::string> source;
+        std::uint64_t destinationNumber = 0;
+        std::uint64_t sourceNumber = 0;
+    } m_requests;
+    std::uint64_t m_handledDestination = 0;
+    std::uint64_t m_handledSource = 0;
+    ChoiceResult m_destinationOutcome; // of the last destination asked for
+    ChoiceResult m_sourceOutcome;      // of the last source asked for
+
+    std::vector<Source> m_sourceLinks; // the sources the current choice connected
+    std::map<std::string, Destination> m_seen; // every destination listed since the start
+    std::string m_preferred; // the user's choice, taken whenever it is there
+    std::future<void> m_jackClosing; // the last JACK client, closing; none opens until it is
+    std::vector<std::future<void>> m_retiring;
+
+    // The thread may begin, a choice is made, the start-up result is in, or the thread
+    // must stop.
     std::condition_variable m_wake;
     bool m_stopping = false;
     bool m_released = true;

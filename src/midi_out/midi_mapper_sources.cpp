@@ -14,10 +14,21 @@ namespace {
 const Source kAllHardware{SourceKind::AllHardware, kAllHardwareName, kAllHardwareText, false};
 const Source kNoSource{SourceKind::None, kNoSourceName, kNoSourceText, false};
 
+bool isPort(const Source &source)
+{
+    return source.kind == SourceKind::AlsaPort || source.kind == SourceKind::JackPort;
+}
+
 } // namespace
 
 void MidiMapper::refreshSources()
 {
+    if (m_jack) {
+        m_jack->refuseLoop();
+    }
+    if (m_alsa) {
+        m_alsa->refuseLoop();
+    }
     std::vector<Source> list;
     if (m_alsa) {
         list = m_alsa->sources();
@@ -28,41 +39,34 @@ void MidiMapper::refreshSources()
     }
     list.push_back(kAllHardware);
     list.push_back(kNoSource);
-
-    const std::lock_guard switching(m_switching);
-    const std::lock_guard lock(m_mutex);
-    if (m_jack) {
-        m_jack->refuseLoop();
+    {
+        const std::lock_guard lock(m_mutex);
+        if (list != m_sources) {
+            m_sources = std::move(list);
+            changed();
+        }
     }
-    if (m_alsa) {
-        m_alsa->refuseLoop();
-    }
-    if (list != m_sources) {
-        m_sources = std::move(list);
-        changed();
-    }
-    connectSourcesLocked();
+    connectSources();
 }
 
-std::vector<Source> MidiMapper::wantedSourcesLocked() const
+std::vector<Source> MidiMapper::wantedSources() const
 {
+    const std::lock_guard lock(m_mutex);
     std::vector<Source> wanted;
     for (const Source &source : m_sources) {
-        const bool port =
-            source.kind == SourceKind::AlsaPort || source.kind == SourceKind::JackPort;
-        if (port && (m_currentSource.kind == SourceKind::AllHardware
-                         ? source.hardware
-                         : source.name == m_currentSource.name)) {
+        if (isPort(source) && (m_currentSource.kind == SourceKind::AllHardware
+                                   ? source.hardware
+                                   : source.name == m_currentSource.name)) {
             wanted.push_back(source);
         }
     }
     return wanted;
 }
 
-bool MidiMapper::connectSourcesLocked()
+bool MidiMapper::connectSources()
 {
     bool all = true;
-    for (const Source &source : wantedSourcesLocked()) {
+    for (const Source &source : wantedSources()) {
         bool connected = false;
         if (source.kind == SourceKind::JackPort && m_jack) {
             connected =
@@ -86,15 +90,27 @@ std::vector<Source> MidiMapper::sources() const
     return m_sources;
 }
 
+void MidiMapper::requestSource(const std::string &name)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_requests.source = name;
+        ++m_requests.sourceNumber;
+    }
+    m_watch.notify();
+}
+
 ChoiceResult MidiMapper::chooseSource(const std::string &name)
 {
-    const std::lock_guard switching(m_switching);
-    const std::lock_guard lock(m_mutex);
-    const auto found = std::find_if(m_sources.begin(), m_sources.end(),
-                                    [&](const Source &entry) { return entry.name == name; });
-    if (found == m_sources.end()) {
-        return {false, "not there any more"};
-    }
+    requestSource(name);
+    std::unique_lock lock(m_mutex);
+    const std::uint64_t number = m_requests.sourceNumber;
+    m_wake.wait(lock, [&] { return m_handledSource >= number || m_stopping; });
+    return m_sourceOutcome;
+}
+
+ChoiceResult MidiMapper::switchSource(const Source &choice)
+{
     for (const Source &linked : m_sourceLinks) {
         if (linked.kind == SourceKind::JackPort && m_jack) {
             m_jack->disconnectSource(linked.text);
@@ -103,11 +119,12 @@ ChoiceResult MidiMapper::chooseSource(const std::string &name)
         }
     }
     m_sourceLinks.clear();
-    m_currentSource = *found;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_currentSource = choice;
+    }
     // One port chosen must be connected; "all hardware inputs" may well be none yet.
-    const bool onePort = m_currentSource.kind == SourceKind::AlsaPort ||
-                         m_currentSource.kind == SourceKind::JackPort;
-    const bool ok = connectSourcesLocked() && (!onePort || !m_sourceLinks.empty());
+    const bool ok = connectSources() && (!isPort(choice) || !m_sourceLinks.empty());
     changed();
     return ok ? ChoiceResult{true, {}} : ChoiceResult{false, "cannot connect"};
 }
@@ -116,6 +133,12 @@ Source MidiMapper::currentSource() const
 {
     const std::lock_guard lock(m_mutex);
     return m_currentSource;
+}
+
+std::string MidiMapper::sourceFailure() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_sourceOutcome.failure;
 }
 
 std::size_t MidiMapper::takeReceived(std::vector<ChannelMessage> &out)

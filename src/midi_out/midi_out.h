@@ -74,6 +74,11 @@ enum class MidiBackend
 class MidiMapper;
 struct StartupChoice;
 
+// Sets what the sound libraries read from the environment: libjack must never start a JACK
+// server of its own. setenv is not safe while other threads run, so a program calls this
+// first thing in main(); making a MIDI mapper calls it again, which then changes nothing.
+void prepareSoundEnvironment();
+
 // Opens `deviceId` (-1: the default output, the program's MIDI mapper) into `port.handle` and
 // waits for its start-up choice: an ALSA port whose type says synthesizer, else the first
 // MIDI input of another JACK client, else the built-in synthesizer. Callback, callback data

@@ -17,12 +17,19 @@ void ignoreAlsaError(const char *, int, const char *, int, const char *, ...) {}
 
 } // namespace
 
+void prepareSoundEnvironment()
+{
+    // Without this libjack (FluidSynth's JACK output opens its own client) tries to start a
+    // server when none runs, and stalls for seconds.
+    if (std::getenv("JACK_NO_START_SERVER") == nullptr) {
+        setenv("JACK_NO_START_SERVER", "1", 1);
+    }
+}
+
 void quietAudioLibraries()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        // Without this libjack tries to start a server when none runs and stalls for seconds.
-        setenv("JACK_NO_START_SERVER", "1", 1);
         if (const JackLibrary *jack = jackLibrary()) {
             jack->jack_set_error_function(ignoreJackMessage);
             jack->jack_set_info_function(ignoreJackMessage);

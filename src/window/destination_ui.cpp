@@ -30,6 +30,7 @@ QString shownText(const velbrin::Destination &destination, velbrin::DestinationS
 {
     const QString text = qtText(destination.text);
     if (state == velbrin::DestinationState::Connected ||
+        state == velbrin::DestinationState::Opening ||
         destination.kind == velbrin::DestinationKind::Nowhere) {
         return text;
     }
@@ -97,6 +98,7 @@ void ZEMBRITA::Destination_Refresh()
 
     const velbrin::Destination current = mapper->current();
     const velbrin::DestinationState state = mapper->state();
+    const std::string failure = mapper->failure();
     Destination->clear();
     int currentIndex = -1;
     for (const velbrin::Destination &entry : mapper->destinations()) {
@@ -104,13 +106,13 @@ void ZEMBRITA::Destination_Refresh()
         if (isCurrent) {
             currentIndex = Destination->count();
         }
-        Destination->addItem(isCurrent ? shownText(entry, state, m_destinationFailure)
+        Destination->addItem(isCurrent ? shownText(entry, state, failure)
                                        : qtText(entry.text),
                              QString::fromStdString(entry.name));
     }
     if (currentIndex < 0) {
         // Gone from the system, but still the choice: shown first, with its state.
-        Destination->insertItem(0, shownText(current, state, m_destinationFailure),
+        Destination->insertItem(0, shownText(current, state, failure),
                                 QString::fromStdString(current.name));
         currentIndex = 0;
     }
@@ -123,12 +125,9 @@ void ZEMBRITA::Destination_Click(int index)
     if (mapper == nullptr) {
         return;
     }
+    // The mapper makes the change on its own thread; the watch shows how it went. The choice
+    // stands, and is remembered, even when its port is not there now: it is taken when it is.
     const QString name = Destination->itemData(index).toString();
-    const velbrin::ChoiceResult result = mapper->choose(name.toStdString());
-    m_destinationFailure = result.failure;
-    if (result.ok) {
-        programSettings().setValue(kDestinationKey, name);
-    }
-    m_destinationShown = false;
-    Destination_Refresh();
+    mapper->requestDestination(name.toStdString());
+    programSettings().setValue(kDestinationKey, name);
 }

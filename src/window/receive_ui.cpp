@@ -52,13 +52,7 @@ void ZEMBRITA::Source_Click(int index)
     if (mapper == nullptr || index < 0) {
         return;
     }
-    const velbrin::ChoiceResult result =
-        mapper->chooseSource(Source->itemData(index).toString().toStdString());
-    if (!result.ok) {
-        // Said in place; the program goes on with nothing connected by this choice.
-        Source->setItemText(index, Source->itemText(index) + QStringLiteral(" — ") +
-                                       qtText(result.failure));
-    }
+    mapper->requestSource(Source->itemData(index).toString().toStdString());
 }
 
 void ZEMBRITA::ReceiveTimer_Timer()
@@ -121,7 +115,13 @@ void ZEMBRITA::refreshSourceList()
             Source->addItem(qtText(source.text), qtText(source.name));
         }
     }
-    Source->setCurrentIndex(Source->findData(qtText(current.name)));
+    const int currentIndex = Source->findData(qtText(current.name));
+    Source->setCurrentIndex(currentIndex);
+    if (const std::string failure = mapper->sourceFailure(); !failure.empty() && currentIndex >= 0) {
+        // Said in place; the program goes on with nothing connected by this choice.
+        Source->setItemText(currentIndex, qtText(current.text) + QStringLiteral(" — ") +
+                                              qtText(failure));
+    }
 }
 
 void ZEMBRITA::showLeftOut()

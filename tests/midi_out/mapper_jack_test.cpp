@@ -20,6 +20,7 @@ namespace velbrin {
 namespace {
 
 using namespace std::chrono_literals;
+using test::besidesNotesOff;
 using test::Bytes;
 
 using test::kArrival;
@@ -146,10 +147,12 @@ TEST_F(MapperJackTest, ChosenSecondClientAloneReceivesTheMessage)
     ASSERT_TRUE(result.ok) << result.failure;
     EXPECT_TRUE(stateIs(DestinationState::Connected));
     EXPECT_EQ(first.connectionCount(), 0) << "the old destination stays connected";
+    // Nothing is left sounding where the messages no longer go.
+    EXPECT_EQ(first.waitForMessages(16, kArrival).size(), 16u);
 
     ASSERT_EQ(mapper->write(kNoteOn), kMidiOk);
     EXPECT_EQ(second.waitForMessages(1, kArrival), std::vector<Bytes>{kNoteOn});
-    EXPECT_TRUE(first.waitForMessages(1, kStragglers).empty());
+    EXPECT_TRUE(besidesNotesOff(first.waitForMessages(17, kStragglers)).empty());
 }
 
 TEST_F(MapperJackTest, ConnectionsOfRoutingToolsKeepWorkingWhenTheChoiceChanges)
@@ -161,8 +164,10 @@ TEST_F(MapperJackTest, ConnectionsOfRoutingToolsKeepWorkingWhenTheChoiceChanges)
     EXPECT_TRUE(stateIs(DestinationState::Nowhere));
 
     mapper->write(kNoteOn);
-    EXPECT_EQ(second.waitForMessages(1, kArrival), std::vector<Bytes>{kNoteOn});
-    EXPECT_TRUE(first.waitForMessages(1, kStragglers).empty());
+    // JACK cannot address one connection alone: the All Notes Off for the destination left
+    // reaches the routing tool's connection too.
+    EXPECT_EQ(besidesNotesOff(second.waitForMessages(17, kArrival)), std::vector<Bytes>{kNoteOn});
+    EXPECT_TRUE(besidesNotesOff(first.waitForMessages(17, kStragglers)).empty());
 }
 
 TEST_F(MapperJackTest, ChoosingWhatIsNotThereFailsAndSendsNowhere)
@@ -178,6 +183,7 @@ TEST_F(MapperJackTest, ChoosingWhatIsNotThereFailsAndSendsNowhere)
 TEST_F(MapperJackTest, NewClientsAppearAndGoneOnesLeaveTheList)
 {
     ASSERT_NO_FATAL_FAILURE(startMapper({firstPort, {}}));
+    const std::uint64_t before = mapper->changeCount();
     test::JackMidiReceiver third;
     const std::string thirdName = "third-" + std::to_string(getpid());
     ASSERT_TRUE(third.open(thirdName));
@@ -185,7 +191,6 @@ TEST_F(MapperJackTest, NewClientsAppearAndGoneOnesLeaveTheList)
         const std::vector<std::string> names = namesOf(mapper->destinations());
         return std::find(names.begin(), names.end(), name) != names.end();
     };
-    const std::uint64_t before = mapper->changeCount();
     EXPECT_TRUE(waitUntil([&] { return listed("jack:" + thirdName + ":in"); }));
     EXPECT_GT(mapper->changeCount(), before);
     third.close();

@@ -28,14 +28,28 @@ constexpr double kSound = 0.001;
 constexpr auto kListen = 400ms;
 
 // The synthesizer the default open chose, once its sound font is in.
-SynthOutput *loadedSynthesizer(const MidiOutPort &port)
+std::shared_ptr<SynthOutput> loadedSynthesizer(const MidiOutPort &port)
 {
     MidiMapper *mapper = midiMapperOf(port);
-    if (mapper == nullptr || mapper->synthesizer() == nullptr ||
-        !mapper->synthesizer()->waitForSoundFont()) {
-        return nullptr;
+    std::shared_ptr<SynthOutput> synth = mapper != nullptr ? mapper->synthesizer() : nullptr;
+    return synth != nullptr && synth->waitForSoundFont() ? synth : nullptr;
+}
+
+// Waits until the synthesizer is loaded and plays on JACK (`onJack`) or elsewhere; false
+// after `timeout`.
+bool playsOnJack(const MidiOutPort &port, bool onJack, std::chrono::milliseconds timeout = 10s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const std::shared_ptr<SynthOutput> synth = loadedSynthesizer(port);
+        if (synth != nullptr && (synth->audioDriver() == "jack") == onJack) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
     }
-    return mapper->synthesizer();
 }
 
 // With a JACK server running and no MIDI input to send to, the default output is the built-in
@@ -47,7 +61,7 @@ TEST(SynthesizerSound, PlaysThroughJackWhenAServerRuns)
     MidiOutPort port;
     ASSERT_EQ(midiOutOpen(port, -1, 0, 0, 0), kMidiOk);
     ASSERT_EQ(midiMapperOf(port)->current().name, kSynthesizerName);
-    SynthOutput *synth = loadedSynthesizer(port);
+    const std::shared_ptr<SynthOutput> synth = loadedSynthesizer(port);
     ASSERT_NE(synth, nullptr);
     EXPECT_EQ(synth->audioDriver(), "jack");
 
@@ -92,8 +106,9 @@ private:
     std::optional<std::string> m_previous;
 };
 
-// When the JACK server it plays on stops, the synthesizer goes on to the desktop's sound.
-TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStops)
+// When the JACK server it plays on stops, the synthesizer goes on to the desktop's sound, and
+// back to JACK, heard there, when the server returns.
+TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStopsAndBackWhenItReturns)
 {
     test::PulseTestServer pulse;
     ASSERT_TRUE(pulse.start()) << pulse.error();
@@ -102,15 +117,10 @@ TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStops)
     MidiOutPort port;
     ASSERT_EQ(midiOutOpen(port, -1, 0, 0, 0), kMidiOk);
     MidiMapper *mapper = midiMapperOf(port);
-    ASSERT_NE(loadedSynthesizer(port), nullptr);
-    ASSERT_EQ(mapper->synthesizer()->audioDriver(), "jack");
+    ASSERT_TRUE(playsOnJack(port, true));
 
     server.kill();
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (loadedSynthesizer(port) == nullptr || mapper->synthesizer()->audioDriver() == "jack") {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the synthesizer stayed on JACK";
-        std::this_thread::sleep_for(10ms);
-    }
+    ASSERT_TRUE(playsOnJack(port, false)) << "the synthesizer stayed on JACK";
     EXPECT_EQ(mapper->state(), DestinationState::Connected);
 
     ASSERT_TRUE(pulse.startRecording());
@@ -121,6 +131,16 @@ TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStops)
     ASSERT_GT(recording.size(), halfSecond);
     EXPECT_GT(test::rms({recording.end() - static_cast<long>(halfSecond), recording.end()}),
               kSound);
+
+    ASSERT_TRUE(server.restart()) << server.error();
+    ASSERT_TRUE(playsOnJack(port, true)) << "the synthesizer did not return to JACK";
+    EXPECT_EQ(mapper->state(), DestinationState::Connected);
+    test::JackAudioRecorder recorder;
+    ASSERT_TRUE(recorder.open());
+    ASSERT_TRUE(recorder.listenTo("Velbrin synth"));
+    EXPECT_LT(test::rms(recorder.record(kListen)), kSilence);
+    ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
+    EXPECT_GT(test::rms(recorder.record(kListen)), kSound);
     midiOutClose(port);
     server.stop();
 }
@@ -157,7 +177,7 @@ TEST_P(DesktopSoundTest, SynthesizerPlaysOnThePulseAudioSink)
 
     MidiOutPort port;
     ASSERT_EQ(midiOutOpenBackend(port, MidiBackend::Synthesizer), kMidiOk);
-    SynthOutput *synth = loadedSynthesizer(port);
+    const std::shared_ptr<SynthOutput> synth = loadedSynthesizer(port);
     ASSERT_NE(synth, nullptr);
     EXPECT_EQ(synth->audioDriver(), GetParam().driver);
 

@@ -112,9 +112,9 @@ bool JackTestServer::launch(std::chrono::milliseconds timeout)
     }
     // -S: the server waits for every client in each cycle. In the default asynchronous mode a
     // client that a loaded machine runs late misses its cycle, and the events in it are lost.
-    m_pid =
-        spawnChild({"jackd", "-n", m_name, "-r", "-S", "-d", "dummy", "-r", "48000", "-p", "256"},
-                   logFd, logFd);
+    m_pid = spawnChild({"jackd", "-n", m_name, m_realtime ? "-R" : "-r", "-S", "-d", "dummy", "-r",
+                        "48000", "-p", "256"},
+                       logFd, logFd);
     close(logFd);
     if (m_pid < 0) {
         fail("cannot fork jackd");

@@ -27,7 +27,9 @@ namespace velbrin::test {
 class JackTestServer
 {
 public:
-    JackTestServer() = default;
+    // A real-time server runs its clients' process threads under SCHED_FIFO, as a musician's
+    // does; the tests' default is without, so that a loaded machine only slows them.
+    explicit JackTestServer(bool realtime = false) : m_realtime(realtime) {}
     ~JackTestServer();
     JackTestServer(const JackTestServer &) = delete;
     JackTestServer &operator=(const JackTestServer &) = delete;
@@ -70,6 +72,7 @@ private:
     // free before `deadline`.
     bool claimName(std::chrono::steady_clock::time_point deadline);
 
+    bool m_realtime = false;
     int m_nameLock = -1;
     std::string m_name;
     std::string m_logPath;

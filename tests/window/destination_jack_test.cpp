@@ -153,7 +153,7 @@ void DestinationJackTest::chosenWithTheMouseTestReachesThatClientOnly()
 
     QTest::mouseClick(window.TestButton, Qt::LeftButton);
     QCOMPARE(m_second.waitForMessages(1, 5s), (std::vector<Bytes>{{0x90, 0x3C, 0x64}}));
-    QVERIFY(m_first.waitForMessages(1, 200ms).empty());
+    QVERIFY(velbrin::test::besidesNotesOff(m_first.waitForMessages(17, 200ms)).empty());
 }
 
 void DestinationJackTest::rememberedChoiceIsTakenAtTheNextStart()
@@ -218,7 +218,7 @@ void DestinationJackTest::nothingAtAllToOpenIsReportedOnce()
         QVERIFY(QTest::qWaitFor([&] { return !watcher.seen().isEmpty(); }, 5000));
         QCOMPARE(watcher.seen().front().text, QStringLiteral("Couldn't open midi out, rc = 4"));
         QCOMPARE(window.Destination->currentText(),
-                 QStringLiteral("FLUID synth (built-in) — cannot open"));
+                 QStringLiteral("FLUID synth (built-in) — no sound output"));
         // Once only, though the control keeps watching.
         QTest::qWait(300);
         QCOMPARE(watcher.seen().size(), 1);
