@@ -187,7 +187,10 @@ void MidiMapper::pickAtStartup(const StartupChoice &startup)
     }
     MidiResult result = kMidiNoOutputFound;
     for (const Destination &candidate : candidates) {
-        if (switchTo(candidate).ok) {
+        const std::lock_guard switching(m_switching);
+        // The list is shown before start-up is through: a choice the user made meanwhile
+        // stands.
+        if (m_userChose || switchToLocked(candidate).ok) {
             result = kMidiOk;
             break;
         }
@@ -230,7 +233,9 @@ ChoiceResult MidiMapper::choose(const std::string &name)
     if (!target) {
         return {false, "not there any more"};
     }
-    return switchTo(*target);
+    const std::lock_guard switching(m_switching);
+    m_userChose = true;
+    return switchToLocked(*target);
 }
 
 Destination MidiMapper::current() const
@@ -304,6 +309,11 @@ void MidiMapper::disconnectLocked(const Destination &target)
 ChoiceResult MidiMapper::switchTo(const Destination &target)
 {
     const std::lock_guard switching(m_switching);
+    return switchToLocked(target);
+}
+
+ChoiceResult MidiMapper::switchToLocked(const Destination &target)
+{
     std::unique_ptr<SynthOutput> oldSynth;
     {
         const std::lock_guard lock(m_mutex);

@@ -68,8 +68,9 @@ public:
     // Lets a mapper started held begin its work; harmless when it already has.
     void release();
     // Waits for the start-up choice, releasing a held mapper first. kMidiOk when a
-    // destination opened (or the user's remembered choice was "none"), kMidiNoOutputFound
-    // when none did, the built-in synthesizer included.
+    // destination opened (or the user's remembered choice was "none", or the user chose
+    // before start-up was through), kMidiNoOutputFound when none did, the built-in
+    // synthesizer included.
     MidiResult waitForStartup();
     // The start-up result once it is known.
     std::optional<MidiResult> startupResult() const;
@@ -124,6 +125,8 @@ private:
     void disconnectLocked(const Destination &target);
     // Makes `target` the current destination, closing the old one first.
     ChoiceResult switchTo(const Destination &target);
+    // The same, for a caller that holds m_switching.
+    ChoiceResult switchToLocked(const Destination &target);
     // Lists the sources, keeps the chosen ones connected and undoes a loop.
     void refreshSources();
     // The listed sources the current choice wants connected; needs the lock.
@@ -133,6 +136,7 @@ private:
     void changed() { m_changes.fetch_add(1, std::memory_order_acq_rel); }
 
     std::mutex m_switching;     // one change of destination at a time
+    bool m_userChose = false;   // under m_switching: start-up leaves the user's choice alone
     mutable std::mutex m_mutex; // guards everything below but the thread and the flags
     // Before the clients, which write into them until they close.
     ReceivedQueue m_jackReceived;

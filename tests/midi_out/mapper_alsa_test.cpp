@@ -379,5 +379,23 @@ TEST_F(MapperKernelPortsTest, AChosenDeviceGetsTheBytesExactlyAndWhatItSendsArri
     EXPECT_TRUE(device.read(1, 300ms).empty());
 }
 
+TEST_F(MapperKernelPortsTest, AChoiceMadeWhileStartUpStillLooksIsKept)
+{
+    const std::string device = test::virmidiPortName(*card, 1);
+    MidiMapper mapper;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto listed = [&] {
+        const std::vector<Destination> list = mapper.destinations();
+        return std::any_of(list.begin(), list.end(),
+                           [&](const Destination &entry) { return entry.name == device; });
+    };
+    while (!listed() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(mapper.choose(device).ok);
+    mapper.waitForStartup();
+    EXPECT_EQ(mapper.current().name, device);
+}
+
 } // namespace
 } // namespace velbrin
