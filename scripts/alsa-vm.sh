@@ -129,6 +129,9 @@ boot="$cache/$package-$(sha1sum "$script_dir/alsa-vm-init.sh" | cut -c1-12)"
 if [ ! -f "$boot/version" ]; then
     echo "alsa-vm: building the virtual machine's kernel and initramfs from $package" >&2
     build_boot_files "$boot" "$package"
+    # Older kernels and initramfs builds go; a machine still running one keeps its open files.
+    find "$cache" -mindepth 1 -maxdepth 1 -name 'linux-image-*' ! -path "$boot" \
+        -exec rm -rf {} +
 fi
 flock -u 9
 
