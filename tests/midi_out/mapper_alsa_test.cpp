@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +107,12 @@ public:
 
     bool opened() const { return m_sequencer != nullptr && m_port >= 0 && m_encoder != nullptr; }
 
+    snd_seq_addr_t address() const
+    {
+        return {static_cast<unsigned char>(snd_seq_client_id(m_sequencer)),
+                static_cast<unsigned char>(m_port)};
+    }
+
     // Sends every complete message in `bytes` to the subscribers, running status included.
     void send(const Bytes &bytes)
     {
@@ -194,8 +201,8 @@ int programClient()
     return found;
 }
 
-// Whether the port `from` of `client` is subscribed to its port `to`, as the sequencer says.
-bool subscribedWithin(int client, int from, int to)
+// Whether the sequencer has the port `sender` subscribed to the port `dest`.
+bool subscribed(snd_seq_addr_t sender, snd_seq_addr_t dest)
 {
     snd_seq_t *query = nullptr;
     if (snd_seq_open(&query, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0) {
@@ -203,14 +210,28 @@ bool subscribedWithin(int client, int from, int to)
     }
     snd_seq_port_subscribe_t *subscription = nullptr;
     snd_seq_port_subscribe_alloca(&subscription);
-    const snd_seq_addr_t sender{static_cast<unsigned char>(client),
-                                static_cast<unsigned char>(from)};
-    const snd_seq_addr_t dest{static_cast<unsigned char>(client), static_cast<unsigned char>(to)};
     snd_seq_port_subscribe_set_sender(subscription, &sender);
     snd_seq_port_subscribe_set_dest(subscription, &dest);
     const bool there = snd_seq_get_port_subscription(query, subscription) == 0;
     snd_seq_close(query);
     return there;
+}
+
+// Waits up to five seconds until the subscription from `sender` to `dest` is there or, with
+// `wanted` false, gone; returns whether it got so.
+bool waitForSubscription(snd_seq_addr_t sender, snd_seq_addr_t dest, bool wanted)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (subscribed(sender, dest) != wanted && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    return subscribed(sender, dest) == wanted;
+}
+
+// The address of port `port` of client `client`.
+snd_seq_addr_t addressOf(int client, int port)
+{
+    return {static_cast<unsigned char>(client), static_cast<unsigned char>(port)};
 }
 
 TEST_F(MapperAlsaTest, StartupTakesASynthesizerPortAndItReceivesTheMessage)
@@ -247,24 +268,43 @@ TEST_F(MapperAlsaTest, PlainDeviceInputIsOfferedButNotTakenUnasked)
     EXPECT_EQ(keyboard.waitForMessage(5s), kNoteOn);
 }
 
-TEST_F(MapperAlsaTest, AllHardwareInputsTakesADeviceAndItsChannelMessagesArrive)
+// A device there before the program starts, or plugged in while it runs.
+class MapperHardwareInputTest : public MapperAlsaTest, public testing::WithParamInterface<bool>
 {
-    AlsaSender keyboard("velbrin-test-keyboard");
-    ASSERT_TRUE(keyboard.opened());
+};
+
+TEST_P(MapperHardwareInputTest, AllHardwareInputsTakesTheDeviceAndItsChannelMessagesArrive)
+{
+    const bool pluggedLater = GetParam();
+    std::optional<AlsaSender> keyboard;
+    if (!pluggedLater) {
+        keyboard.emplace("velbrin-test-keyboard");
+    }
     MidiMapper mapper;
     mapper.waitForStartup();
+    if (pluggedLater) {
+        keyboard.emplace("velbrin-test-keyboard");
+    }
+    ASSERT_TRUE(keyboard->opened());
     EXPECT_EQ(mapper.currentSource().name, kAllHardwareName);
-    // The mapper connects hardware that is there, or comes, within its next look round.
-    std::this_thread::sleep_for(500ms);
-    keyboard.send({0x90, 60, 100, 62, 90, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0xC9, 5});
+    const int velbrin = programClient();
+    ASSERT_GE(velbrin, 0) << "the program's sequencer client never appeared";
+    ASSERT_TRUE(waitForSubscription(keyboard->address(), addressOf(velbrin, 1), true))
+        << "the device was not connected to the program's input";
+    keyboard->send({0x90, 60, 100, 62, 90, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0xC9, 5});
     const std::vector<ChannelMessage> received = receivedBy(mapper, 3, 5s);
     EXPECT_EQ(received, (std::vector<ChannelMessage>{{144, 60, 100}, {144, 62, 90}, {201, 5, 0}}));
     EXPECT_EQ(mapper.leftOut(), 1u);
 
     ASSERT_TRUE(mapper.chooseSource(kNoSourceName).ok);
-    keyboard.send({0x80, 60, 64});
+    keyboard->send({0x80, 60, 64});
     EXPECT_TRUE(receivedBy(mapper, 1, 300ms).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(, MapperHardwareInputTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &instance) {
+                             return instance.param ? "PluggedInLater" : "ThereAtStart";
+                         });
 
 TEST_F(MapperAlsaTest, TheProgramsOwnOutputIntoItsInputIsUnsubscribed)
 {
@@ -282,11 +322,8 @@ TEST_F(MapperAlsaTest, TheProgramsOwnOutputIntoItsInputIsUnsubscribed)
     // A routing tool connects the output (port 0) to the input (port 1): the program undoes
     // it, and its output keeps reaching the destination.
     ASSERT_TRUE(router.route(velbrin, 0, 1));
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (subscribedWithin(velbrin, 0, 1) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_FALSE(subscribedWithin(velbrin, 0, 1)) << "the loop is still connected";
+    EXPECT_TRUE(waitForSubscription(addressOf(velbrin, 0), addressOf(velbrin, 1), false))
+        << "the loop is still connected";
     ASSERT_EQ(mapper.write(kNoteOn), kMidiOk);
     EXPECT_EQ(synth.waitForMessage(5s), kNoteOn);
     EXPECT_TRUE(receivedBy(mapper, 1, 300ms).empty());
