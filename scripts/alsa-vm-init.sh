@@ -25,8 +25,7 @@ stop() {
 }
 
 version=$(uname -r)
-for module in virtio_mmio 9pnet_virtio 9p overlay snd-hrtimer snd-seq snd-seq-midi \
-    snd-seq-dummy snd-virmidi; do
+for module in $(cat /boot-modules); do
     modprobe "$module" || echo "alsa-vm: cannot load $module" >/dev/console
 done
 

@@ -2,7 +2,8 @@
 # Runs a command inside a throw-away virtual machine that has the kernel's real ALSA sequencer:
 #     scripts/alsa-vm.sh CMD [ARG...]
 # The machine boots Debian 12's stock kernel under QEMU (TCG, no KVM needed) with snd-seq-dummy
-# ("Midi Through") and snd-virmidi (four "Virtual Raw MIDI" devices that behave like hardware).
+# ("Midi Through") and snd-virmidi (four "Virtual Raw MIDI" devices: kernel sequencer ports,
+# each with a raw MIDI device, /dev/snd/midiC0D0..3, to play the far end of a cable).
 # It sees this machine's root filesystem read-only under a tmpfs overlay, so the build tree is
 # at the same path and nothing written inside survives. CMD runs as root in the current
 # directory with the current environment plus VELBRIN_ALSA_VM=1; its output comes back on
@@ -94,6 +95,7 @@ build_boot_files() {
         depmod -b "$root" "$version"
         cp /bin/busybox "$root/bin/busybox"
         cp "$script_dir/alsa-vm-init.sh" "$root/init"
+        echo "${boot_modules[*]}" >"$root/boot-modules"
         chmod 755 "$root/init"
         (cd "$root" && find . | busybox cpio -o -H newc 2>/dev/null) >initrd.cpio
 
@@ -125,7 +127,9 @@ if [ -z "$package" ]; then
     echo "alsa-vm: cannot find Debian's linux-image-amd64 kernel package" >&2
     exit 1
 fi
-boot="$cache/$package-$(sha1sum "$script_dir/alsa-vm-init.sh" | cut -c1-12)"
+# Keyed by the kernel and by how the machine is made: a change to either builds afresh.
+boot="$cache/$package-$(cat "$script_dir/alsa-vm.sh" "$script_dir/alsa-vm-init.sh" |
+    sha1sum | cut -c1-12)"
 if [ ! -f "$boot/version" ]; then
     echo "alsa-vm: building the virtual machine's kernel and initramfs from $package" >&2
     build_boot_files "$boot" "$package"
