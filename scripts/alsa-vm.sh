@@ -109,7 +109,11 @@ build_boot_files() {
 script_dir=$(cd "$(dirname "$0")" && pwd)
 work=
 results=
-trap 'rm -rf "$work" "$results"' EXIT
+qemu=
+# Stopped or interrupted, the script takes its machine and its folders with it.
+trap '[ -n "$qemu" ] && kill "$qemu" 2>/dev/null; rm -rf "$work" "$results"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # One builder at a time; the others wait and then use what it built.
 exec 9>"$cache/lock"
@@ -167,7 +171,10 @@ velbrin.epoch=$(date +%s)" \
     -device virtio-9p-device,fsdev=root,mount_tag=root \
     -fsdev local,id=results,path="$results",security_model=none \
     -device virtio-9p-device,fsdev=results,mount_tag=results \
-    </dev/null
+    </dev/null &
+qemu=$!
+wait "$qemu" || true
+qemu=
 
 if [ ! -f "$results/status" ]; then
     echo "alsa-vm: the virtual machine stopped before the command finished" >&2
