@@ -4,5 +4,8 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config git qt6-base-dev
     timgm6mb-soundfont
     fonts-liberation2 fonts-dejavu-core)
 # What the tests need on top: a JACK server and its tools (jack_wait, jack_midi_dump), a
-# PulseAudio server with pactl and parec, and clang with libFuzzer.
-TEST_PACKAGES=(jackd2 pulseaudio pulseaudio-utils clang libclang-rt-14-dev clang-format)
+# PulseAudio server with pactl and parec, and clang with libFuzzer; and for the virtual
+# machine with the kernel's ALSA sequencer (scripts/alsa-vm.sh): QEMU, a static busybox, xz
+# and kmod to unpack the kernel and its modules.
+TEST_PACKAGES=(jackd2 pulseaudio pulseaudio-utils clang libclang-rt-14-dev clang-format
+    qemu-system-x86 busybox-static xz-utils kmod)

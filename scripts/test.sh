@@ -9,10 +9,22 @@ bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
+# Runs, in a virtual machine with the kernel's real ALSA sequencer, the tests labelled alsa
+# and the JACK test that lists the destinations beside the sequencer's ports, from the build
+# tree $1. There a missing sequencer fails these tests instead of skipping them.
+alsa_tests() {
+    bash scripts/alsa-vm.sh sh -c 'ctest --test-dir "$1" --output-on-failure --no-tests=error \
+            -L alsa &&
+        ctest --test-dir "$1" --output-on-failure --no-tests=error \
+            -R "^MapperJackTest.ServerThatStopsIsGoneAndItsReturnIsPickedUp$"' sh "$1"
+}
+
 echo "== build and test"
 cmake -S . -B build -G Ninja -DVELBRIN_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+echo "== the ALSA tests on a real sequencer"
+alsa_tests build
 
 echo "== build and test with sanitizers"
 cmake -S . -B build-sanitize -G Ninja -DVELBRIN_WERROR=ON -DVELBRIN_SANITIZE=ON \
@@ -21,6 +33,10 @@ cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+echo "== the ALSA tests on a real sequencer, with sanitizers"
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    alsa_tests build-sanitize
 
 echo "== fuzz the MIDI file reader for a minute"
 if ! bash fuzz/run.sh 60 >build/fuzz.log 2>&1; then

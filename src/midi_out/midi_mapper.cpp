@@ -331,7 +331,13 @@ void MidiMapper::pickAtStartup(const StartupChoice &startup)
     }
     MidiResult result = kMidiNoOutputFound;
     for (const Destination &candidate : candidates) {
-        if (switchTo(candidate).ok) {
+        // The list is shown before start-up is through: a choice the user made meanwhile
+        // stands, and is made next.
+        const bool userChose = [&] {
+            const std::lock_guard lock(m_mutex);
+            return m_requests.destination.has_value();
+        }();
+        if (userChose || switchTo(candidate).ok) {
             result = kMidiOk;
             break;
         }

@@ -74,8 +74,9 @@ public:
     // Lets a mapper started held begin its work; harmless when it already has.
     void release();
     // Waits for the start-up choice, releasing a held mapper first. kMidiOk when a
-    // destination opened (or the user's remembered choice was "none"), kMidiNoOutputFound
-    // when none did, the built-in synthesizer included.
+    // destination opened (or the user's remembered choice was "none", or the user chose
+    // before start-up was through), kMidiNoOutputFound when none did, the built-in
+    // synthesizer included.
     MidiResult waitForStartup();
     // The start-up result once it is known.
     std::optional<MidiResult> startupResult() const;

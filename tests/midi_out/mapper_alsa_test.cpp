@@ -1,5 +1,7 @@
 #include "bytes.h"
+#include "midi_out/client_names.h"
 #include "midi_out/midi_mapper.h"
+#include "virmidi.h"
 
 #include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,6 +107,12 @@ public:
 
     bool opened() const { return m_sequencer != nullptr && m_port >= 0 && m_encoder != nullptr; }
 
+    snd_seq_addr_t address() const
+    {
+        return {static_cast<unsigned char>(snd_seq_client_id(m_sequencer)),
+                static_cast<unsigned char>(m_port)};
+    }
+
     // Sends every complete message in `bytes` to the subscribers, running status included.
     void send(const Bytes &bytes)
     {
@@ -159,10 +168,71 @@ protected:
     void SetUp() override
     {
         if (!std::filesystem::exists("/dev/snd/seq")) {
+            if (test::insideAlsaMachine()) {
+                FAIL() << "the ALSA test machine has no sequencer (/dev/snd/seq)";
+            }
             GTEST_SKIP() << "this machine has no ALSA sequencer (/dev/snd/seq)";
         }
     }
 };
+
+// The program's sequencer client, once it is there; -1 when it never came.
+int programClient()
+{
+    snd_seq_t *query = nullptr;
+    if (snd_seq_open(&query, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0) {
+        return -1;
+    }
+    snd_seq_client_info_t *client = nullptr;
+    snd_seq_client_info_alloca(&client);
+    int found = -1;
+    for (int attempt = 0; attempt < 100 && found < 0; ++attempt) {
+        snd_seq_client_info_set_client(client, -1);
+        while (snd_seq_query_next_client(query, client) >= 0) {
+            if (std::string(snd_seq_client_info_get_name(client)) == kClientName) {
+                found = snd_seq_client_info_get_client(client);
+            }
+        }
+        if (found < 0) {
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    snd_seq_close(query);
+    return found;
+}
+
+// Whether the sequencer has the port `sender` subscribed to the port `dest`.
+bool subscribed(snd_seq_addr_t sender, snd_seq_addr_t dest)
+{
+    snd_seq_t *query = nullptr;
+    if (snd_seq_open(&query, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0) {
+        return false;
+    }
+    snd_seq_port_subscribe_t *subscription = nullptr;
+    snd_seq_port_subscribe_alloca(&subscription);
+    snd_seq_port_subscribe_set_sender(subscription, &sender);
+    snd_seq_port_subscribe_set_dest(subscription, &dest);
+    const bool there = snd_seq_get_port_subscription(query, subscription) == 0;
+    snd_seq_close(query);
+    return there;
+}
+
+// Waits up to five seconds until the subscription from `sender` to `dest` is there or, with
+// `wanted` false, gone; returns whether it got so.
+bool waitForSubscription(snd_seq_addr_t sender, snd_seq_addr_t dest, bool wanted)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (subscribed(sender, dest) != wanted && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    return subscribed(sender, dest) == wanted;
+}
+
+// The address of port `port` of client `client`.
+snd_seq_addr_t addressOf(int client, int port)
+{
+    return {static_cast<unsigned char>(client), static_cast<unsigned char>(port)};
+}
 
 TEST_F(MapperAlsaTest, StartupTakesASynthesizerPortAndItReceivesTheMessage)
 {
@@ -198,49 +268,170 @@ TEST_F(MapperAlsaTest, PlainDeviceInputIsOfferedButNotTakenUnasked)
     EXPECT_EQ(keyboard.waitForMessage(5s), kNoteOn);
 }
 
-TEST_F(MapperAlsaTest, AllHardwareInputsTakesADeviceAndItsChannelMessagesArrive)
+// A device there before the program starts, or plugged in while it runs.
+class MapperHardwareInputTest : public MapperAlsaTest, public testing::WithParamInterface<bool>
 {
-    AlsaSender keyboard("velbrin-test-keyboard");
-    ASSERT_TRUE(keyboard.opened());
+};
+
+TEST_P(MapperHardwareInputTest, AllHardwareInputsTakesTheDeviceAndItsChannelMessagesArrive)
+{
+    const bool pluggedLater = GetParam();
+    std::optional<AlsaSender> keyboard;
+    if (!pluggedLater) {
+        keyboard.emplace("velbrin-test-keyboard");
+    }
     MidiMapper mapper;
     mapper.waitForStartup();
+    if (pluggedLater) {
+        keyboard.emplace("velbrin-test-keyboard");
+    }
+    ASSERT_TRUE(keyboard->opened());
     EXPECT_EQ(mapper.currentSource().name, kAllHardwareName);
-    // The mapper connects hardware that is there, or comes, within its next look round.
-    std::this_thread::sleep_for(500ms);
-    keyboard.send({0x90, 60, 100, 62, 90, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0xC9, 5});
+    const int velbrin = programClient();
+    ASSERT_GE(velbrin, 0) << "the program's sequencer client never appeared";
+    ASSERT_TRUE(waitForSubscription(keyboard->address(), addressOf(velbrin, 1), true))
+        << "the device was not connected to the program's input";
+    keyboard->send({0x90, 60, 100, 62, 90, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0xC9, 5});
     const std::vector<ChannelMessage> received = receivedBy(mapper, 3, 5s);
     EXPECT_EQ(received, (std::vector<ChannelMessage>{{144, 60, 100}, {144, 62, 90}, {201, 5, 0}}));
     EXPECT_EQ(mapper.leftOut(), 1u);
 
     ASSERT_TRUE(mapper.chooseSource(kNoSourceName).ok);
-    keyboard.send({0x80, 60, 64});
+    keyboard->send({0x80, 60, 64});
     EXPECT_TRUE(receivedBy(mapper, 1, 300ms).empty());
 }
 
-TEST_F(MapperAlsaTest, TheProgramsOwnOutputIntoItsInputIsRefused)
+INSTANTIATE_TEST_SUITE_P(, MapperHardwareInputTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &instance) {
+                             return instance.param ? "PluggedInLater" : "ThereAtStart";
+                         });
+
+TEST_F(MapperAlsaTest, TheProgramsOwnOutputIntoItsInputIsUnsubscribed)
 {
+    AlsaReceiver synth("velbrin-test-synth",
+                       SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_SYNTHESIZER);
+    ASSERT_TRUE(synth.opened());
     AlsaSender router("velbrin-test-router");
     ASSERT_TRUE(router.opened());
     MidiMapper mapper;
-    mapper.waitForStartup();
-    std::this_thread::sleep_for(500ms);
-    // The output is port 0 of the program's client and the input port 1; find the client.
-    snd_seq_t *query = nullptr;
-    ASSERT_GE(snd_seq_open(&query, "default", SND_SEQ_OPEN_DUPLEX, 0), 0);
-    snd_seq_client_info_t *client = nullptr;
-    snd_seq_client_info_alloca(&client);
-    snd_seq_client_info_set_client(client, -1);
-    int velbrin = -1;
-    while (snd_seq_query_next_client(query, client) >= 0) {
-        if (std::string(snd_seq_client_info_get_name(client)) == "Velbrin") {
-            velbrin = snd_seq_client_info_get_client(client);
+    ASSERT_EQ(mapper.waitForStartup(), kMidiOk);
+    ASSERT_EQ(mapper.state(), DestinationState::Connected);
+    const int velbrin = programClient();
+    ASSERT_GE(velbrin, 0) << "the program's sequencer client never appeared";
+
+    // A routing tool connects the output (port 0) to the input (port 1): the program undoes
+    // it, and its output keeps reaching the destination.
+    ASSERT_TRUE(router.route(velbrin, 0, 1));
+    EXPECT_TRUE(waitForSubscription(addressOf(velbrin, 0), addressOf(velbrin, 1), false))
+        << "the loop is still connected";
+    ASSERT_EQ(mapper.write(kNoteOn), kMidiOk);
+    EXPECT_EQ(synth.waitForMessage(5s), kNoteOn);
+    EXPECT_TRUE(receivedBy(mapper, 1, 300ms).empty());
+}
+
+// The kernel's own ports: the virtual MIDI devices and "Midi Through".
+class MapperKernelPortsTest : public MapperAlsaTest
+{
+protected:
+    void SetUp() override
+    {
+        MapperAlsaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        card = test::virmidiCard();
+        if (!card) {
+            if (test::insideAlsaMachine()) {
+                FAIL() << "the ALSA test machine has no virtual MIDI card";
+            }
+            GTEST_SKIP() << "no virtual MIDI card here (modprobe snd-virmidi)";
         }
     }
-    snd_seq_close(query);
-    ASSERT_GE(velbrin, 0);
-    router.route(velbrin, 0, 1);
+
+    std::optional<int> card;
+};
+
+TEST_F(MapperKernelPortsTest, DevicesAreOfferedButNeverTakenUnaskedAndMidiThroughComesLast)
+{
+    MidiMapper mapper;
+    mapper.waitForStartup();
+    const std::vector<Destination> list = mapper.destinations();
+    std::vector<std::string> alsaNames;
+    for (const Destination &entry : list) {
+        if (entry.kind == DestinationKind::AlsaPort) {
+            alsaNames.push_back(entry.name);
+        }
+    }
+    for (int device = 0; device < 4; ++device) {
+        const std::string name = test::virmidiPortName(*card, device);
+        const auto entry = std::find_if(list.begin(), list.end(),
+                                        [&](const Destination &d) { return d.name == name; });
+        ASSERT_NE(entry, list.end()) << name << " is not offered";
+        EXPECT_EQ(entry->text, test::virmidiPortText(*card, device));
+        EXPECT_FALSE(entry->playsUnasked) << name;
+    }
+    ASSERT_FALSE(alsaNames.empty());
+    EXPECT_EQ(alsaNames.back(), "alsa:Midi Through:Midi Through Port-0");
+    EXPECT_NE(mapper.current().kind, DestinationKind::AlsaPort)
+        << mapper.current().name << " was taken unasked";
+}
+
+TEST_F(MapperKernelPortsTest, ASynthesizerPortIsTakenBeforeTheDevicesListedAheadOfIt)
+{
+    AlsaReceiver synth("velbrin-test-synth", SND_SEQ_PORT_TYPE_MIDI_GENERIC |
+                                                 SND_SEQ_PORT_TYPE_SYNTHESIZER |
+                                                 SND_SEQ_PORT_TYPE_APPLICATION);
+    ASSERT_TRUE(synth.opened());
+    test::RawMidiDevice device(*card, 0);
+    ASSERT_TRUE(device.opened());
+    MidiMapper mapper;
+    ASSERT_EQ(mapper.waitForStartup(), kMidiOk);
+    EXPECT_EQ(mapper.current().name, "alsa:velbrin-test-synth:in");
     ASSERT_EQ(mapper.write(kNoteOn), kMidiOk);
-    EXPECT_TRUE(receivedBy(mapper, 1, 500ms).empty());
+    EXPECT_EQ(synth.waitForMessage(5s), kNoteOn);
+    EXPECT_TRUE(device.read(1, 200ms).empty()) << "a device got what the synthesizer should";
+}
+
+TEST_F(MapperKernelPortsTest, AChosenDeviceGetsTheBytesExactlyAndWhatItSendsArrives)
+{
+    test::RawMidiDevice device(*card, 1);
+    ASSERT_TRUE(device.opened());
+    MidiMapper mapper;
+    mapper.waitForStartup();
+    ASSERT_TRUE(mapper.choose(test::virmidiPortName(*card, 1)).ok);
+    const Bytes sent{0x90, 0x3C, 0x64, 0xB3, 0x07, 0x64, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    for (const Bytes &message : {Bytes{0x90, 0x3C, 0x64}, Bytes{0xB3, 0x07, 0x64},
+                                 Bytes{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}) {
+        ASSERT_EQ(mapper.write(message), kMidiOk);
+    }
+    EXPECT_EQ(device.read(sent.size() + 1, 2s), sent);
+
+    // The device as a source: running status comes back resolved, SysEx is only counted.
+    ASSERT_TRUE(mapper.chooseSource(test::virmidiPortName(*card, 1)).ok);
+    ASSERT_TRUE(device.write({0x90, 60, 100, 62, 90, 0xF0, 0x7D, 0xF7, 0xC9, 5}));
+    EXPECT_EQ(receivedBy(mapper, 3, 5s),
+              (std::vector<ChannelMessage>{{144, 60, 100}, {144, 62, 90}, {201, 5, 0}}));
+    EXPECT_EQ(mapper.leftOut(), 1u);
+    // Nothing received goes out again, not even to the device it came from.
+    EXPECT_TRUE(device.read(1, 300ms).empty());
+}
+
+TEST_F(MapperKernelPortsTest, AChoiceMadeWhileStartUpStillLooksIsKept)
+{
+    const std::string device = test::virmidiPortName(*card, 1);
+    MidiMapper mapper;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto listed = [&] {
+        const std::vector<Destination> list = mapper.destinations();
+        return std::any_of(list.begin(), list.end(),
+                           [&](const Destination &entry) { return entry.name == device; });
+    };
+    while (!listed() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(mapper.choose(device).ok);
+    mapper.waitForStartup();
+    EXPECT_EQ(mapper.current().name, device);
 }
 
 } // namespace

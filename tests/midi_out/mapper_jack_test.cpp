@@ -250,9 +250,17 @@ TEST_F(MapperJackTest, ServerThatStopsIsGoneAndItsReturnIsPickedUp)
     server.kill();
     EXPECT_TRUE(stateIs(DestinationState::Gone));
     EXPECT_EQ(mapper->write(kNoteOn), kMidiSendFailed);
+    // Whatever else the machine offers (its ALSA ports) stays; no JACK input is left.
     EXPECT_TRUE(waitUntil([&] {
-        return mapper->destinations().size() == 2; // the synthesizer and nowhere
+        const std::vector<Destination> list = mapper->destinations();
+        return std::none_of(list.begin(), list.end(), [](const Destination &entry) {
+            return entry.kind == DestinationKind::JackPort;
+        });
     })) << "the clients of the stopped server are still listed";
+    const std::vector<std::string> left = namesOf(mapper->destinations());
+    for (const char *stays : {kSynthesizerName, kNowhereName}) {
+        EXPECT_NE(std::find(left.begin(), left.end(), stays), left.end()) << stays;
+    }
 
     ASSERT_TRUE(server.restart()) << server.error();
     // The receiver joins only once the program is back on the server: when two clients of one

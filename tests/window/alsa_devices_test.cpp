@@ -1,0 +1,229 @@
+// The destination and source controls against the kernel's ALSA sequencer and its virtual
+// MIDI devices: the user picks a device with the mouse, "Test" reaches it byte for byte, a
+// device unplugged while chosen shows as gone and is taken again when it returns, and what a
+// device sends is logged and never sent on.
+#include "window/zembrita.h"
+
+#include "bytes.h"
+#include "midi_out/midi_mapper.h"
+#include "modal_watcher.h"
+#include "virmidi.h"
+#include "window_support.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+
+using namespace velbrin::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// What "Test" sends with the composer untouched: Note ON, middle C, velocity 100.
+const Bytes kTestMessage{0x90, 0x3C, 0x64};
+
+QString line(const char *label, int status, int data1, int data2, int channel)
+{
+    return QStringLiteral("%1:  \t%2\t%3\t%4\t%5")
+        .arg(QLatin1String(label))
+        .arg(status)
+        .arg(data1)
+        .arg(data2)
+        .arg(channel);
+}
+
+} // namespace
+
+class AlsaDevicesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void chosenWithTheMouseTestArrivesByteForByte();
+    void unpluggedWhileChosenShowsGoneAndIsTakenAgainWhenBack();
+    void whatADeviceSendsIsLoggedAndNotSentOn();
+
+private:
+    // Shows the window and waits until start-up is through and its notice, if any, answered:
+    // a notice that comes while the user has a list open closes the list under the pointer.
+    void showSettled(ZEMBRITA &window);
+    // Waits until `control` lists `name`, opens its list with the mouse and clicks that entry.
+    static void chooseWithTheMouse(QComboBox *control, const std::string &name);
+
+    int m_card = 0;
+    bool m_unplugged = false;
+    // Here nothing opens at start-up unless a synthesizer does: the notice saying so is
+    // answered as a user would, so the window goes on.
+    std::unique_ptr<ModalWatcher> m_notices;
+};
+
+void AlsaDevicesTest::initTestCase()
+{
+    const bool required = insideAlsaMachine();
+    if (!std::filesystem::exists("/dev/snd/seq")) {
+        if (required) {
+            QFAIL("the ALSA test machine has no sequencer (/dev/snd/seq)");
+        }
+        QSKIP("this machine has no ALSA sequencer (/dev/snd/seq)");
+    }
+    const std::optional<int> card = virmidiCard();
+    if (!card) {
+        if (required) {
+            QFAIL("the ALSA test machine has no virtual MIDI card");
+        }
+        QSKIP("no virtual MIDI card here (modprobe snd-virmidi)");
+    }
+    m_card = *card;
+    // The remembered choice goes to a settings file of the test's own.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void AlsaDevicesTest::init()
+{
+    m_notices = std::make_unique<ModalWatcher>();
+    QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin")).clear();
+}
+
+void AlsaDevicesTest::cleanup()
+{
+    // The next test needs the card back, whatever failed.
+    if (m_unplugged && plugVirmidi(true)) {
+        m_unplugged = false;
+    }
+    m_notices.reset();
+}
+
+void AlsaDevicesTest::showSettled(ZEMBRITA &window)
+{
+    QVERIFY(showStarted(window));
+    const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(window.midiOutPort());
+    QVERIFY(mapper != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(mapper->startupResult().has_value(), 10000);
+    if (*mapper->startupResult() != velbrin::kMidiOk) {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_notices->seen().isEmpty(), 5000);
+    }
+}
+
+void AlsaDevicesTest::chooseWithTheMouse(QComboBox *control, const std::string &name)
+{
+    const QString data = QString::fromStdString(name);
+    QVERIFY2(QTest::qWaitFor([&] { return control->findData(data) >= 0; }, 5000), name.c_str());
+    QTest::mouseClick(control, Qt::LeftButton);
+    QAbstractItemView *list = control->view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    // The list takes a release as quick as a double click's for the end of the opening click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint at = list->visualRect(list->model()->index(control->findData(data), 0)).center();
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+    QCOMPARE(control->currentData().toString(), data);
+}
+
+void AlsaDevicesTest::chosenWithTheMouseTestArrivesByteForByte()
+{
+    RawMidiDevice chosen(m_card, 1);
+    RawMidiDevice other(m_card, 2);
+    QVERIFY(chosen.opened() && other.opened());
+    ZEMBRITA window;
+    showSettled(window);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    chooseWithTheMouse(window.Destination, virmidiPortName(m_card, 1));
+    QCOMPARE(window.Destination->currentText(), QString::fromStdString(virmidiPortText(m_card, 1)));
+
+    QTest::mouseClick(window.TestButton, Qt::LeftButton);
+    QCOMPARE(chosen.read(kTestMessage.size() + 1, 2s), kTestMessage);
+    // Once more: the device's line carries the repeated status as running status.
+    QTest::mouseClick(window.TestButton, Qt::LeftButton);
+    QCOMPARE(chosen.read(kTestMessage.size(), 2s), (Bytes{0x3C, 0x64}));
+    QVERIFY(other.read(1, 200ms).empty());
+}
+
+void AlsaDevicesTest::unpluggedWhileChosenShowsGoneAndIsTakenAgainWhenBack()
+{
+    const std::string reason = cannotReplugVirmidi();
+    if (!reason.empty()) {
+        if (insideAlsaMachine()) {
+            QFAIL(reason.c_str());
+        }
+        QSKIP(reason.c_str());
+    }
+    const std::string device = virmidiPortName(m_card, 1);
+    const QString deviceText = QString::fromStdString(virmidiPortText(m_card, 1));
+    ZEMBRITA window;
+    showSettled(window);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    chooseWithTheMouse(window.Destination, device);
+    QVERIFY(window.Source->findData(QString::fromStdString(device)) >= 0);
+
+    QVERIFY(plugVirmidi(false));
+    m_unplugged = true;
+    QTRY_COMPARE_WITH_TIMEOUT(window.Destination->currentText(),
+                              deviceText + QStringLiteral(" — gone"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Source->findData(QString::fromStdString(device)) < 0, 5000);
+    // The window goes on working: Test still logs.
+    const int logged = window.List1->count();
+    QTest::mouseClick(window.TestButton, Qt::LeftButton);
+    QCOMPARE(window.List1->count(), logged + 1);
+
+    QElapsedTimer sinceBack;
+    QVERIFY(plugVirmidi(true));
+    sinceBack.start();
+    m_unplugged = false;
+    QTRY_COMPARE_WITH_TIMEOUT(window.Destination->currentText(), deviceText, 5000);
+    qInfo("the device was taken again %lld ms after it came back", sinceBack.elapsed());
+    QTRY_VERIFY_WITH_TIMEOUT(window.Source->findData(QString::fromStdString(device)) >= 0, 5000);
+    RawMidiDevice back(m_card, 1);
+    QVERIFY(back.opened());
+    QTest::mouseClick(window.TestButton, Qt::LeftButton);
+    QCOMPARE(back.read(kTestMessage.size() + 1, 2s), kTestMessage);
+}
+
+void AlsaDevicesTest::whatADeviceSendsIsLoggedAndNotSentOn()
+{
+    RawMidiDevice keyboard(m_card, 2);
+    RawMidiDevice destination(m_card, 3);
+    QVERIFY(keyboard.opened() && destination.opened());
+    ZEMBRITA window;
+    showSettled(window);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    chooseWithTheMouse(window.Destination, virmidiPortName(m_card, 3));
+    chooseWithTheMouse(window.Source, virmidiPortName(m_card, 2));
+    const int before = window.List1->count();
+
+    // Running status, a SysEx and a clock between channel messages, as a keyboard sends them.
+    QVERIFY(keyboard.write(
+        {0x90, 60, 100, 62, 90, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0xF8, 0xB3, 7, 100, 0xC9, 5}));
+    QTRY_COMPARE_WITH_TIMEOUT(window.List1->count(), before + 4, 5000);
+    const QStringList expected{
+        line("Note ON", 144, 60, 100, 1),
+        line("Note ON", 144, 62, 90, 1),
+        line("Control Change", 179, 7, 100, 4),
+        line("Program Change", 201, 5, 0, 10),
+    };
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(window.List1->itemText(before + i), expected[i]);
+    }
+    QTRY_VERIFY(window.Source->toolTip().contains(QStringLiteral("\n2 other messages")));
+    QVERIFY(destination.read(1, 300ms).empty());
+    QVERIFY(keyboard.read(1, 100ms).empty());
+}
+
+QTEST_MAIN(AlsaDevicesTest)
+#include "alsa_devices_test.moc"
