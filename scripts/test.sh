@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" \
+    "${PACKAGE_TEST_PACKAGES[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
@@ -28,6 +29,10 @@ if ! bash fuzz/run.sh 60 >build/fuzz.log 2>&1; then
     exit 1
 fi
 grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' build/fuzz.log || true
+
+echo "== build the Debian package, check it and try it installed in a fresh Debian root"
+bash scripts/package.sh
+bash tests/package/check_package.sh
 
 echo "== format check"
 cmake --build build --target format-check
