@@ -67,12 +67,13 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
 done
 
 echo "-- stripped program, debug symbols apart"
+dpkg-deb -c "$dbgsym" >"$work/dbgsym-files.txt"
 for program in velbrin smf-list; do
     if readelf -S "$root/usr/bin/$program" | grep -q '\.debug_'; then
         fail "/usr/bin/$program carries debug information"
     fi
     build_id=$(readelf -n "$root/usr/bin/$program" | awk '/Build ID/ { print $3 }')
-    dpkg-deb -c "$dbgsym" | grep -q "/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" ||
+    grep -q "/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" "$work/dbgsym-files.txt" ||
         fail "velbrin-dbgsym has no debug symbols for $program"
 done
 

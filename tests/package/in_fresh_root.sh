@@ -29,14 +29,17 @@ diff -u "$here/expected-listing.txt" "$here/listing.txt" || fail "smf-list song.
 # The window, started as a file manager starts it from the desktop entry.
 exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/velbrin.desktop)
 [ "$exec_line" = "velbrin %f" ] || fail "the desktop entry runs '$exec_line'"
-Xvfb :5 -screen 0 1280x1024x24 -nolisten tcp >"$here/xvfb.log" 2>&1 &
+# The root shares the machine's network, and with it X's abstract sockets: the server takes
+# a display number no other server uses and says which.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$here/display" >"$here/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do
-    [ -S /tmp/.X11-unix/X5 ] && break
+    [ -s "$here/display" ] && break
     sleep 0.1
 done
-export DISPLAY=:5
+[ -s "$here/display" ] || { cat "$here/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=:$(cat "$here/display")
 XDG_RUNTIME_DIR=$(mktemp -d) velbrin "$here/song.mid" >"$here/velbrin.log" 2>&1 &
 velbrin=$!
 trap 'kill "$velbrin" "$xvfb" 2>/dev/null || true' EXIT
