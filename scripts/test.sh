@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once as built, once under the address and
-# undefined-behaviour sanitizers, then a short run of the MIDI file fuzzer.
+# undefined-behaviour sanitizers, then a short run of the MIDI file fuzzer; then builds the
+# Debian package, checks it and tries it installed in a fresh Debian root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
