@@ -2,10 +2,16 @@
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config git qt6-base-dev
     libjack-jackd2-dev libasound2-dev libfluidsynth-dev libfontconfig-dev libgtest-dev
     timgm6mb-soundfont
-    fonts-liberation2 fonts-dejavu-core)
+    fonts-liberation2 fonts-dejavu-core librsvg2-bin)
 # What the tests need on top: a JACK server and its tools (jack_wait, jack_midi_dump), a
 # PulseAudio server with pactl and parec, and clang with libFuzzer; and for the virtual
 # machine with the kernel's ALSA sequencer (scripts/alsa-vm.sh): QEMU, a static busybox, xz
 # and kmod to unpack the kernel and its modules.
 TEST_PACKAGES=(jackd2 pulseaudio pulseaudio-utils clang libclang-rt-14-dev clang-format
     qemu-system-x86 busybox-static xz-utils kmod)
+# What scripts/package.sh needs on top to build the Debian package.
+PACKAGE_PACKAGES=(debhelper dpkg-dev)
+# What checking the package needs: Debian's package checker, a fresh Debian root to install it
+# into, the desktop entry, metadata and manual page checkers, and OCR for the window's log.
+PACKAGE_TEST_PACKAGES=(lintian mmdebstrap desktop-file-utils appstream man-db netpbm
+    tesseract-ocr tesseract-ocr-eng)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once as built, once under the address and
-# undefined-behaviour sanitizers, then a short run of the MIDI file fuzzer.
+# undefined-behaviour sanitizers, then a short run of the MIDI file fuzzer; then builds the
+# Debian package, checks it and tries it installed in a fresh Debian root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" \
+    "${PACKAGE_TEST_PACKAGES[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
@@ -44,6 +46,10 @@ if ! bash fuzz/run.sh 60 >build/fuzz.log 2>&1; then
     exit 1
 fi
 grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' build/fuzz.log || true
+
+echo "== build the Debian package, check it and try it installed in a fresh Debian root"
+bash scripts/package.sh
+bash tests/package/check_package.sh
 
 echo "== format check"
 cmake --build build --target format-check

@@ -1,10 +1,11 @@
+#include "app/command_line.h"
 #include "app/display_check.h"
+#include "app/start_window.h"
 #include "midi_out/midi_out.h"
 #include "window/font_warmup.h"
 #include "window/zembrita.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QStyleFactory>
 
 #include <cstdio>
@@ -13,20 +14,39 @@ int main(int argc, char *argv[])
 {
     // Before any thread starts: it sets environment variables.
     velbrin::prepareSoundEnvironment();
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const CommandLine commandLine = parseCommandLine(arguments);
+    switch (commandLine.action) {
+    case CommandLine::Action::PrintHelp:
+    case CommandLine::Action::PrintVersion:
+        std::fputs(commandLine.text.toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLine::Action::Refuse:
+        std::fputs(commandLine.text.toLocal8Bit().constData(), stderr);
+        return kUsageExitStatus;
+    case CommandLine::Action::OpenWindow:
+        break;
+    }
+
     // Qt aborts with a long dump when the display cannot be reached; say it in one line.
     if (const std::optional<std::string> reason = unreachableDisplay()) {
         std::fprintf(stderr, "velbrin: %s\n", reason->c_str());
         return 1;
     }
     FontWarmup fonts;
-    QApplication app(argc, argv);
+    // Qt sees the program's name only: the command line was read above.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Lets Wayland desktops find the program's entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velbrin"));
 
     fonts.wait();
     ZEMBRITA window;
-    window.Form_Load();
-    const QRect screen = window.screen()->availableGeometry();
-    window.move(screen.center() - window.rect().center());
-    window.show();
+    startWindow(window, commandLine.file);
     return app.exec();
 }

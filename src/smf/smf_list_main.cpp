@@ -2,7 +2,7 @@
 // format, track and division captions joined by TABs, then come the log lines, then each
 // problem on a line starting with "# ". Exit status 0 when the file was read (even with
 // problems), 1 when it is no Standard MIDI File or cannot be read, 2 for a usage or
-// output error.
+// output error. smf-list --help says this to the user.
 
 #include "smf/smf_file.h"
 #include "smf/smf_text.h"
@@ -12,6 +12,19 @@
 #include <string_view>
 
 namespace {
+
+constexpr const char *kHelp =
+    "Usage: smf-list FILE\n"
+    "       smf-list --help\n"
+    "\n"
+    "Lists the channel events of a Standard MIDI File as Velbrin's log shows them.\n"
+    "The first line holds the file's format, track count and division, separated by\n"
+    "tabs; then comes one line per event: its kind, status byte, data bytes and\n"
+    "channel, separated by tabs; then each problem met, on a line starting with \"# \".\n"
+    "\n"
+    "Exit status: 0 when the file was read (even with problems), 1 when it is not a\n"
+    "Standard MIDI File or cannot be read, 2 for a wrong command line or when the\n"
+    "listing cannot be written.\n";
 
 constexpr std::size_t kFlushSize = std::size_t{1} << 20;
 
@@ -50,8 +63,12 @@ private:
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::fputs(kHelp, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    }
     if (argc != 2) {
-        std::fputs("usage: smf-list FILE\n", stderr);
+        std::fputs("usage: smf-list FILE (see smf-list --help)\n", stderr);
         return 2;
     }
     const velbrin::SmfReadResult result = velbrin::importSmfFile(argv[1]);

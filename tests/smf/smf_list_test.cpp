@@ -80,5 +80,21 @@ TEST(SmfList, FailsWithStatus1ForFilesItCannotRead)
     EXPECT_EQ(runSmfList(dir, "").status, 2);
 }
 
+TEST(SmfList, HelpSaysWhatItPrintsAndTheUsagePointsToIt)
+{
+    test::TempDir dir;
+    for (const char *option : {"--help", "-h"}) {
+        const ToolRun help = runSmfList(dir, option);
+        EXPECT_EQ(help.status, 0) << option;
+        EXPECT_EQ(help.err, "") << option;
+        EXPECT_EQ(help.out.rfind("Usage: smf-list FILE\n", 0), 0u) << help.out;
+        EXPECT_NE(help.out.find("Exit status: 0 when the file was read"), std::string::npos)
+            << help.out;
+    }
+    const ToolRun wrong = runSmfList(dir, "a.mid b.mid");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.err, "usage: smf-list FILE (see smf-list --help)\n");
+}
+
 } // namespace
 } // namespace velbrin

@@ -1,0 +1,60 @@
+#include "app/command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace {
+
+CommandLine refuse(QString reason)
+{
+    // Qt's messages end in a full stop; the pointer to the help follows here.
+    if (reason.endsWith(QLatin1Char('.'))) {
+        reason.chop(1);
+    }
+    return {CommandLine::Action::Refuse,
+            {},
+            QStringLiteral("velbrin: %1 (see velbrin --help)\n").arg(reason)};
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    // Qt's own options (-platform, -style, ...) are not taken from the command line: this
+    // parser is its only reader, so a file name can never be mistaken for one of them.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Build, inspect and send MIDI messages."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the program's version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QStringLiteral("A Standard MIDI File whose channel events are listed in the log at "
+                       "start, as \"Import SMF\" lists them."),
+        QStringLiteral("[FILE]"));
+
+    if (!parser.parse(arguments)) {
+        return refuse(parser.errorText());
+    }
+    if (parser.isSet(help)) {
+        // Without an application object the parser cannot know the program's name.
+        QString text = parser.helpText();
+        text.replace(QStringLiteral("<executable_name>"), QStringLiteral("velbrin"));
+        return {CommandLine::Action::PrintHelp, {}, text};
+    }
+    if (parser.isSet(version)) {
+        return {
+            CommandLine::Action::PrintVersion, {}, QStringLiteral("velbrin " VELBRIN_VERSION "\n")};
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        return refuse(QStringLiteral("%1 files given; the window imports one").arg(files.size()));
+    }
+    if (files.size() == 1 && files.front().isEmpty()) {
+        return refuse(QStringLiteral("the file name is empty"));
+    }
+    return {CommandLine::Action::OpenWindow, files.value(0), {}};
+}

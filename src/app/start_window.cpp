@@ -1,0 +1,17 @@
+#include "app/start_window.h"
+
+#include "window/zembrita.h"
+
+#include <QScreen>
+#include <QTimer>
+
+void startWindow(ZEMBRITA &window, const QString &file)
+{
+    window.Form_Load();
+    const QRect screen = window.screen()->availableGeometry();
+    window.move(screen.center() - window.rect().center());
+    window.show();
+    if (!file.isEmpty()) {
+        QTimer::singleShot(0, &window, [&window, file] { window.ImportFile(file); });
+    }
+}

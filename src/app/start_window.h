@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class ZEMBRITA;
+
+// Starts the window as the program shows it: loaded, in the middle of its screen, shown.
+// With a file, the file is imported as soon as the event loop runs, as "Import SMF" imports
+// it, so that its progress and what it says appear over the window already on screen.
+void startWindow(ZEMBRITA &window, const QString &file);

@@ -1,0 +1,61 @@
+#!/bin/bash
+# Runs inside a fresh Debian root where apt has just installed the velbrin package: the
+# installed programs, from their installed paths, as a user starts them. The window is shown
+# on a virtual X server with a MIDI file given on its command line, and the screen is saved
+# for check_package.sh to read the log from.
+set -euo pipefail
+here=/tmp/velbrin-check
+fail() {
+    echo "in the fresh root: $*" >&2
+    exit 1
+}
+
+# Every installed file is as the package holds it; every library the programs link resolves.
+dpkg --verify velbrin || fail "installed files differ from the package's"
+for program in /usr/bin/velbrin /usr/bin/smf-list; do
+    if ldd "$program" | grep 'not found'; then
+        fail "$program misses a library"
+    fi
+done
+
+version=$(velbrin --version)
+[ "$version" = "velbrin $(dpkg-query -W -f='${Version}' velbrin)" ] ||
+    fail "velbrin --version says '$version'"
+velbrin --help | grep -qx 'Usage: velbrin \[options\] \[FILE\]' || fail "velbrin --help"
+smf-list --help | grep -qx 'Usage: smf-list FILE' || fail "smf-list --help"
+smf-list "$here/song.mid" >"$here/listing.txt"
+diff -u "$here/expected-listing.txt" "$here/listing.txt" || fail "smf-list song.mid"
+
+# The window, started as a file manager starts it from the desktop entry.
+exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/velbrin.desktop)
+[ "$exec_line" = "velbrin %f" ] || fail "the desktop entry runs '$exec_line'"
+# The root shares the machine's network, and with it X's abstract sockets: the server takes
+# a display number no other server uses and says which.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$here/display" >"$here/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+    [ -s "$here/display" ] && break
+    sleep 0.1
+done
+[ -s "$here/display" ] || { cat "$here/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=:$(cat "$here/display")
+XDG_RUNTIME_DIR=$(mktemp -d) velbrin "$here/song.mid" >"$here/velbrin.log" 2>&1 &
+velbrin=$!
+trap 'kill "$velbrin" "$xvfb" 2>/dev/null || true' EXIT
+# The main window is the program's widest; a message box may come up beside it.
+window=
+for _ in $(seq 200); do
+    window=$(xwininfo -root -tree | awk '/"Velbrin": \("velbrin" "velbrin"\)/ {
+        split($0, at, /\)  /); split(at[2], g, /[x+ ]/); if (g[1] > widest) { widest = g[1]; found = at[2] } }
+        END { print found }')
+    [ -n "$window" ] && break
+    kill -0 "$velbrin" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$window" ] || { cat "$here/velbrin.log" >&2; fail "the window never came up"; }
+# The file is imported as soon as the window's event loop runs; give its first frames time.
+sleep 3
+kill -0 "$velbrin" 2>/dev/null || { cat "$here/velbrin.log" >&2; fail "velbrin ended"; }
+echo "$window" | awk '{ print $1 }' >"$here/window-geometry.txt"
+xwd -root -silent >"$here/screen.xwd"
