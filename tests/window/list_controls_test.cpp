@@ -6,6 +6,7 @@
 #include "window_support.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void mouseGestures();
     void dragInTheLogEditsTheHighlightedEntry();
     void rightClickDuringADragOpensNothing();
+    void clickPicksTheEntryUnderThePointer_data();
+    void clickPicksTheEntryUnderThePointer();
     void listKeys_data();
     void listKeys();
     void arrowAfterDelete_data();
@@ -232,6 +235,56 @@ void ListControlsTest::rightClickDuringADragOpensNothing()
     QTest::mouseRelease(log->viewport(), Qt::LeftButton, {}, data1);
     QCOMPARE(log->listIndex(), 1);
     QCOMPARE(lastWrite(), kLogBytes.at(1));
+}
+
+void ListControlsTest::clickPicksTheEntryUnderThePointer_data()
+{
+    QTest::addColumn<int>("notches");  // wheel turns toward the user before the click
+    QTest::addColumn<int>("topEntry"); // the entry on the top row once the wheel has turned
+    QTest::addColumn<int>("row");      // the row of the list clicked, counted from the top
+    QTest::addColumn<int>("dy");       // pixels below the top of that row
+    QTest::addColumn<int>("entry");    // the entry drawn there
+
+    // Twenty entries; fourteen rows show whole, the fifteenth only its top 11 pixels.
+    QTest::newRow("half-shown bottom row") << 0 << 0 << 14 << 5 << 14;
+    QTest::newRow("half-shown bottom row, its last drawn pixel") << 0 << 0 << 14 << 10 << 14;
+    QTest::newRow("half-shown bottom row of a scrolled log") << 1 << 3 << 14 << 5 << 17;
+    QTest::newRow("whole row of a scrolled log") << 1 << 3 << 2 << kRowMiddle << 5;
+    QTest::newRow("last whole row of a scrolled log") << 1 << 3 << 13 << kRowMiddle << 16;
+}
+
+void ListControlsTest::clickPicksTheEntryUnderThePointer()
+{
+    QFETCH(int, notches);
+    QFETCH(int, topEntry);
+    QFETCH(int, row);
+    QFETCH(int, dy);
+    QFETCH(int, entry);
+
+    ZEMBRITA &w = *m_window;
+    ListBox *log = w.List1;
+    QTest::mouseClick(w.Command5, Qt::LeftButton);
+    for (int data1 = 1; data1 <= 20; ++data1) {
+        log->addItem(QStringLiteral("Note ON:  \t144\t%1\t80\t1").arg(data1));
+    }
+    QApplication::processEvents();
+    QCOMPARE(log->viewport()->height() / ListBox::kRowHeight, 14);
+    turnWheel(log->viewport(), -notches);
+    QCOMPARE(log->verticalScrollBar()->value(), topEntry);
+
+    const std::size_t sentBefore = m_output->writes.size();
+    QList<int> reported;
+    connect(log, &ListBox::Click, this, [&] { reported.append(log->listIndex()); });
+    const QPoint at = rowPoint(row, dy);
+    QTest::mousePress(log->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(log->viewport(), Qt::LeftButton, {}, at);
+
+    QCOMPARE(reported, QList<int>{entry});
+    QCOMPARE(log->listIndex(), entry);
+    QCOMPARE(m_output->writes.size(), sentBefore + 1);
+    QCOMPARE(lastWrite(), QByteArray("\x90", 1) + char(entry + 1) + QByteArray("\x50", 1));
+    // It ends up in full view.
+    QVERIFY(log->viewport()->rect().contains(log->entryRect(entry)));
 }
 
 void ListControlsTest::listKeys_data()
