@@ -263,7 +263,7 @@ void ListBox::updateRow(int index)
     }
 }
 
-void ListBox::highlight(int index)
+void ListBox::highlight(int index, Scrolling scrolling)
 {
     const int old = m_selected;
     const int oldCaret = m_caret;
@@ -273,7 +273,9 @@ void ListBox::highlight(int index)
     updateRow(old);
     updateRow(oldCaret);
     updateRow(index);
-    scrollToEntry(index);
+    if (scrolling == Scrolling::IntoView) {
+        scrollToEntry(index);
+    }
 }
 
 int ListBox::keyTarget(int key) const
@@ -426,14 +428,24 @@ void ListBox::mousePressEvent(QMouseEvent *event)
         return; // blank space below the entries: the selection stays
     }
     m_tracking = true;
-    highlight(rowAtClamped(y));
+    followPointer(event->position().toPoint());
+}
+
+void ListBox::followPointer(const QPoint &at)
+{
+    // While the pointer is over the rows, the list holds still, so the entry highlighted is
+    // the one drawn under the pointer, a half-shown last row included. Beyond the top or
+    // bottom edge it scrolls a row at a time toward the pointer.
+    const bool beyondRows = at.y() < 0 || at.y() >= viewport()->height();
+    m_trackedAt = at;
+    highlight(rowAtClamped(at.y()), beyondRows ? Scrolling::IntoView : Scrolling::Stay);
 }
 
 void ListBox::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
     if (m_tracking && (event->buttons() & Qt::LeftButton)) {
-        highlight(rowAtClamped(event->position().toPoint().y()));
+        followPointer(event->position().toPoint());
     }
 }
 
@@ -444,11 +456,16 @@ void ListBox::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     m_tracking = false;
-    const int row = rowAtClamped(event->position().toPoint().y());
-    if (row < 0) {
+    const QPoint at = event->position().toPoint();
+    if (at != m_trackedAt) {
+        followPointer(at);
+    }
+    // The entry highlighted last is the one the user saw under the pointer; only now may it
+    // scroll into full view.
+    if (m_selected < 0) {
         return;
     }
-    highlight(row);
+    highlight(m_selected);
     Q_EMIT Click();
 }
 
