@@ -38,6 +38,7 @@ private Q_SLOTS:
     void scrollBarWheel();
     void listsUseTheDesktopListColour();
     void focusedListShowsItsFocus();
+    void focusedScrollBarShowsItsFocus();
 
 private:
     ListBox *list(const QString &name) const;
@@ -518,6 +519,27 @@ void ListControlsTest::focusedListShowsItsFocus()
         box->setFocus(Qt::TabFocusReason);
         QVERIFY(box->hasFocus());
         QVERIFY2(box->grab().toImage() != unfocused, qPrintable(box->objectName()));
+    }
+}
+
+void ListControlsTest::focusedScrollBarShowsItsFocus()
+{
+    ZEMBRITA &w = *m_window;
+    for (ScrollBar *bar : {w.MIDICH, w.DataByte1, w.DataByte2}) {
+        w.Status->setFocus();
+        const QRect box = bar->geometry();
+        const QImage unfocused = bar->grab().toImage();
+        // The user tabs to the bar.
+        for (int i = 0; i < 60 && !bar->hasFocus(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY2(bar->hasFocus(), qPrintable(bar->objectName()));
+        QCOMPARE(bar->geometry(), box);
+        QVERIFY2(bar->grab().toImage() != unfocused, qPrintable(bar->objectName()));
+        // The mark goes with the focus.
+        QTest::keyClick(bar, Qt::Key_Tab);
+        QVERIFY(!bar->hasFocus());
+        QCOMPARE(bar->grab().toImage(), unfocused);
     }
 }
 
