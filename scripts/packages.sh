@@ -6,3 +6,6 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config git qt6-base-dev
 # What the tests need on top: a JACK server and its tools (jack_wait, jack_midi_dump), a
 # PulseAudio server with pactl and parec, and clang with libFuzzer.
 TEST_PACKAGES=(jackd2 pulseaudio pulseaudio-utils clang libclang-rt-14-dev clang-format)
+# The screen reader test: an X server, the session and accessibility buses, pyatspi, and Qt's
+# xcb platform plugin, the one that bridges to AT-SPI.
+TEST_PACKAGES+=(xvfb dbus at-spi2-core python3-pyatspi qt6-qpa-plugins)

@@ -220,6 +220,8 @@ private:
     void buildSysExStrip();
     void buildFileStrip();
     void buildHiddenControls();
+    // Names every control for assistive technology.
+    void nameControls();
     void connectHandlers();
 
     qint16 StatusByte = 0;

@@ -2,8 +2,10 @@
 
 #include "window/widgets/control_look.h"
 #include "window/widgets/key_codes.h"
+#include "window/widgets/list_box_accessible.h"
 #include "window/widgets/text_fit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -81,8 +83,11 @@ void ListEntryPainter::paintEntry(QPainter &painter, const QRect &row, const QSt
 ListBox::ListBox(ListBoxModel *model, QWidget *parent)
     : QAbstractScrollArea(parent), m_model(model), m_painter(std::make_unique<ListEntryPainter>())
 {
+    static const bool accessible = (installListBoxAccessibility(), true);
+    Q_UNUSED(accessible);
     model->setParent(this);
     connect(model, &ListBoxModel::entriesReplaced, this, [this] {
+        Q_EMIT entriesRenumbered();
         m_selected = -1;
         m_caret = -1;
         m_caretInGap = false;
@@ -169,6 +174,7 @@ void ListBox::removeItem(int index)
     }
     updateScrollRange();
     viewport()->update();
+    Q_EMIT entriesRenumbered();
 }
 
 void ListBox::setItemText(int index, const QString &text)
@@ -186,6 +192,7 @@ void ListBox::clearItems()
     m_tracking = false;
     updateScrollRange();
     viewport()->update();
+    Q_EMIT entriesRenumbered();
 }
 
 void ListBox::setListIndex(int index)
@@ -275,6 +282,17 @@ void ListBox::highlight(int index, Scrolling scrolling)
     updateRow(index);
     if (scrolling == Scrolling::IntoView) {
         scrollToEntry(index);
+    }
+    if (QAccessible::isActive() && index != old) {
+        // A screen reader follows the selection, and says the entry when the list has focus.
+        QAccessibleEvent selection(this, QAccessible::Selection);
+        selection.setChild(index);
+        QAccessible::updateAccessibility(&selection);
+        if (hasFocus()) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(index);
+            QAccessible::updateAccessibility(&focus);
+        }
     }
 }
 

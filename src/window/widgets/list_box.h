@@ -111,6 +111,9 @@ Q_SIGNALS:
     void Click();
     void KeyDown(int keyCode, int shift);
     void MouseDown(int button, int shift, float xTwips, float yTwips);
+    // Entries were removed or all replaced: an entry's row no longer stands for the same
+    // entry.
+    void entriesRenumbered();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,6 +2,8 @@
 
 #include "window/widgets/text_fit.h"
 
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -30,7 +32,64 @@ QString stateMeaning(const QString &state)
     return {};
 }
 
+// What assistive technology sees of the control: its own name (a plain combo box on this
+// desktop gives its current entry as its name), the current entry in full as its value, and
+// the open list as its child.
+class StateComboBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit StateComboBoxAccessible(StateComboBox *box)
+        : QAccessibleWidget(box, QAccessible::ComboBox)
+    {
+        addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value) {
+            return box()->currentText();
+        }
+        if (kind == QAccessible::Description) {
+            return box()->fullToolTip();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child != nullptr && child->object() == box()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == showMenuAction() || action == pressAction()) {
+            box()->showPopup();
+        }
+    }
+
+private:
+    StateComboBox *box() const { return static_cast<StateComboBox *>(widget()); }
+};
+
+QAccessibleInterface *stateComboBoxFactory(const QString &className, QObject *object)
+{
+    auto *box = qobject_cast<StateComboBox *>(object);
+    return className == QLatin1String("StateComboBox") && box != nullptr
+               ? new StateComboBoxAccessible(box)
+               : nullptr;
+}
+
 } // namespace
+
+StateComboBox::StateComboBox(QWidget *parent) : QComboBox(parent)
+{
+    static const bool accessible = (QAccessible::installFactory(&stateComboBoxFactory), true);
+    Q_UNUSED(accessible);
+}
 
 QString elideKeepingState(const QString &text, const QFontMetrics &metrics, int room)
 {

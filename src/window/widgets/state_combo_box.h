@@ -16,7 +16,7 @@ class StateComboBox : public QComboBox
 {
     Q_OBJECT
 public:
-    using QComboBox::QComboBox;
+    explicit StateComboBox(QWidget *parent = nullptr);
 
     // The current entry as the closed control draws it.
     QString shownText() const;
