@@ -5,6 +5,7 @@
 
 #include "window_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void listsUseTheDesktopListColour();
     void focusedListShowsItsFocus();
     void focusedScrollBarShowsItsFocus();
+    void listsShowEntriesAndSelectionToAssistiveTechnology();
 
 private:
     ListBox *list(const QString &name) const;
@@ -541,6 +543,64 @@ void ListControlsTest::focusedScrollBarShowsItsFocus()
         QVERIFY(!bar->hasFocus());
         QCOMPARE(bar->grab().toImage(), unfocused);
     }
+}
+
+void ListControlsTest::listsShowEntriesAndSelectionToAssistiveTechnology()
+{
+    ZEMBRITA &w = *m_window;
+    const auto selectedRows = [](QAccessibleInterface *list) {
+        QList<int> rows;
+        for (int i = 0; i < list->childCount(); ++i) {
+            if (list->child(i)->state().selected) {
+                rows.append(i);
+            }
+        }
+        return rows;
+    };
+    QAccessibleInterface *types = QAccessible::queryAccessibleInterface(w.Status);
+    QCOMPARE(types->role(), QAccessible::List);
+    QCOMPARE(types->text(QAccessible::Name), QStringLiteral("Event type"));
+    QCOMPARE(types->childCount(), 7);
+    QCOMPARE(types->child(3)->role(), QAccessible::ListItem);
+    QCOMPARE(types->child(3)->text(QAccessible::Name), QStringLiteral("Control Change"));
+    QCOMPARE(selectedRows(types), QList<int>{1});
+
+    // A click on the log's row 2: that entry is the selected one, and the current one.
+    QAccessibleInterface *log = QAccessible::queryAccessibleInterface(w.List1);
+    QCOMPARE(log->text(QAccessible::Name), QStringLiteral("Log"));
+    QTest::mouseClick(w.List1->viewport(), Qt::LeftButton, {}, rowPoint(2, kRowMiddle));
+    QCOMPARE(selectedRows(log), QList<int>{2});
+    QCOMPARE(log->focusChild(), log->child(2));
+    QVERIFY(log->child(2)->state().focused);
+    QCOMPARE(log->child(2)->text(QAccessible::Name),
+             QStringLiteral("Control Change, 176, 7, 90, 1"));
+    QCOMPARE(log->indexOfChild(log->child(2)), 2);
+    QCOMPARE(log->childAt(log->child(1)->rect().center().x(), log->child(1)->rect().center().y()),
+             log->child(1));
+
+    // Delete: two entries left, none selected, each row read as the entry now on it.
+    QTest::keyClick(w.List1, Qt::Key_Delete);
+    QCOMPARE(log->childCount(), 2);
+    QVERIFY(selectedRows(log).isEmpty());
+    QCOMPARE(log->child(1)->text(QAccessible::Name), QStringLiteral("Pitch Bend, 229, 10, 20, 6"));
+
+    // The window lists only what it shows: the edit box only while a value is edited.
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&w);
+    const auto exposed = [window](QWidget *control) {
+        return window->indexOfChild(QAccessible::queryAccessibleInterface(control)) >= 0;
+    };
+    for (QWidget *hidden : std::initializer_list<QWidget *>{w.Command1, w.Command2, w.Command3,
+                                                            w.TextTotal, w.txtEdit}) {
+        QVERIFY2(!exposed(hidden), qPrintable(hidden->objectName()));
+    }
+    QVERIFY(exposed(w.TestButton));
+    QTest::mouseClick(w.List1->viewport(), Qt::LeftButton, {}, rowPoint(0, kRowMiddle));
+    QTest::mouseClick(w.List1->viewport(), Qt::RightButton, {},
+                      QPoint(qRound(2300 / 15.0) - w.List1->frameWidth(), kRowMiddle));
+    QVERIFY(w.editorOpen());
+    QVERIFY(exposed(w.txtEdit));
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.txtEdit)->text(QAccessible::Name),
+             QStringLiteral("Edited value"));
 }
 
 QTEST_MAIN(ListControlsTest)
