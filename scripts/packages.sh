@@ -15,3 +15,6 @@ PACKAGE_PACKAGES=(debhelper dpkg-dev)
 # into, the desktop entry, metadata and manual page checkers, and OCR for the window's log.
 PACKAGE_TEST_PACKAGES=(lintian mmdebstrap desktop-file-utils appstream man-db netpbm
     tesseract-ocr tesseract-ocr-eng)
+# The screen reader test: an X server, the session and accessibility buses, pyatspi, and Qt's
+# xcb platform plugin, the one that bridges to AT-SPI.
+TEST_PACKAGES+=(xvfb dbus at-spi2-core python3-pyatspi qt6-qpa-plugins)

@@ -46,7 +46,7 @@ QString shownText(const velbrin::Destination &destination, velbrin::DestinationS
 void ZEMBRITA::buildDestinationControl()
 {
     // Between the "Test" row (bottom at 5145 twips) and "Controller Type" (top at 5490).
-    Destination = new QComboBox(this);
+    Destination = new StateComboBox(this);
     Destination->setObjectName(QStringLiteral("Destination"));
     // The left half; the source control has the right half.
     Destination->setGeometry(twipsBox(6840, 5160, 2100, 315));

@@ -92,9 +92,12 @@ bool ZEMBRITA::OpenCellEditor()
     if (text.isEmpty()) {
         text = QStringLiteral(" ");
     }
+    // The box goes over the entry as the screen shows it: one scrolled out of full view
+    // comes into it, and the list draws itself there before it stops drawing.
     List1->scrollToEntry(EditIndex);
+    List1->viewport()->repaint();
     const QRect row = List1->entryRect(EditIndex);
-    if (row.isEmpty()) {
+    if (!List1->viewport()->rect().contains(row)) {
         return false;
     }
     const int border = List1->frameWidth();

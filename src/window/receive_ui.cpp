@@ -33,7 +33,7 @@ void ZEMBRITA::buildSourceControl()
 {
     // The right half of the blank strip between the "Test" row (bottom at 5145 twips) and
     // "Controller Type" (top at 5490); the destination has the left half.
-    Source = new QComboBox(this);
+    Source = new StateComboBox(this);
     Source->setObjectName(QStringLiteral("Source"));
     Source->setGeometry(twipsBox(9000, 5160, 2115, 315));
     Source->setToolTip(kSourceTip);

@@ -26,8 +26,10 @@ void ZEMBRITA::SendSysEx()
         return;
     }
     const velbrin::SysExOutcome outcome = velbrin::sysExOutcome(packing.block, texts);
-    velbrin::sendSysExBytes(MidiOutPort, packing.block);
-    if (!outcome.messages.empty()) {
+    const velbrin::MidiResult sent = velbrin::sendSysExBytes(MidiOutPort, packing.block);
+    // The LED tells the user that bytes went out: with no output open, or one that refused
+    // them, it stays out.
+    if (sent == velbrin::kMidiOk && !outcome.messages.empty()) {
         LightLed(kLedLit);
     }
     if (!outcome.notice.empty()) {

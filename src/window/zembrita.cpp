@@ -2,6 +2,7 @@
 
 #include "window/widgets/key_codes.h"
 #include "window/widgets/log_list_model.h"
+#include "window/widgets/shown_controls_accessible.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -20,7 +21,9 @@ ZEMBRITA::ZEMBRITA(PortOpener openPort, QWidget *parent)
     if (!m_openPort) {
         m_openPort = &ZEMBRITA::openDefaultOutput;
     }
+    installShownControlsAccessibility("ZEMBRITA");
     buildControls();
+    nameControls();
     List1->setEntryPainter(std::make_unique<LogLineDelegate>());
     connectHandlers();
 }

@@ -7,8 +7,8 @@
 #include "window/widgets/picture_box.h"
 #include "window/widgets/scroll_bar.h"
 #include "window/widgets/shape_figure.h"
+#include "window/widgets/state_combo_box.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,11 +88,11 @@ public:
     QTimer *Timer1 = nullptr;
     // Where the messages go: the destinations of the MIDI mapper, the current one with its
     // state. Not one of the designed controls; it sits in the blank space under "Test".
-    QComboBox *Destination = nullptr;
+    StateComboBox *Destination = nullptr;
     // Where received messages come from: the sources of the MIDI mapper. Not one of the
     // designed controls; it sits in the blank strip under "Test". Its tooltip counts the
     // messages left out of the log since the last "Empty List".
-    QComboBox *Source = nullptr;
+    StateComboBox *Source = nullptr;
     // Takes the received messages into the log, once a frame.
     QTimer *ReceiveTimer = nullptr;
     ShapeFigure Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7;
@@ -220,6 +220,8 @@ private:
     void buildSysExStrip();
     void buildFileStrip();
     void buildHiddenControls();
+    // Names every control for assistive technology.
+    void nameControls();
     void connectHandlers();
 
     qint16 StatusByte = 0;

@@ -186,6 +186,9 @@ void DestinationJackTest::clientThatQuitsShowsAsGone()
     QVERIFY(QTest::qWaitFor(
         [&] { return window.Destination->currentText().endsWith(QStringLiteral(" — gone")); },
         5000));
+    // The closed control shows the state whole.
+    QVERIFY2(window.Destination->shownText().endsWith(QStringLiteral(" — gone")),
+             qPrintable(window.Destination->shownText()));
     // The window goes on working: Test still logs.
     QTest::mouseClick(window.TestButton, Qt::LeftButton);
     QCOMPARE(window.List1->count(), 1);
@@ -219,6 +222,8 @@ void DestinationJackTest::nothingAtAllToOpenIsReportedOnce()
         QCOMPARE(watcher.seen().front().text, QStringLiteral("Couldn't open midi out, rc = 4"));
         QCOMPARE(window.Destination->currentText(),
                  QStringLiteral("FLUID synth (built-in) — no sound output"));
+        QVERIFY2(window.Destination->shownText().endsWith(QStringLiteral(" — no sound output")),
+                 qPrintable(window.Destination->shownText()));
         // Once only, though the control keeps watching.
         QTest::qWait(300);
         QCOMPARE(watcher.seen().size(), 1);

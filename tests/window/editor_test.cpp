@@ -3,7 +3,10 @@
 
 #include "window_support.h"
 
+#include <QApplication>
+#include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace velbrin::test;
 
@@ -22,6 +25,8 @@ private Q_SLOTS:
     void clicksThatOpenNothing();
     void secondRightClickChangesNothing();
     void boxSitsOverTheValue();
+    void boxSitsOverTheSelectedEntryAsDrawn_data();
+    void boxSitsOverTheSelectedEntryAsDrawn();
     void editingTwiceKeepsFiveFields();
 
 private:
@@ -219,6 +224,87 @@ void EditorTest::boxSitsOverTheValue()
     // It stands over the column where the list draws data 2.
     QVERIFY(box.left() - w.List1->x() >= 190 && box.left() - w.List1->x() <= 194);
     QVERIFY(!w.List1->updatesEnabled());
+}
+
+namespace {
+
+// A turn of the mouse wheel by `notches` toward the user over `widget`.
+void turnWheelDown(QWidget *widget, int notches)
+{
+    const QPoint at(widget->width() / 2, widget->height() / 2);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+// What the screen shows of `area` of the window, as last drawn.
+QImage onScreen(QWidget *window, const QRect &area)
+{
+    QApplication::processEvents();
+    return window->screen()
+        ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
+        .toImage();
+}
+
+} // namespace
+
+void EditorTest::boxSitsOverTheSelectedEntryAsDrawn_data()
+{
+    QTest::addColumn<int>("selectRow"); // the row clicked with the list at its top
+    QTest::addColumn<int>("notches");   // then the wheel turns toward the user (negative: away)
+    QTest::addColumn<int>("clickRow");  // the row right-clicked on the Data 1 column
+    QTest::addColumn<int>("entry");     // the entry selected
+
+    // Twenty entries; fourteen rows show whole, the fifteenth only its top 11 pixels.
+    QTest::newRow("selected entry scrolled out above") << 1 << 3 << 5 << 1;
+    QTest::newRow("selected entry on the top row of a scrolled log") << 3 << 1 << 0 << 3;
+    QTest::newRow("selected entry on the half-shown bottom row") << 14 << -3 << 2 << 14;
+    QTest::newRow("selected entry in view, another row clicked") << 4 << 0 << 9 << 4;
+}
+
+void EditorTest::boxSitsOverTheSelectedEntryAsDrawn()
+{
+    QFETCH(int, selectRow);
+    QFETCH(int, notches);
+    QFETCH(int, clickRow);
+    QFETCH(int, entry);
+
+    ZEMBRITA &w = *m_window;
+    ListBox *list = w.List1;
+    QTest::mouseClick(w.Command5, Qt::LeftButton);
+    for (int value = 1; value <= 20; ++value) {
+        list->addItem(QStringLiteral("Note ON:  \t144\t%1\t%1\t1").arg(value));
+    }
+    QApplication::processEvents();
+    selectEntry(selectRow);
+    QCOMPARE(list->listIndex(), entry);
+    turnWheelDown(list->viewport(), notches);
+    QApplication::processEvents();
+    rightClick(2300, clickRow);
+    QVERIFY(w.editorOpen());
+    QCOMPARE(w.txtEdit->text(), QString::number(entry + 1));
+
+    // The entry stands whole in the list, and the box stands on its row.
+    const QRect row = list->entryRect(entry);
+    QVERIFY(list->viewport()->rect().contains(row));
+    const QRect rowInWindow(list->viewport()->mapTo(&w, row.topLeft()), row.size());
+    const QRect box = w.txtEdit->geometry();
+    QVERIFY(box.intersects(rowInWindow));
+    QCOMPARE(box.top(), list->y() + row.top());
+
+    // What the screen shows on that row beside the box is that entry as the list draws it:
+    // the same pixels as once the box has closed and the list has drawn itself again.
+    const QRect before(rowInWindow.left(), rowInWindow.top(), box.left() - rowInWindow.left(),
+                       rowInWindow.height());
+    const QRect after(box.right() + 1, rowInWindow.top(), rowInWindow.right() - box.right(),
+                      rowInWindow.height());
+    const QImage beforeOpen = onScreen(&w, before);
+    const QImage afterOpen = onScreen(&w, after);
+    QTest::keyClick(w.txtEdit, Qt::Key_Escape);
+    QVERIFY(!w.editorOpen());
+    QCOMPARE(list->entryRect(entry), row);
+    QCOMPARE(onScreen(&w, before), beforeOpen);
+    QCOMPARE(onScreen(&w, after), afterOpen);
 }
 
 void EditorTest::editingTwiceKeepsFiveFields()

@@ -5,7 +5,9 @@
 
 #include "window_support.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -23,6 +25,8 @@ private Q_SLOTS:
     void mouseGestures();
     void dragInTheLogEditsTheHighlightedEntry();
     void rightClickDuringADragOpensNothing();
+    void clickPicksTheEntryUnderThePointer_data();
+    void clickPicksTheEntryUnderThePointer();
     void listKeys_data();
     void listKeys();
     void arrowAfterDelete_data();
@@ -35,6 +39,8 @@ private Q_SLOTS:
     void scrollBarWheel();
     void listsUseTheDesktopListColour();
     void focusedListShowsItsFocus();
+    void focusedScrollBarShowsItsFocus();
+    void listsShowEntriesAndSelectionToAssistiveTechnology();
 
 private:
     ListBox *list(const QString &name) const;
@@ -232,6 +238,56 @@ void ListControlsTest::rightClickDuringADragOpensNothing()
     QTest::mouseRelease(log->viewport(), Qt::LeftButton, {}, data1);
     QCOMPARE(log->listIndex(), 1);
     QCOMPARE(lastWrite(), kLogBytes.at(1));
+}
+
+void ListControlsTest::clickPicksTheEntryUnderThePointer_data()
+{
+    QTest::addColumn<int>("notches");  // wheel turns toward the user before the click
+    QTest::addColumn<int>("topEntry"); // the entry on the top row once the wheel has turned
+    QTest::addColumn<int>("row");      // the row of the list clicked, counted from the top
+    QTest::addColumn<int>("dy");       // pixels below the top of that row
+    QTest::addColumn<int>("entry");    // the entry drawn there
+
+    // Twenty entries; fourteen rows show whole, the fifteenth only its top 11 pixels.
+    QTest::newRow("half-shown bottom row") << 0 << 0 << 14 << 5 << 14;
+    QTest::newRow("half-shown bottom row, its last drawn pixel") << 0 << 0 << 14 << 10 << 14;
+    QTest::newRow("half-shown bottom row of a scrolled log") << 1 << 3 << 14 << 5 << 17;
+    QTest::newRow("whole row of a scrolled log") << 1 << 3 << 2 << kRowMiddle << 5;
+    QTest::newRow("last whole row of a scrolled log") << 1 << 3 << 13 << kRowMiddle << 16;
+}
+
+void ListControlsTest::clickPicksTheEntryUnderThePointer()
+{
+    QFETCH(int, notches);
+    QFETCH(int, topEntry);
+    QFETCH(int, row);
+    QFETCH(int, dy);
+    QFETCH(int, entry);
+
+    ZEMBRITA &w = *m_window;
+    ListBox *log = w.List1;
+    QTest::mouseClick(w.Command5, Qt::LeftButton);
+    for (int data1 = 1; data1 <= 20; ++data1) {
+        log->addItem(QStringLiteral("Note ON:  \t144\t%1\t80\t1").arg(data1));
+    }
+    QApplication::processEvents();
+    QCOMPARE(log->viewport()->height() / ListBox::kRowHeight, 14);
+    turnWheel(log->viewport(), -notches);
+    QCOMPARE(log->verticalScrollBar()->value(), topEntry);
+
+    const std::size_t sentBefore = m_output->writes.size();
+    QList<int> reported;
+    connect(log, &ListBox::Click, this, [&] { reported.append(log->listIndex()); });
+    const QPoint at = rowPoint(row, dy);
+    QTest::mousePress(log->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(log->viewport(), Qt::LeftButton, {}, at);
+
+    QCOMPARE(reported, QList<int>{entry});
+    QCOMPARE(log->listIndex(), entry);
+    QCOMPARE(m_output->writes.size(), sentBefore + 1);
+    QCOMPARE(lastWrite(), QByteArray("\x90", 1) + char(entry + 1) + QByteArray("\x50", 1));
+    // It ends up in full view.
+    QVERIFY(log->viewport()->rect().contains(log->entryRect(entry)));
 }
 
 void ListControlsTest::listKeys_data()
@@ -466,6 +522,85 @@ void ListControlsTest::focusedListShowsItsFocus()
         QVERIFY(box->hasFocus());
         QVERIFY2(box->grab().toImage() != unfocused, qPrintable(box->objectName()));
     }
+}
+
+void ListControlsTest::focusedScrollBarShowsItsFocus()
+{
+    ZEMBRITA &w = *m_window;
+    for (ScrollBar *bar : {w.MIDICH, w.DataByte1, w.DataByte2}) {
+        w.Status->setFocus();
+        const QRect box = bar->geometry();
+        const QImage unfocused = bar->grab().toImage();
+        // The user tabs to the bar.
+        for (int i = 0; i < 60 && !bar->hasFocus(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY2(bar->hasFocus(), qPrintable(bar->objectName()));
+        QCOMPARE(bar->geometry(), box);
+        QVERIFY2(bar->grab().toImage() != unfocused, qPrintable(bar->objectName()));
+        // The mark goes with the focus.
+        QTest::keyClick(bar, Qt::Key_Tab);
+        QVERIFY(!bar->hasFocus());
+        QCOMPARE(bar->grab().toImage(), unfocused);
+    }
+}
+
+void ListControlsTest::listsShowEntriesAndSelectionToAssistiveTechnology()
+{
+    ZEMBRITA &w = *m_window;
+    const auto selectedRows = [](QAccessibleInterface *list) {
+        QList<int> rows;
+        for (int i = 0; i < list->childCount(); ++i) {
+            if (list->child(i)->state().selected) {
+                rows.append(i);
+            }
+        }
+        return rows;
+    };
+    QAccessibleInterface *types = QAccessible::queryAccessibleInterface(w.Status);
+    QCOMPARE(types->role(), QAccessible::List);
+    QCOMPARE(types->text(QAccessible::Name), QStringLiteral("Event type"));
+    QCOMPARE(types->childCount(), 7);
+    QCOMPARE(types->child(3)->role(), QAccessible::ListItem);
+    QCOMPARE(types->child(3)->text(QAccessible::Name), QStringLiteral("Control Change"));
+    QCOMPARE(selectedRows(types), QList<int>{1});
+
+    // A click on the log's row 2: that entry is the selected one, and the current one.
+    QAccessibleInterface *log = QAccessible::queryAccessibleInterface(w.List1);
+    QCOMPARE(log->text(QAccessible::Name), QStringLiteral("Log"));
+    QTest::mouseClick(w.List1->viewport(), Qt::LeftButton, {}, rowPoint(2, kRowMiddle));
+    QCOMPARE(selectedRows(log), QList<int>{2});
+    QCOMPARE(log->focusChild(), log->child(2));
+    QVERIFY(log->child(2)->state().focused);
+    QCOMPARE(log->child(2)->text(QAccessible::Name),
+             QStringLiteral("Control Change, 176, 7, 90, 1"));
+    QCOMPARE(log->indexOfChild(log->child(2)), 2);
+    QCOMPARE(log->childAt(log->child(1)->rect().center().x(), log->child(1)->rect().center().y()),
+             log->child(1));
+
+    // Delete: two entries left, none selected, each row read as the entry now on it.
+    QTest::keyClick(w.List1, Qt::Key_Delete);
+    QCOMPARE(log->childCount(), 2);
+    QVERIFY(selectedRows(log).isEmpty());
+    QCOMPARE(log->child(1)->text(QAccessible::Name), QStringLiteral("Pitch Bend, 229, 10, 20, 6"));
+
+    // The window lists only what it shows: the edit box only while a value is edited.
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&w);
+    const auto exposed = [window](QWidget *control) {
+        return window->indexOfChild(QAccessible::queryAccessibleInterface(control)) >= 0;
+    };
+    for (QWidget *hidden : std::initializer_list<QWidget *>{w.Command1, w.Command2, w.Command3,
+                                                            w.TextTotal, w.txtEdit}) {
+        QVERIFY2(!exposed(hidden), qPrintable(hidden->objectName()));
+    }
+    QVERIFY(exposed(w.TestButton));
+    QTest::mouseClick(w.List1->viewport(), Qt::LeftButton, {}, rowPoint(0, kRowMiddle));
+    QTest::mouseClick(w.List1->viewport(), Qt::RightButton, {},
+                      QPoint(qRound(2300 / 15.0) - w.List1->frameWidth(), kRowMiddle));
+    QVERIFY(w.editorOpen());
+    QVERIFY(exposed(w.txtEdit));
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.txtEdit)->text(QAccessible::Name),
+             QStringLiteral("Edited value"));
 }
 
 QTEST_MAIN(ListControlsTest)

@@ -17,9 +17,12 @@ private Q_SLOTS:
     void sendsTheTypedBytes();
     void aBoxThatIsNoByteSendsNothingAndTakesTheFocus();
     void whatIsNotOneMessageAsTypedIsToldAndWhatWentOutLights();
+    void theLedLightsOnlyWhenTheMessageWentOut_data();
+    void theLedLightsOnlyWhenTheMessageWentOut();
 };
 
 Q_DECLARE_METATYPE(Bytes)
+Q_DECLARE_METATYPE(velbrin::MidiResult)
 
 void SysExTest::sendsTheTypedBytes_data()
 {
@@ -101,6 +104,38 @@ void SysExTest::whatIsNotOneMessageAsTypedIsToldAndWhatWentOutLights()
     QCOMPARE(watcher.seen().at(1).text,
              QStringLiteral("Box 0 holds 1F, not the start F0: nothing was sent."));
     QCOMPARE(window.MIDILED.fillColor, QColor(128, 128, 128));
+}
+
+void SysExTest::theLedLightsOnlyWhenTheMessageWentOut_data()
+{
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<velbrin::MidiResult>("answer"); // what the open output answers a write
+    QTest::addColumn<bool>("lit");
+
+    QTest::newRow("an output that takes it") << true << velbrin::kMidiOk << true;
+    QTest::newRow("an output that refuses it") << true << velbrin::kMidiSendFailed << false;
+    QTest::newRow("no output open") << false << velbrin::kMidiOk << false;
+}
+
+void SysExTest::theLedLightsOnlyWhenTheMessageWentOut()
+{
+    QFETCH(bool, opens);
+    QFETCH(velbrin::MidiResult, answer);
+    QFETCH(bool, lit);
+
+    auto output = std::make_shared<OutputLog>();
+    const PortOpener refusingOpener = [output, answer](velbrin::MidiOutPort &port) {
+        port.handle = std::make_unique<RecordingOutput>(output, answer);
+        return velbrin::kMidiOk;
+    };
+    ZEMBRITA window(opens ? refusingOpener : failingOpener(velbrin::kMidiNoOutputFound));
+    {
+        ModalWatcher watcher;
+        QVERIFY(showStarted(window));
+    }
+    QTest::mouseClick(window.Panic, Qt::LeftButton);
+    QCOMPARE(window.MIDILED.fillColor, lit ? QColor(255, 0, 0) : QColor(128, 128, 128));
+    QCOMPARE(window.Timer1->isActive(), lit);
 }
 
 QTEST_MAIN(SysExTest)

@@ -2,8 +2,10 @@
 
 #include "window/widgets/control_look.h"
 #include "window/widgets/key_codes.h"
+#include "window/widgets/list_box_accessible.h"
 #include "window/widgets/text_fit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -81,8 +83,11 @@ void ListEntryPainter::paintEntry(QPainter &painter, const QRect &row, const QSt
 ListBox::ListBox(ListBoxModel *model, QWidget *parent)
     : QAbstractScrollArea(parent), m_model(model), m_painter(std::make_unique<ListEntryPainter>())
 {
+    static const bool accessible = (installListBoxAccessibility(), true);
+    Q_UNUSED(accessible);
     model->setParent(this);
     connect(model, &ListBoxModel::entriesReplaced, this, [this] {
+        Q_EMIT entriesRenumbered();
         m_selected = -1;
         m_caret = -1;
         m_caretInGap = false;
@@ -169,6 +174,7 @@ void ListBox::removeItem(int index)
     }
     updateScrollRange();
     viewport()->update();
+    Q_EMIT entriesRenumbered();
 }
 
 void ListBox::setItemText(int index, const QString &text)
@@ -186,6 +192,7 @@ void ListBox::clearItems()
     m_tracking = false;
     updateScrollRange();
     viewport()->update();
+    Q_EMIT entriesRenumbered();
 }
 
 void ListBox::setListIndex(int index)
@@ -263,7 +270,7 @@ void ListBox::updateRow(int index)
     }
 }
 
-void ListBox::highlight(int index)
+void ListBox::highlight(int index, Scrolling scrolling)
 {
     const int old = m_selected;
     const int oldCaret = m_caret;
@@ -273,7 +280,20 @@ void ListBox::highlight(int index)
     updateRow(old);
     updateRow(oldCaret);
     updateRow(index);
-    scrollToEntry(index);
+    if (scrolling == Scrolling::IntoView) {
+        scrollToEntry(index);
+    }
+    if (QAccessible::isActive() && index != old) {
+        // A screen reader follows the selection, and says the entry when the list has focus.
+        QAccessibleEvent selection(this, QAccessible::Selection);
+        selection.setChild(index);
+        QAccessible::updateAccessibility(&selection);
+        if (hasFocus()) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(index);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
 }
 
 int ListBox::keyTarget(int key) const
@@ -426,14 +446,24 @@ void ListBox::mousePressEvent(QMouseEvent *event)
         return; // blank space below the entries: the selection stays
     }
     m_tracking = true;
-    highlight(rowAtClamped(y));
+    followPointer(event->position().toPoint());
+}
+
+void ListBox::followPointer(const QPoint &at)
+{
+    // While the pointer is over the rows, the list holds still, so the entry highlighted is
+    // the one drawn under the pointer, a half-shown last row included. Beyond the top or
+    // bottom edge it scrolls a row at a time toward the pointer.
+    const bool beyondRows = at.y() < 0 || at.y() >= viewport()->height();
+    m_trackedAt = at;
+    highlight(rowAtClamped(at.y()), beyondRows ? Scrolling::IntoView : Scrolling::Stay);
 }
 
 void ListBox::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
     if (m_tracking && (event->buttons() & Qt::LeftButton)) {
-        highlight(rowAtClamped(event->position().toPoint().y()));
+        followPointer(event->position().toPoint());
     }
 }
 
@@ -444,11 +474,16 @@ void ListBox::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     m_tracking = false;
-    const int row = rowAtClamped(event->position().toPoint().y());
-    if (row < 0) {
+    const QPoint at = event->position().toPoint();
+    if (at != m_trackedAt) {
+        followPointer(at);
+    }
+    // The entry highlighted last is the one the user saw under the pointer; only now may it
+    // scroll into full view.
+    if (m_selected < 0) {
         return;
     }
-    highlight(row);
+    highlight(m_selected);
     Q_EMIT Click();
 }
 

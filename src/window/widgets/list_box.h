@@ -62,7 +62,10 @@ public:
 // - every selection by the user raises Click once, for the entry that ends up selected: a
 //   left press highlights the entry under the pointer, the highlight follows the pointer
 //   while the button is held, and the release raises Click (also on the entry already
-//   selected); a click on blank space changes nothing, and Ctrl does not unselect;
+//   selected); the list scrolls only when the pointer leaves the rows, so the entry
+//   highlighted is always the one drawn under the pointer, and a half-shown entry scrolls
+//   into full view on the release; a click on blank space changes nothing, and Ctrl does
+//   not unselect;
 // - the arrow, Page, Home and End keys move the selection and raise Click when it moves;
 //   after the selected entry is removed, they move on from where it was;
 // - MouseDown reports the button and the pointer in twips from the list's left edge,
@@ -108,6 +111,9 @@ Q_SIGNALS:
     void Click();
     void KeyDown(int keyCode, int shift);
     void MouseDown(int button, int shift, float xTwips, float yTwips);
+    // Entries were removed or all replaced: an entry's row no longer stands for the same
+    // entry.
+    void entriesRenumbered();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -129,8 +135,16 @@ private:
     int rowAtClamped(int y) const;
     void updateScrollRange();
     void updateRow(int index);
-    // Highlights `index` without telling anyone: the caret goes with it.
-    void highlight(int index);
+    // Highlights `index` without telling anyone: the caret goes with it. Unless told to stay,
+    // the list scrolls the entry into full view.
+    enum class Scrolling
+    {
+        IntoView,
+        Stay
+    };
+    void highlight(int index, Scrolling scrolling = Scrolling::IntoView);
+    // Highlights the entry under `at` of the inner area while the left button is held.
+    void followPointer(const QPoint &at);
     // The row a key moves the selection to, from the selection or, without one, from where
     // the last selected entry was.
     int keyTarget(int key) const;
@@ -146,6 +160,8 @@ private:
     bool m_scrollRangePending = false;
     // A left press on an entry is in progress: the highlight follows the pointer.
     bool m_tracking = false;
+    // Where the pointer was when the highlight last followed it, in the inner area.
+    QPoint m_trackedAt;
 };
 
 // Key codes as the list's KeyDown reports them (the Delete key is 46); 0 for keys without one.

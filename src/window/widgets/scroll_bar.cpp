@@ -1,6 +1,9 @@
 #include "window/widgets/scroll_bar.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -101,4 +104,21 @@ void ScrollBar::wheelEvent(QWheelEvent *event)
     // Turned up (away from the user) it moves toward the top or left end.
     stepTowardLast(-notches * singleStep());
     event->accept();
+}
+
+void ScrollBar::paintEvent(QPaintEvent *event)
+{
+    QScrollBar::paintEvent(event);
+    if (!hasFocus()) {
+        return;
+    }
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect thumb =
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    // Inside the thumb's own edge, so the mark never covers the arrows or the trough.
+    painter.drawRect(thumb.adjusted(2, 2, -3, -3));
 }

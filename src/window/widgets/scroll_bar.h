@@ -9,7 +9,8 @@
 // Arrow and page steps are both 1. It takes the focus by Tab and by a click; then Up and
 // Left (and Page Up) step toward its top or left end, Down and Right (and Page Down) toward
 // the other, Home and End go to the two ends, and the wheel turned up steps toward the top
-// or left end, as the arrow there does.
+// or left end, as the arrow there does. While it has the focus, a dotted frame inside its
+// thumb shows it, as a list shows its focus; the bar keeps its size.
 class ScrollBar : public QScrollBar
 {
     Q_OBJECT
@@ -26,6 +27,7 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // Moves the value `steps` toward the bottom or right end; negative: toward the other.

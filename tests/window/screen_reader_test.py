@@ -1,0 +1,268 @@
+#!/usr/bin/python3
+"""The program as a screen reader meets it: through the AT-SPI accessibility bus.
+
+Starts its own X server (Xvfb), session bus, accessibility bus and JACK server, a JACK
+receiver as the remembered destination, and the program itself; reads the program's
+accessible tree with pyatspi, presses "Test" through its action interface and checks that the
+message reached the receiver. Everything it starts it stops again by process id.
+"""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+# Every control a user works with, by the name a screen reader says.
+NAMED_CONTROLS = (
+    ["Event type", "MIDI channel", "Data byte 1", "Data byte 2", "Log", "Controller",
+     "Instrument", "Destination", "Source", "Test", "Empty List", "Sysex", "Import SMF", "Exit",
+     "Status bits", "Whole message"]
+    + [f"SysEx byte {i}" for i in range(1, 12)])
+# Controls the window keeps hidden; a screen reader must not find them.
+HIDDEN_CONTROLS = ["Command1", "Edited value"]
+
+
+class Processes:
+    """The processes the test started, stopped by their ids with all they started."""
+
+    def __init__(self):
+        self.started = []
+
+    def start(self, args, env, **kwargs):
+        process = subprocess.Popen(args, env=env, **kwargs)
+        self.started.append(process)
+        return process
+
+    @staticmethod
+    def descendants(pid):
+        children = {}
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+            children.setdefault(parent, []).append(int(entry))
+        found, todo = [], [pid]
+        while todo:
+            for child in children.get(todo.pop(), []):
+                found.append(child)
+                todo.append(child)
+        return found
+
+    def stop_all(self):
+        for process in reversed(self.started):
+            if process.poll() is not None:
+                continue
+            # The accessibility bus launcher starts a bus daemon of its own, and that bus
+            # starts the registry: they go with it.
+            family = self.descendants(process.pid)
+            for pid in [process.pid] + family:
+                try:
+                    os.kill(pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+            for pid in family:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+
+
+def wait_for(what, condition, seconds=10.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.1)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+def read_line_from(fd):
+    data = b""
+    while not data.endswith(b"\n"):
+        chunk = os.read(fd, 256)
+        if not chunk:
+            break
+        data += chunk
+    return data.decode().strip()
+
+
+def start_environment(processes, scratch):
+    env = dict(os.environ)
+    for key in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
+        env.pop(key, None)
+    runtime = os.path.join(scratch, "runtime")
+    os.mkdir(runtime, 0o700)
+    env["XDG_RUNTIME_DIR"] = runtime
+    env["XDG_CONFIG_HOME"] = os.path.join(scratch, "config")
+    env["HOME"] = scratch
+
+    # An X server of the test's own: Qt bridges to AT-SPI on the xcb platform only.
+    display_read, display_write = os.pipe()
+    processes.start(["Xvfb", "-displayfd", str(display_write), "-screen", "0", "1024x768x24",
+                     "-nolisten", "tcp"], env, pass_fds=(display_write,),
+                    stderr=subprocess.DEVNULL)
+    os.close(display_write)
+    env["DISPLAY"] = ":" + read_line_from(display_read)
+    os.close(display_read)
+
+    # A session bus, and on it the launcher of the accessibility bus.
+    bus_read, bus_write = os.pipe()
+    processes.start(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                     f"--print-address={bus_write}"], env, pass_fds=(bus_write,))
+    os.close(bus_write)
+    env["DBUS_SESSION_BUS_ADDRESS"] = read_line_from(bus_read)
+    os.close(bus_read)
+    processes.start(["/usr/libexec/at-spi-bus-launcher"], env, stderr=subprocess.DEVNULL)
+
+    # A JACK server and a receiver on it, remembered as the program's destination.
+    server = f"velbrin-a11y-{os.getpid()}"
+    env["JACK_DEFAULT_SERVER"] = server
+    env["JACK_NO_AUDIO_RESERVATION"] = "1"
+    processes.start(["jackd", "-n", server, "-r", "-S", "-d", "dummy", "-r", "48000", "-p",
+                     "256"], env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["jack_wait", "-s", server, "-w", "-t", "10"], env=env, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "Velbrin"))
+    with open(os.path.join(env["XDG_CONFIG_HOME"], "Velbrin", "Velbrin.conf"), "w") as conf:
+        conf.write("[General]\ndestination=jack:midi_dump:input\n")
+    return env
+
+
+def accessible_tree(node, found):
+    try:
+        name = node.name
+    except Exception:  # an object that went away while the tree was read
+        return
+    found.setdefault(name, []).append(node)
+    for index in range(node.childCount):
+        child = node.getChildAtIndex(index)
+        # The log's entries are read on their own; the rest of the tree holds the controls.
+        if child is not None and node.getRoleName() != "list":
+            accessible_tree(child, found)
+
+
+def list_entries(node):
+    return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+
+def run_checks(pyatspi, env, receiver_output):
+    desktop = pyatspi.Registry.getDesktop(0)
+
+    def program():
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.name == "velbrin" and app.childCount > 0:
+                return app
+        return None
+
+    app = wait_for("the program on the accessibility bus", program, 20)
+    window = wait_for("the window", lambda: app.getChildAtIndex(0))
+    wait_for("the window's controls", lambda: window.childCount > 20)
+
+    found = {}
+    accessible_tree(window, found)
+    missing = [name for name in NAMED_CONTROLS if name not in found]
+    assert not missing, f"controls without their name: {missing}"
+    exposed = [name for name in HIDDEN_CONTROLS if name in found]
+    assert not exposed, f"hidden controls exposed: {exposed}"
+    for name in NAMED_CONTROLS:
+        state = found[name][0].getState()
+        assert state.contains(pyatspi.STATE_SHOWING), f"{name} is not showing"
+
+    # The event types, with "Note ON" selected.
+    event_types = found["Event type"][0]
+    assert event_types.getRole() == pyatspi.ROLE_LIST, event_types.getRoleName()
+    entries = list_entries(event_types)
+    assert [entry.name for entry in entries] == [
+        "Note OFF", "Note ON", "Key Aftertouch", "Control Change", "Program Change",
+        "Aftertouch", "Pitch Bend"], [entry.name for entry in entries]
+    selected = [entry.name for entry in entries
+                if entry.getState().contains(pyatspi.STATE_SELECTED)]
+    assert selected == ["Note ON"], selected
+    assert all(entry.getRole() == pyatspi.ROLE_LIST_ITEM for entry in entries)
+
+    # The SysEx boxes hold their bytes as text.
+    first_box = found["SysEx byte 1"][0].queryText()
+    assert first_box.getText(0, -1) == "F0", first_box.getText(0, -1)
+
+    # "Test", pressed through its action: the log gains the row, and the receiver the message.
+    log = found["Log"][0]
+    assert log.childCount == 0, log.childCount
+    wait_for("the program connected to the receiver", lambda: connected(env), 10)
+    test = found["Test"][0]
+    action = test.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    action.doAction(names.index("Press") if "Press" in names else 0)
+    wait_for("a row in the log", lambda: log.childCount == 1)
+    assert [entry.name for entry in list_entries(log)] == ["Note ON, 144, 60, 100, 1"], \
+        [entry.name for entry in list_entries(log)]
+    try:
+        wait_for("the message at the receiver",
+                 lambda: "90 3c 64" in receiver_output.read_text().lower(), 5)
+    except AssertionError:
+        raise AssertionError("the receiver got: " + repr(receiver_output.read_text()))
+    print("screen reader test: all checks passed")
+
+
+def connected(env):
+    ports = subprocess.run(["jack_lsp", "-c"], env=env, capture_output=True, text=True).stdout
+    lines = ports.splitlines()
+    for index, line in enumerate(lines):
+        if line == "midi_dump:input":
+            return any(other.startswith("   ") for other in lines[index + 1:index + 2])
+    return False
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    args = parser.parse_args()
+
+    processes = Processes()
+    scratch = tempfile.mkdtemp(prefix="velbrin-a11y-")
+    try:
+        env = start_environment(processes, scratch)
+        import pathlib
+        receiver_output = pathlib.Path(scratch, "received.txt")
+        with open(receiver_output, "w") as out:
+            # Line-buffered, so each message is in the file as it arrives.
+            processes.start(["stdbuf", "-oL", "jack_midi_dump", "midi_dump"], env, stdout=out,
+                            stderr=subprocess.DEVNULL)
+        wait_for("the receiver", lambda: "midi_dump:input" in subprocess.run(
+            ["jack_lsp"], env=env, capture_output=True, text=True).stdout)
+
+        program_env = dict(env)
+        program_env["QT_QPA_PLATFORM"] = "xcb"
+        program_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        processes.start([args.program], program_env)
+
+        # pyatspi finds the accessibility bus through the session bus of this process.
+        os.environ["DISPLAY"] = env["DISPLAY"]
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = env["DBUS_SESSION_BUS_ADDRESS"]
+        os.environ["XDG_RUNTIME_DIR"] = env["XDG_RUNTIME_DIR"]
+        import pyatspi
+        run_checks(pyatspi, env, receiver_output)
+        return 0
+    except AssertionError as failure:
+        print(f"screen reader test FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        processes.stop_all()
+        subprocess.run(["rm", "-rf", scratch])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
