@@ -74,7 +74,9 @@ void MappedFile::release(std::size_t begin, std::size_t end) const
 
 std::variant<MappedFile, SmfFailure> mapFile(const std::filesystem::path &path)
 {
-    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a named pipe waits for a writer, for good if none comes;
+    // the type check below then refuses it at once, as it does sockets and devices.
+    const Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
         return systemFailure(SmfFailureKind::CannotOpen, errno);
     }
