@@ -6,3 +6,6 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config git qt6-base-dev
 # What the tests need on top: a JACK server and its tools (jack_wait, jack_midi_dump), a
 # PulseAudio server with pactl and parec, and clang with libFuzzer.
 TEST_PACKAGES=(jackd2 pulseaudio pulseaudio-utils clang libclang-rt-14-dev clang-format)
+# What the benchmarks under bench/ compare against, and the X server the import benchmark
+# times its dialogs under; not needed by the tests.
+BENCH_PACKAGES=(midicsv xvfb)

@@ -69,6 +69,22 @@ SmfReadResult readMapped(const MappedFile &file, const ImportProgress &progress)
 
 } // namespace
 
+SmfReadResult listSmfFile(const std::filesystem::path &path, SmfListingSink &sink)
+{
+    std::variant<MappedFile, SmfFailure> mapped = mapFile(path);
+    if (auto *failure = std::get_if<SmfFailure>(&mapped)) {
+        return std::move(*failure);
+    }
+    const MappedFile &file = std::get<MappedFile>(mapped);
+    const TruncationGuard guard(file.bytes());
+    const ImportProgress noProgress;
+    SmfReadResult listed = streamSmf(file.bytes(), sink, passCheckpoint(file, noProgress, 1));
+    if (guard.cutShort()) {
+        return cutShortFailure();
+    }
+    return listed;
+}
+
 SmfReadResult importSmfFile(const std::filesystem::path &path, const ImportProgress &progress)
 {
     std::variant<MappedFile, SmfFailure> mapped = mapFile(path);
