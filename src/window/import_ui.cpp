@@ -32,16 +32,17 @@ public:
 
 // Steps of the progress bar: one for each thousandth of the import.
 constexpr int kProgressSteps = 1000;
-// Work shorter than this shows no dialog at all; longer work shows it soon enough that the
-// dialog is on screen within 0.3 s of the file being chosen, even on a busy machine.
-constexpr int kProgressDelayMs = 200;
+// Work shorter than this shows no dialog at all. Longer work shows it soon enough that it is
+// on screen within 0.3 s of the file being chosen, even on a busy machine: closing the open
+// dialog and showing this one take up to a tenth of a second of their own.
+constexpr int kProgressDelayMs = 150;
 // How often the bar follows the import: well within the tenth of a second it may stand still.
 constexpr int kProgressTickMs = 40;
 
 // Runs the import of `path` on a thread of its own while the window's events go on: it
-// repaints, takes in received messages and blinks the LED. Once the import has taken a
-// fifth of a second, Qt's modal progress dialog shows how far it has come and offers
-// Cancel, so nothing can act on the log before the import has ended.
+// repaints, takes in received messages and blinks the LED. Once the import has taken
+// kProgressDelayMs, Qt's modal progress dialog shows how far it has come and offers Cancel,
+// so nothing can act on the log before the import has ended.
 velbrin::SmfReadResult importWithProgress(QWidget *owner, const QString &path)
 {
     WaitPointer wait;
