@@ -127,7 +127,18 @@ void ZEMBRITA::Destination_Click(int index)
     const velbrin::ChoiceResult result = mapper->choose(name.toStdString());
     m_destinationFailure = result.failure;
     if (result.ok) {
-        programSettings().setValue(kDestinationKey, name);
+        QSettings settings = programSettings();
+        settings.setValue(kDestinationKey, name);
+        settings.sync();
+        if (settings.status() != QSettings::NoError && !m_settingsUnwritable) {
+            // Said once, where the choice is made; the choice itself holds for this run.
+            m_settingsUnwritable = true;
+            Destination->setToolTip(
+                Destination->toolTip() +
+                QStringLiteral("\nThis choice cannot be remembered for the next start: %1 "
+                               "cannot be written.")
+                    .arg(settings.fileName()));
+        }
     }
     m_destinationShown = false;
     Destination_Refresh();

@@ -239,7 +239,8 @@ private:
     bool m_destinationShown = false;        // the control has shown the mapper at all
     bool m_startupReported = false;
     bool m_firstFramePainted = false;
-    std::string m_destinationFailure; // why the last choice did not open
+    std::string m_destinationFailure;  // why the last choice did not open
+    bool m_settingsUnwritable = false; // the tooltip says the choice is not remembered
     LogListModel *m_logModel = nullptr;
     std::vector<velbrin::ChannelMessage> m_received;               // one tick's arrivals
     std::optional<velbrin::ChannelMessage> m_receivedWhileEditing; // shown once the editor closes
