@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QTimer>
@@ -48,7 +47,7 @@ velbrin::SmfReadResult importWithProgress(QWidget *owner, const QString &path)
     WaitPointer wait;
     QEventLoop loop;
     // After the loop it tells of its end, before the dialog and the timer that read it.
-    velbrin::BackgroundImport import(QFile::encodeName(path).toStdString(), [&loop] {
+    velbrin::BackgroundImport import(pathBytes(path), [&loop] {
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     QProgressDialog dialog(QObject::tr("Importing %1").arg(QFileInfo(path).fileName()),

@@ -7,6 +7,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <fcntl.h>
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void cancelInEitherPassChangesNothing_data();
     void cancelInEitherPassChangesNothing();
     void fileCutShortWhileReadIsRefused();
+    void fileWhoseNameIsNotTextIsListedAndImported();
 
 private:
     QString writeFile(const char *name, const QByteArray &bytes);
@@ -537,6 +540,63 @@ void ImportTest::fileCutShortWhileReadIsRefused()
     // The window goes on: "Test" still sends.
     QTest::mouseClick(w.TestButton, Qt::LeftButton);
     QCOMPARE(m_output->writes.size(), std::size_t(1));
+}
+
+// "café.mid" written in Latin-1, as an old system might have named it: the byte E9 is no
+// UTF-8, so Qt's own list leaves the file out. It is listed beneath, shown with U+FFFD, and a
+// double click on it imports it.
+void ImportTest::fileWhoseNameIsNotTextIsListedAndImported()
+{
+    ZEMBRITA &w = *m_window;
+    const QString folder = m_dir.filePath(QStringLiteral("latin1"));
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray name = QFile::encodeName(folder) + "/caf\xE9.mid";
+    const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(write(fd, kTwoTracks.constData(), static_cast<std::size_t>(kTwoTracks.size())),
+             static_cast<ssize_t>(kTwoTracks.size()));
+    close(fd);
+    // Qt cannot see the name, so the temporary folder's own clean-up would leave it behind.
+    const auto removeFile = qScopeGuard([&name] { unlink(name.constData()); });
+    writeFile("latin1/other.txt", "not listed: no .mid");
+
+    bool folderTyped = false;
+    QStringList listed;
+    QTimer user;
+    user.setInterval(10);
+    connect(&user, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        if (!folderTyped) {
+            // Typing a folder and Return goes there, as in any open dialog.
+            auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            fileName->setText(folder);
+            QTest::keyClick(fileName, Qt::Key_Return);
+            folderTyped = true;
+            return;
+        }
+        auto *odd = dialog->findChild<QListWidget *>(QStringLiteral("undecodableFiles"));
+        if (odd == nullptr || odd->count() == 0 || !odd->isVisible()) {
+            return;
+        }
+        for (int i = 0; i < odd->count(); ++i) {
+            listed.append(odd->item(i)->text());
+        }
+        user.stop();
+        const QPoint at = odd->visualItemRect(odd->item(0)).center();
+        QTest::mouseClick(odd->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(odd->viewport(), Qt::LeftButton, {}, at);
+    });
+    user.start();
+    QTest::mouseClick(w.OpenSMF, Qt::LeftButton);
+    user.stop();
+
+    QCOMPARE(listed, QStringList{QStringLiteral("caf\uFFFD.mid")});
+    QCOMPARE(w.List1->count(), 3);
+    QCOMPARE(w.List1->itemText(2), QStringLiteral("Program Change:  \t201\t5\t0\t10"));
+    QCOMPARE(w.TraxLab->text(), QStringLiteral("2"));
 }
 
 QTEST_MAIN(ImportTest)
