@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the MIDI file import on generated files: for each, one import in a fresh process
 # (time, lines, store bytes, peak memory against the store's bytes), then smf-list printing
-# the 10 MB file, the refusal of the largest file under an address-space limit, and the
+# the 10 MB file beside midicsv (Debian's midicsv; skipped when it is not installed) and
+# printing the largest file, the refusal of the largest file under an address-space limit, and the
 # whole import into the window's log under the offscreen platform (log_bench FILE).
 #   bench/run_smf_bench.sh [MEGABYTES...]        (default: 10 200 1000)
 # The files are made by bench/make_stress_smf (format 1, 16 tracks, running status, about
@@ -43,10 +44,15 @@ done
 
 first=${mixed[0]}
 echo "== smf-list on $(basename "$first"), $("$build/smf-list" "$first" | wc -l) output lines, to /dev/null"
-TIMEFORMAT='  %R s wall, %U s user, %S s system'
+echo "   beside midicsv (Debian's midicsv package) on the same file, turn about"
 for run in 1 2 3; do
-    time "$build/smf-list" "$first" >/dev/null
+    /usr/bin/time -f '  smf-list %e s wall, peak RSS %M KiB' "$build/smf-list" "$first" >/dev/null
+    if command -v midicsv >/dev/null; then
+        /usr/bin/time -f '  midicsv  %e s wall, peak RSS %M KiB' midicsv "$first" >/dev/null
+    fi
 done
+echo "   smf-list on $(basename "${mixed[-1]}"): memory stays that of the 10 MB file"
+/usr/bin/time -f '  smf-list %e s wall, peak RSS %M KiB' "$build/smf-list" "${mixed[-1]}" >/dev/null
 
 largest=${mixed[-1]}
 echo "== $(basename "$largest") under prlimit --as=$limit"

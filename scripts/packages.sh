@@ -18,3 +18,6 @@ PACKAGE_TEST_PACKAGES=(lintian mmdebstrap desktop-file-utils appstream man-db ne
 # The screen reader test: an X server, the session and accessibility buses, pyatspi, and Qt's
 # xcb platform plugin, the one that bridges to AT-SPI.
 TEST_PACKAGES+=(xvfb dbus at-spi2-core python3-pyatspi qt6-qpa-plugins)
+# What the benchmarks under bench/ compare against, and the X server the import benchmark
+# times its dialogs under; not needed by the tests.
+BENCH_PACKAGES=(midicsv xvfb)

@@ -128,6 +128,8 @@ public:
     std::size_t takeReceived(std::vector<ChannelMessage> &out);
     // Messages received since the start that were not channel messages.
     std::uint64_t leftOut() const;
+    // Channel messages received since the start that found the queue full and were lost.
+    std::uint64_t lost() const;
 
 private:
     void run(StartupChoice startup);

@@ -152,4 +152,9 @@ std::uint64_t MidiMapper::leftOut() const
     return m_jackReceived.leftOut() + m_alsaReceived.leftOut();
 }
 
+std::uint64_t MidiMapper::lost() const
+{
+    return m_jackReceived.lost() + m_alsaReceived.lost();
+}
+
 } // namespace velbrin

@@ -18,6 +18,12 @@ SmfFailure systemFailure(SmfFailureKind kind, int error)
     return SmfFailure{kind, std::system_category().message(error), {}};
 }
 
+// Pipes, sockets and devices have no end to map, and reading some of them waits for good.
+SmfFailure notRegularFailure()
+{
+    return SmfFailure{SmfFailureKind::CannotRead, "it is not a regular file", {}};
+}
+
 // Closes a file descriptor when it goes out of scope; the mapping outlives it.
 class Descriptor
 {
@@ -74,9 +80,20 @@ void MappedFile::release(std::size_t begin, std::size_t end) const
 
 std::variant<MappedFile, SmfFailure> mapFile(const std::filesystem::path &path)
 {
-    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a named pipe waits for a writer, for good if none comes;
+    // the type check below then refuses it at once, as it does sockets and devices.
+    const Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
-        return systemFailure(SmfFailureKind::CannotOpen, errno);
+        const int error = errno;
+        // A socket cannot be opened at all; it is refused as what it is.
+        struct stat status
+        {
+        };
+        if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+            !S_ISDIR(status.st_mode)) {
+            return notRegularFailure();
+        }
+        return systemFailure(SmfFailureKind::CannotOpen, error);
     }
     struct stat status
     {
@@ -88,7 +105,7 @@ std::variant<MappedFile, SmfFailure> mapFile(const std::filesystem::path &path)
         return systemFailure(SmfFailureKind::CannotRead, EISDIR);
     }
     if (!S_ISREG(status.st_mode)) {
-        return SmfFailure{SmfFailureKind::CannotRead, "it is not a regular file", {}};
+        return notRegularFailure();
     }
     MappedFile mapped;
     if (status.st_size == 0) {

@@ -10,8 +10,11 @@ namespace velbrin {
 
 namespace {
 
-// The import goes over the file twice, counting and then reading; progress counts both.
-constexpr std::uint64_t kPasses = 2;
+// The import goes over the file twice, counting and then reading; progress counts both,
+// each in proportion to its usual share of the time: writing the lines takes about four
+// times as long as counting them.
+constexpr std::uint64_t kCountingWeight = 1;
+constexpr std::uint64_t kReadingWeight = 4;
 
 // The checkpoint of one pass: gives back the file's pages that the reader has passed since
 // the last checkpoint, and reports progress over both passes.
@@ -22,7 +25,9 @@ ReadCheckpoint passCheckpoint(const MappedFile &file, const ImportProgress &prog
         file.release(passed, offset);
         passed = offset;
         const std::uint64_t size = file.bytes().size();
-        return !progress || progress(pass * size + offset, kPasses * size);
+        const std::uint64_t done =
+            pass == 0 ? offset * kCountingWeight : size * kCountingWeight + offset * kReadingWeight;
+        return !progress || progress(done, (kCountingWeight + kReadingWeight) * size);
     };
 }
 
@@ -63,6 +68,22 @@ SmfReadResult readMapped(const MappedFile &file, const ImportProgress &progress)
 }
 
 } // namespace
+
+SmfReadResult listSmfFile(const std::filesystem::path &path, SmfListingSink &sink)
+{
+    std::variant<MappedFile, SmfFailure> mapped = mapFile(path);
+    if (auto *failure = std::get_if<SmfFailure>(&mapped)) {
+        return std::move(*failure);
+    }
+    const MappedFile &file = std::get<MappedFile>(mapped);
+    const TruncationGuard guard(file.bytes());
+    const ImportProgress noProgress;
+    SmfReadResult listed = streamSmf(file.bytes(), sink, passCheckpoint(file, noProgress, 1));
+    if (guard.cutShort()) {
+        return cutShortFailure();
+    }
+    return listed;
+}
 
 SmfReadResult importSmfFile(const std::filesystem::path &path, const ImportProgress &progress)
 {

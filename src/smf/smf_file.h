@@ -19,4 +19,9 @@ using ImportProgress = std::function<bool(std::uint64_t done, std::uint64_t tota
 // handler can call it directly.
 SmfReadResult importSmfFile(const std::filesystem::path &path, const ImportProgress &progress = {});
 
+// Lists a Standard MIDI File from disk into `sink` while it is read, in one pass over the
+// mapped file, giving back its pages behind the reader: memory stays the same whatever the
+// file's size. The import it gives holds the header and the problems, and no lines.
+SmfReadResult listSmfFile(const std::filesystem::path &path, SmfListingSink &sink);
+
 } // namespace velbrin

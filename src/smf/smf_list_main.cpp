@@ -2,7 +2,8 @@
 // format, track and division captions joined by TABs, then come the log lines, then each
 // problem on a line starting with "# ". Exit status 0 when the file was read (even with
 // problems), 1 when it is no Standard MIDI File or cannot be read, 2 for a usage or
-// output error. smf-list --help says this to the user.
+// output error. The lines are printed as they are read, so memory does not grow with the
+// file. smf-list --help says this to the user.
 
 #include "smf/smf_file.h"
 #include "smf/smf_text.h"
@@ -26,36 +27,33 @@ constexpr const char *kHelp =
     "Standard MIDI File or cannot be read, 2 for a wrong command line or when the\n"
     "listing cannot be written.\n";
 
-constexpr std::size_t kFlushSize = std::size_t{1} << 20;
-
-// Collects the output and hands it to stdout in blocks of about a megabyte.
-class BlockWriter
+// Hands the listing to stdout as it comes, and notes whether all of it could be written.
+class StdoutListing : public velbrin::SmfListingSink
 {
 public:
-    BlockWriter() { m_buffer.reserve(kFlushSize + 4096); }
-
-    void line(std::string_view text)
+    void header(const velbrin::SmfHeader &header) override
     {
-        m_buffer.append(text);
-        m_buffer.push_back('\n');
-        if (m_buffer.size() >= kFlushSize) {
-            flush();
+        line(velbrin::formatCaption(header) + '\t' + velbrin::trackCountCaption(header) + '\t' +
+             velbrin::divisionCaption(header));
+    }
+
+    void lines(std::string_view text) override
+    {
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+            m_failed = true;
         }
+    }
+
+    void line(const std::string &text)
+    {
+        lines(text);
+        lines("\n");
     }
 
     // False when some of the output could not be written.
-    bool flush()
-    {
-        if (!m_buffer.empty() &&
-            std::fwrite(m_buffer.data(), 1, m_buffer.size(), stdout) != m_buffer.size()) {
-            m_failed = true;
-        }
-        m_buffer.clear();
-        return !m_failed;
-    }
+    bool finish() { return std::fflush(stdout) == 0 && !m_failed; }
 
 private:
-    std::string m_buffer;
     bool m_failed = false;
 };
 
@@ -71,28 +69,23 @@ int main(int argc, char **argv)
         std::fputs("usage: smf-list FILE (see smf-list --help)\n", stderr);
         return 2;
     }
-    const velbrin::SmfReadResult result = velbrin::importSmfFile(argv[1]);
+    // The listing's own buffer is the reader's; stdio only passes it on.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    StdoutListing out;
+    const velbrin::SmfReadResult result = velbrin::listSmfFile(argv[1], out);
     if (const auto *failure = std::get_if<velbrin::SmfFailure>(&result)) {
         std::fprintf(stderr, "smf-list: %s: %s\n", argv[1],
                      velbrin::failureMessage(*failure).c_str());
         return 1;
     }
     const velbrin::SmfImport &import = std::get<velbrin::SmfImport>(result);
-
-    BlockWriter out;
-    out.line(velbrin::formatCaption(import.header) + '\t' +
-             velbrin::trackCountCaption(import.header) + '\t' +
-             velbrin::divisionCaption(import.header));
-    for (std::size_t i = 0; i < import.lines.size(); ++i) {
-        out.line(import.lines.at(i));
-    }
     for (const velbrin::SmfProblem &problem : import.problems) {
         out.line("# " + velbrin::problemText(problem));
     }
     if (import.problemsNotListed > 0) {
         out.line("# " + std::to_string(import.problemsNotListed) + " more problems not listed");
     }
-    if (!out.flush() || std::fflush(stdout) != 0) {
+    if (!out.finish()) {
         std::fprintf(stderr, "smf-list: the listing could not be written\n");
         return 2;
     }

@@ -4,6 +4,7 @@
 #include "smf/import_line.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace velbrin {
@@ -131,6 +132,38 @@ private:
     const ImportLineFormatter &m_formatter = ImportLineFormatter::instance();
 };
 
+// Writes the lines into a fixed buffer and hands it on each time it is full, and at the end.
+class StreamWriter
+{
+public:
+    explicit StreamWriter(SmfListingSink &sink) : m_sink(sink) {}
+
+    void header(const SmfHeader &header) { m_sink.header(header); }
+
+    void line(unsigned status, unsigned data1, unsigned data2)
+    {
+        if (m_buffer.size() - m_used < ImportLineFormatter::kMaxLineLength + 1) {
+            flush();
+        }
+        m_used += m_formatter.write(m_buffer.data() + m_used, status, data1, data2);
+        m_buffer[m_used++] = '\n';
+    }
+
+    void flush()
+    {
+        if (m_used > 0) {
+            m_sink.lines(std::string_view(m_buffer.data(), m_used));
+            m_used = 0;
+        }
+    }
+
+private:
+    SmfListingSink &m_sink;
+    const ImportLineFormatter &m_formatter = ImportLineFormatter::instance();
+    std::array<char, std::size_t{1} << 16> m_buffer;
+    std::size_t m_used = 0;
+};
+
 // Walks the chunks and events of a file and hands each channel event to `Sink`; measuring
 // and reading share it, so that what is measured is what will be read.
 template <typename Sink> class Reader
@@ -228,6 +261,9 @@ template <typename Sink> bool Reader<Sink>::readFile()
     header.divisionHigh = fields[4];
     header.divisionLow = fields[5];
     m_out.tracksExpected = header.format == 0 ? 1 : header.trackCount;
+    if constexpr (requires { m_sink.header(header); }) {
+        m_sink.header(header);
+    }
 
     const std::uint64_t firstChunk = firstChunkAfterHeader();
     if (header.format > 2) {
@@ -473,6 +509,21 @@ SmfReadResult readSmf(std::span<const std::uint8_t> bytes, const ReadCheckpoint 
     if (!Reader<LineWriter>(bytes, out, writer, checkpoint).readFile()) {
         return cancelled(); // the lines read so far are let go with `result`
     }
+    return result;
+}
+
+SmfReadResult streamSmf(std::span<const std::uint8_t> bytes, SmfListingSink &sink,
+                        const ReadCheckpoint &checkpoint)
+{
+    if (std::optional<SmfFailure> failure = headerFailure(bytes)) {
+        return *failure;
+    }
+    SmfReadResult result{std::in_place_type<SmfImport>};
+    StreamWriter writer(sink);
+    if (!Reader<StreamWriter>(bytes, std::get<SmfImport>(result), writer, checkpoint).readFile()) {
+        return cancelled();
+    }
+    writer.flush();
     return result;
 }
 

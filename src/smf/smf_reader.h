@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -130,6 +131,22 @@ inline constexpr std::size_t kCheckpointInterval = std::size_t{1} << 18;
 // (from measureSmf) reserves the room for the lines up front, so the store never regrows.
 SmfReadResult readSmf(std::span<const std::uint8_t> bytes, const ReadCheckpoint &checkpoint = {},
                       std::size_t expectedLines = 0);
+
+// Takes the listing of a file while it is read: the header first, then the log lines.
+class SmfListingSink
+{
+public:
+    virtual ~SmfListingSink() = default;
+    virtual void header(const SmfHeader &header) = 0;
+    // `text` holds whole lines, each ended by a newline, in file order.
+    virtual void lines(std::string_view text) = 0;
+};
+
+// Reads a file exactly as readSmf does, but hands the lines to `sink` in blocks of a fixed
+// buffer as they are read and keeps none: the import it gives holds no lines. Its memory does
+// not grow with the file.
+SmfReadResult streamSmf(std::span<const std::uint8_t> bytes, SmfListingSink &sink,
+                        const ReadCheckpoint &checkpoint = {});
 
 // Walks a file exactly as readSmf does and counts the lines and characters it would list.
 SmfMeasureResult measureSmf(std::span<const std::uint8_t> bytes,

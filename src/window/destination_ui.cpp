@@ -129,5 +129,16 @@ void ZEMBRITA::Destination_Click(int index)
     // stands, and is remembered, even when its port is not there now: it is taken when it is.
     const QString name = Destination->itemData(index).toString();
     mapper->requestDestination(name.toStdString());
-    programSettings().setValue(kDestinationKey, name);
+    QSettings settings = programSettings();
+    settings.setValue(kDestinationKey, name);
+    settings.sync();
+    if (settings.status() != QSettings::NoError && !m_settingsUnwritable) {
+        // Said once, where the choice is made; the choice itself holds for this run.
+        m_settingsUnwritable = true;
+        Destination->setToolTip(
+            Destination->toolTip() +
+            QStringLiteral("\nThis choice cannot be remembered for the next start: %1 "
+                           "cannot be written.")
+                .arg(settings.fileName()));
+    }
 }

@@ -1,18 +1,20 @@
 // "Import SMF": choose a Standard MIDI File and list its channel events in the log.
 #include "window/zembrita.h"
 
-#include "smf/smf_file.h"
+#include "smf/background_import.h"
 #include "smf/smf_text.h"
 #include "window/notice.h"
 #include "window/open_dialog_ui.h"
 #include "window/widgets/text_fit.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QTimer>
 
 #include <algorithm>
-#include <cstdint>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -27,50 +29,59 @@ public:
     WaitPointer &operator=(const WaitPointer &) = delete;
 };
 
-// Steps of the progress bar.
+// Steps of the progress bar: one for each thousandth of the import.
 constexpr int kProgressSteps = 1000;
-// Work shorter than this shows no dialog at all.
-constexpr int kProgressDelayMs = 250;
+// Work shorter than this shows no dialog at all. Longer work shows it soon enough that it is
+// on screen within 0.3 s of the file being chosen, even on a busy machine: closing the open
+// dialog and showing this one take up to a tenth of a second of their own.
+constexpr int kProgressDelayMs = 150;
+// How often the bar follows the import: well within the tenth of a second it may stand still.
+constexpr int kProgressTickMs = 40;
 
-// Qt's progress dialog over a running import: it appears once the import has taken a
-// quarter of a second, shows how far it has come, and offers Cancel. It is modal, and the
-// window's events are handled at every step, so the window repaints while nothing can act
-// on it; the log itself changes only after the import has ended.
-class ImportProgressDialog
+// Runs the import of `path` on a thread of its own while the window's events go on: it
+// repaints, takes in received messages and blinks the LED. Once the import has taken
+// kProgressDelayMs, Qt's modal progress dialog shows how far it has come and offers Cancel,
+// so nothing can act on the log before the import has ended.
+velbrin::SmfReadResult importWithProgress(QWidget *owner, const QString &path)
 {
-public:
-    ImportProgressDialog(QWidget *owner, const QString &path)
-        : m_dialog(QObject::tr("Importing %1").arg(QFileInfo(path).fileName()),
-                   QObject::tr("Cancel"), 0, kProgressSteps, owner)
-    {
-        m_dialog.setWindowTitle(owner->windowTitle());
-        m_dialog.setWindowModality(Qt::ApplicationModal);
-        m_dialog.setMinimumDuration(kProgressDelayMs);
-        m_dialog.setAutoClose(false);
-        m_dialog.setAutoReset(false);
-        m_dialog.setValue(0);
-    }
+    WaitPointer wait;
+    QEventLoop loop;
+    // After the loop it tells of its end, before the dialog and the timer that read it.
+    velbrin::BackgroundImport import(pathBytes(path), [&loop] {
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QProgressDialog dialog(QObject::tr("Importing %1").arg(QFileInfo(path).fileName()),
+                           QObject::tr("Cancel"), 0, kProgressSteps, owner);
+    dialog.setWindowTitle(owner->windowTitle());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumDuration(kProgressDelayMs);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    // Starts the dialog's own timer, which shows it after kProgressDelayMs; the bar is moved
+    // only once it shows, so that Qt's estimate never shows it earlier.
+    dialog.setValue(0);
 
-    // Moves the bar on; false once the user has pressed Cancel.
-    bool proceed(std::uint64_t done, std::uint64_t total)
-    {
-        const auto step = total == 0 ? 0 : static_cast<int>(done * kProgressSteps / total);
-        m_dialog.setValue(std::min(step, kProgressSteps - 1));
-        if (m_dialog.isVisible()) {
-            if (!m_shown) {
-                // The user may now press Cancel: a pointer that can click.
-                QApplication::changeOverrideCursor(Qt::BusyCursor);
-                m_shown = true;
-            }
-            QApplication::processEvents();
+    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&import] { import.cancel(); });
+    QTimer tick;
+    tick.setInterval(kProgressTickMs);
+    bool shown = false;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (!dialog.isVisible() || dialog.wasCanceled()) {
+            return;
         }
-        return !m_dialog.wasCanceled();
+        if (!shown) {
+            // The user may now press Cancel: a pointer that can click.
+            QApplication::changeOverrideCursor(Qt::BusyCursor);
+            shown = true;
+        }
+        dialog.setValue(std::min(import.permille(), kProgressSteps - 1));
+    });
+    tick.start();
+    if (!import.finished()) {
+        loop.exec();
     }
-
-private:
-    QProgressDialog m_dialog;
-    bool m_shown = false;
-};
+    return import.take();
+}
 
 // A caption from the file can be wider than the designed ones ("128/255").
 void setFittedCaption(QLabel *label, const std::string &caption)
@@ -93,14 +104,13 @@ void ZEMBRITA::OpenSMF_Click()
 
 void ZEMBRITA::ImportFile(const QString &path)
 {
-    velbrin::SmfReadResult result = [&] {
-        WaitPointer wait;
-        ImportProgressDialog progress(this, path);
-        return velbrin::importSmfFile(path.toStdString(),
-                                      [&progress](std::uint64_t done, std::uint64_t total) {
-                                          return progress.proceed(done, total);
-                                      });
-    }();
+    // Lines received while the file is read are shown at once, and kept to follow the
+    // imported lines should the import replace the log.
+    m_receivedDuringImport.clear();
+    m_importing = true;
+    velbrin::SmfReadResult result = importWithProgress(this, path);
+    m_importing = false;
+    QStringList received = std::exchange(m_receivedDuringImport, {});
     // The log and the captions stay as they were when the file gives no import at all; a
     // cancel needs no word, the user asked for it.
     if (const auto *failure = std::get_if<velbrin::SmfFailure>(&result)) {
@@ -115,6 +125,7 @@ void ZEMBRITA::ImportFile(const QString &path)
     setFittedCaption(TPQNLab, velbrin::divisionCaption(import.header));
     TPQNLab->setToolTip(QString::fromStdString(velbrin::divisionToolTip(import.header)));
     ReplaceLog(std::move(import.lines));
+    List1->addItems(received);
     if (const std::string message = velbrin::importMessage(import); !message.empty()) {
         showNotice(this, QString::fromStdString(message));
     }

@@ -54,6 +54,7 @@ void ZEMBRITA::Command5_Click()
     // The count of messages left out of the log starts again with the log.
     if (const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort)) {
         m_leftOutAtEmpty = mapper->leftOut();
+        m_lostAtEmpty = mapper->lost();
     }
     showLeftOut();
 }

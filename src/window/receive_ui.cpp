@@ -76,6 +76,9 @@ void ZEMBRITA::ReceiveTimer_Timer()
         const QScrollBar *bar = List1->verticalScrollBar();
         const bool atEnd = bar->value() == bar->maximum();
         List1->addItems(lines);
+        if (m_importing) {
+            m_receivedDuringImport.append(lines);
+        }
         if (atEnd && !EditorOpen) {
             List1->scrollToEntry(List1->count() - 1);
         }
@@ -128,12 +131,28 @@ void ZEMBRITA::showLeftOut()
 {
     const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
     const std::uint64_t leftOut = mapper != nullptr ? mapper->leftOut() - m_leftOutAtEmpty : 0;
-    if (leftOut == m_leftOutShown) {
+    const std::uint64_t lost = mapper != nullptr ? mapper->lost() - m_lostAtEmpty : 0;
+    if (leftOut == m_leftOutShown && lost == m_lostShown) {
         return;
     }
+    const bool lostChanged = lost != m_lostShown;
     m_leftOutShown = leftOut;
+    m_lostShown = lost;
+    // Only when the queue overflowed, which a window that is never held up does not let
+    // happen: then both the source and the log say how many lines the log lacks.
+    const QString lostLine =
+        lost == 0 ? QString()
+                  : QStringLiteral("\n%1 received messages lost since Empty List: they came "
+                                   "faster than the log could take them")
+                        .arg(lost);
     Source->setToolTip(kSourceTip +
                        QStringLiteral("\n%1 other messages (System Exclusive, clock, active "
                                       "sensing, …) left out of the log since Empty List")
-                           .arg(leftOut));
+                           .arg(leftOut) +
+                       lostLine);
+    if (lostChanged) {
+        // The log's own tip is its first line.
+        const QString logTip = List1->toolTip().section(QLatin1Char('\n'), 0, 0);
+        List1->setToolTip(logTip + lostLine);
+    }
 }

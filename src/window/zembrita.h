@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -91,7 +92,7 @@ public:
     StateComboBox *Destination = nullptr;
     // Where received messages come from: the sources of the MIDI mapper. Not one of the
     // designed controls; it sits in the blank strip under "Test". Its tooltip counts the
-    // messages left out of the log since the last "Empty List".
+    // messages left out of the log, and those lost, since the last "Empty List".
     StateComboBox *Source = nullptr;
     // Takes the received messages into the log, once a frame.
     QTimer *ReceiveTimer = nullptr;
@@ -171,6 +172,8 @@ private:
     // Shows a received message in the composer and the panels; nothing is sent.
     void ShowReceived(const velbrin::ChannelMessage &message);
     void refreshSourceList();
+    // Says in the tooltips how many received messages the log left out, and how many were
+    // lost, since the last "Empty List".
     void showLeftOut();
 
     // --- Editing a data value in place. ---
@@ -238,11 +241,16 @@ private:
     bool m_destinationShown = false;        // the control has shown the mapper at all
     bool m_startupReported = false;
     bool m_firstFramePainted = false;
+    bool m_settingsUnwritable = false; // the tooltip says the choice is not remembered
     LogListModel *m_logModel = nullptr;
     std::vector<velbrin::ChannelMessage> m_received;               // one tick's arrivals
     std::optional<velbrin::ChannelMessage> m_receivedWhileEditing; // shown once the editor closes
     std::uint64_t m_leftOutAtEmpty = 0; // the mapper's left-out count at the last "Empty List"
     std::uint64_t m_leftOutShown = UINT64_MAX;
+    std::uint64_t m_lostAtEmpty = 0; // the mapper's lost count at the last "Empty List"
+    std::uint64_t m_lostShown = 0;
+    bool m_importing = false;           // a file is being read, the progress dialog up
+    QStringList m_receivedDuringImport; // the log lines received meanwhile, in arrival order
     std::uint64_t m_sourceChanges = UINT64_MAX; // the mapper's change count the control shows
     bool m_ended = false;
 };

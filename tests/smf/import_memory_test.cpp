@@ -157,7 +157,8 @@ TEST(ImportSmfFile, ReportsProgressOverBothPassesAndCancels)
     const std::uint64_t size = std::filesystem::file_size(file);
     std::vector<std::uint64_t> done;
     const SmfReadResult whole = importSmfFile(file, [&](std::uint64_t now, std::uint64_t total) {
-        EXPECT_EQ(total, 2 * size);
+        // The count weighs one part of the whole, the writing of the lines four.
+        EXPECT_EQ(total, 5 * size);
         done.push_back(now);
         return true;
     });

@@ -10,9 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace velbrin {
@@ -57,6 +61,31 @@ TEST(MapFile, OpenAndReadErrorsAreValues)
     ASSERT_TRUE(std::holds_alternative<SmfFailure>(folder));
     EXPECT_EQ(std::get<SmfFailure>(folder).kind, SmfFailureKind::CannotRead);
     EXPECT_EQ(std::get<SmfFailure>(folder).reason, "Is a directory");
+}
+
+// Opening a pipe would wait for a writer; a device such as /dev/zero never ends. Each is
+// refused at once for what it is.
+TEST(MapFile, RefusesWhatIsNoRegularFile)
+{
+    test::TempDir dir;
+    const std::filesystem::path pipe = dir.path() / "pipe.mid";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::filesystem::path socketPath = dir.path() / "socket.mid";
+    const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    for (const std::filesystem::path &special :
+         {pipe, socketPath, std::filesystem::path("/dev/zero"),
+          std::filesystem::path("/dev/null")}) {
+        const auto mapped = mapFile(special);
+        ASSERT_TRUE(std::holds_alternative<SmfFailure>(mapped)) << special;
+        EXPECT_EQ(failureMessage(std::get<SmfFailure>(mapped)),
+                  "The file could not be read: it is not a regular file.")
+            << special;
+    }
+    close(socketFd);
 }
 
 TEST(ImportSmfFile, ReadsAFileFromDisk)

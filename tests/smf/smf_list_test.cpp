@@ -63,6 +63,35 @@ TEST(SmfList, TimeCodeDivisionAndCleanFile)
     EXPECT_EQ(run.err, "");
 }
 
+// A listing many times the size of the tool's output buffer comes out whole and in order,
+// with no line broken where one block ends and the next begins.
+TEST(SmfList, LongListingComesOutWholeAcrossBlocks)
+{
+    test::TempDir dir;
+    constexpr int kNotes = 20000; // about 500 kB of lines
+    std::vector<std::uint8_t> bytes = test::hexBytes("4D546864 00000006 0000 0001 0060 4D54726B");
+    const std::uint32_t length = 4 * kNotes + 4;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        bytes.push_back(static_cast<std::uint8_t>(length >> shift));
+    }
+    std::string expected = "0\t1\t96\n";
+    for (int i = 0; i < kNotes; ++i) {
+        const int key = i % 128;
+        const int velocity = (i / 128) % 128;
+        bytes.insert(bytes.end(),
+                     {std::uint8_t{0}, std::uint8_t{0x90}, static_cast<std::uint8_t>(key),
+                      static_cast<std::uint8_t>(velocity)});
+        expected +=
+            "Note ON:  \t144\t" + std::to_string(key) + "\t" + std::to_string(velocity) + "\t1\n";
+    }
+    bytes.insert(bytes.end(), {0x00, 0xFF, 0x2F, 0x00});
+    const ToolRun run = runSmfList(dir, "'" + dir.write("long.mid", bytes).string() + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.size(), expected.size());
+    EXPECT_TRUE(run.out == expected);
+    EXPECT_EQ(run.err, "");
+}
+
 TEST(SmfList, FailsWithStatus1ForFilesItCannotRead)
 {
     test::TempDir dir;

@@ -11,6 +11,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -37,6 +40,7 @@ private Q_SLOTS:
     void rememberedChoiceIsTakenAtTheNextStart();
     void clientThatQuitsShowsAsGone();
     void nothingAtAllToOpenIsReportedOnce();
+    void choiceThatCannotBeRememberedSaysSoOnce();
 
 private:
     // The control's entry whose stable name is `name`; -1 when it has none.
@@ -174,6 +178,37 @@ void DestinationJackTest::rememberedChoiceIsTakenAtTheNextStart()
         5000));
     QVERIFY(m_second.waitForConnections(1, 5s));
     QCOMPARE(m_first.connectionCount(), 0);
+}
+
+// The settings cannot be written (here a file stands where their folder belongs, which stops
+// even root): the destination's tooltip says once that the choice will not be remembered,
+// and the choice holds for this run.
+void DestinationJackTest::choiceThatCannotBeRememberedSaysSoOnce()
+{
+    const QString folder =
+        QFileInfo(QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin")).fileName())
+            .absolutePath();
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto unblock = qScopeGuard([&] { QFile::remove(folder); });
+
+    ZEMBRITA window;
+    QVERIFY(showStarted(window));
+    const QString tip = window.Destination->toolTip();
+    QVERIFY(waitForEntry(window, m_secondPort));
+    chooseWithTheMouse(window, m_secondPort);
+    QVERIFY(m_second.waitForConnections(1, 5s));
+    const QString said = QStringLiteral("This choice cannot be remembered for the next start");
+    QVERIFY2(window.Destination->toolTip().startsWith(tip),
+             qPrintable(window.Destination->toolTip()));
+    QCOMPARE(window.Destination->toolTip().count(said), 1);
+
+    QVERIFY(waitForEntry(window, "jack:" + m_firstName + ":in"));
+    chooseWithTheMouse(window, "jack:" + m_firstName + ":in");
+    QVERIFY(m_first.waitForConnections(1, 5s));
+    QCOMPARE(window.Destination->toolTip().count(said), 1);
 }
 
 void DestinationJackTest::clientThatQuitsShowsAsGone()

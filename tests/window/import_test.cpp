@@ -2,17 +2,28 @@
 #include "window/zembrita.h"
 
 #include "modal_watcher.h"
+#include "smf_import_support.h"
 #include "window_support.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace velbrin::test;
 
@@ -32,6 +43,12 @@ private Q_SLOTS:
     void importedEntryLoadsBackAndSends();
     void longImportShowsProgressAndCancelChangesNothing();
     void fileTooLargeForTheMemoryIsRefused();
+    void specialFileIsRefusedAtOnce_data();
+    void specialFileIsRefusedAtOnce();
+    void cancelInEitherPassChangesNothing_data();
+    void cancelInEitherPassChangesNothing();
+    void fileCutShortWhileReadIsRefused();
+    void fileWhoseNameIsNotTextIsListedAndImported();
 
 private:
     QString writeFile(const char *name, const QByteArray &bytes);
@@ -250,23 +267,6 @@ void ImportTest::importedEntryLoadsBackAndSends()
 
 namespace {
 
-// A format-0 file of `events` Program Change events to program 5, in running status: two
-// bytes an event, 27 characters a line.
-QByteArray programChanges(int events)
-{
-    QByteArray track = QByteArray::fromHex("00C005");
-    track.reserve(2 * events + 8);
-    for (int i = 1; i < events; ++i) {
-        track.append('\0').append('\x05');
-    }
-    track.append(QByteArray::fromHex("00FF2F00"));
-    QByteArray length(4, '\0');
-    for (int i = 0; i < 4; ++i) {
-        length[i] = static_cast<char>(track.size() >> (24 - 8 * i));
-    }
-    return QByteArray::fromHex("4D546864 00000006 0000 0001 0060 4D54726B") + length + track;
-}
-
 // The address space this process uses now, in bytes.
 rlim_t addressSpaceInUse()
 {
@@ -294,7 +294,7 @@ void ImportTest::longImportShowsProgressAndCancelChangesNothing()
     w.SmfFormat->setText("0");
     w.TraxLab->setText("7");
     w.TPQNLab->setText("480");
-    const QString path = writeFile("long.mid", programChanges(15'000'000));
+    const QString path = writeFile("long.mid", programChangesSmf(15'000'000));
     QVERIFY(!path.isEmpty());
 
     int progressSeen = 0;
@@ -360,7 +360,7 @@ void ImportTest::fileTooLargeForTheMemoryIsRefused()
 {
     ZEMBRITA &w = *m_window;
     w.List1->addItem("kept");
-    const QString path = writeFile("big.mid", programChanges(6'000'000));
+    const QString path = writeFile("big.mid", programChangesSmf(6'000'000));
     QVERIFY(!path.isEmpty());
     rlimit before{};
     QCOMPARE(getrlimit(RLIMIT_AS, &before), 0);
@@ -387,6 +387,216 @@ void ImportTest::fileTooLargeForTheMemoryIsRefused()
     QCOMPARE(w.List1->count(), 1);
     QCOMPARE(w.List1->itemText(0), QStringLiteral("kept"));
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void ImportTest::specialFileIsRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe nobody writes to") << QStringLiteral("pipe");
+    QTest::newRow("socket") << QStringLiteral("socket");
+}
+
+// A named pipe, a socket: the refusal comes at once, and the log stays. Should the open wait
+// for a writer on the pipe, the test writes to it after half a second and fails.
+void ImportTest::specialFileIsRefusedAtOnce()
+{
+    QFETCH(QString, kind);
+    ZEMBRITA &w = *m_window;
+    w.List1->addItem("kept");
+    const QString path = m_dir.filePath(kind + QStringLiteral(".mid"));
+    int socketFd = -1;
+    if (kind == QStringLiteral("pipe")) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(static_cast<std::size_t>(name.size()) < sizeof address.sun_path);
+        std::copy(name.begin(), name.end(), address.sun_path);
+        QCOMPARE(bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    }
+    const auto closeSocket = qScopeGuard([socketFd] {
+        if (socketFd >= 0) {
+            close(socketFd);
+        }
+    });
+    // Half a second after the file dialog has gone, a writer that opens the pipe and closes
+    // it at once releases a reader still waiting in open().
+    bool rescued = false;
+    bool dialogSeen = false;
+    QElapsedTimer sinceChosen;
+    QTimer rescue;
+    rescue.setInterval(10);
+    connect(&rescue, &QTimer::timeout, this, [&] {
+        if (qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) != nullptr) {
+            dialogSeen = true;
+        } else if (dialogSeen && !sinceChosen.isValid()) {
+            sinceChosen.start();
+        } else if (sinceChosen.isValid() && sinceChosen.elapsed() > 500 && !rescued) {
+            const int writer = open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            rescued = writer >= 0;
+            if (writer >= 0) {
+                close(writer);
+            }
+        }
+    });
+    rescue.start();
+    ModalWatcher watcher;
+    typeIntoNextOpenDialog(this, path);
+    QTest::mouseClick(w.OpenSMF, Qt::LeftButton);
+
+    QVERIFY(!rescued);
+    QCOMPARE(watcher.seen().size(), 1);
+    QCOMPARE(watcher.seen().at(0).text,
+             QStringLiteral("The file could not be read: it is not a regular file."));
+    QCOMPARE(w.List1->count(), 1);
+    QCOMPARE(w.List1->itemText(0), QStringLiteral("kept"));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void ImportTest::cancelInEitherPassChangesNothing_data()
+{
+    QTest::addColumn<int>("cancelFrom");
+    QTest::addColumn<int>("cancelBefore");
+    // The bar counts in thousandths; the dialog shows only after a fifth of a second, so the
+    // early press comes at the first step from 10 % on that it shows.
+    QTest::newRow("early, from 10 %") << 100 << 500;
+    QTest::newRow("late, at 90 %") << 900 << 1000;
+}
+
+// A press on Cancel at 10 % and at 90 % of a file of 15 million events: the log, the
+// captions and the output stay as they were, and nothing of the file is kept.
+void ImportTest::cancelInEitherPassChangesNothing()
+{
+    QFETCH(int, cancelFrom);
+    QFETCH(int, cancelBefore);
+    ZEMBRITA &w = *m_window;
+    w.List1->addItem("kept");
+    w.SmfFormat->setText("1");
+    w.TraxLab->setText("7");
+    w.TPQNLab->setText("480");
+    const QString path = writeFile("long.mid", programChangesSmf(15'000'000));
+    QVERIFY(!path.isEmpty());
+
+    int cancelledAt = -1;
+    QTimer watcher;
+    watcher.setInterval(5);
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr || cancelledAt >= 0 || dialog->value() < cancelFrom) {
+            return;
+        }
+        cancelledAt = dialog->value();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+    });
+    watcher.start();
+    ModalWatcher messages;
+    chooseInDialog(path);
+    QTest::mouseClick(w.OpenSMF, Qt::LeftButton);
+    watcher.stop();
+
+    QVERIFY2(cancelledAt >= cancelFrom && cancelledAt < cancelBefore,
+             qPrintable(QString::number(cancelledAt)));
+    QCOMPARE(messages.seen().size(), 0);
+    QCOMPARE(w.List1->count(), 1);
+    QCOMPARE(w.List1->itemText(0), QStringLiteral("kept"));
+    QCOMPARE(w.SmfFormat->text(), QStringLiteral("1"));
+    QCOMPARE(w.TraxLab->text(), QStringLiteral("7"));
+    QCOMPARE(w.TPQNLab->text(), QStringLiteral("480"));
+    QVERIFY(m_output->writes.empty());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+// Another program cuts the file short while the import's thread reads it: the window says
+// so, keeps its log and goes on.
+void ImportTest::fileCutShortWhileReadIsRefused()
+{
+    ZEMBRITA &w = *m_window;
+    w.List1->addItem("kept");
+    const QString path = writeFile("long.mid", programChangesSmf(15'000'000));
+    QVERIFY(!path.isEmpty());
+    bool cut = false;
+    QTimer watcher;
+    watcher.setInterval(5);
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        if (!cut && qobject_cast<QProgressDialog *>(QApplication::activeModalWidget())) {
+            cut = QFile::resize(path, 4096);
+        }
+    });
+    watcher.start();
+    ModalWatcher messages;
+    chooseInDialog(path);
+    QTest::mouseClick(w.OpenSMF, Qt::LeftButton);
+    watcher.stop();
+
+    QVERIFY(cut);
+    QCOMPARE(messages.seen().size(), 1);
+    QCOMPARE(messages.seen().at(0).text,
+             QStringLiteral("The file could not be read: it was cut short while it was read."));
+    QCOMPARE(w.List1->count(), 1);
+    QCOMPARE(w.List1->itemText(0), QStringLiteral("kept"));
+    // The window goes on: "Test" still sends.
+    QTest::mouseClick(w.TestButton, Qt::LeftButton);
+    QCOMPARE(m_output->writes.size(), std::size_t(1));
+}
+
+// "café.mid" written in Latin-1, as an old system might have named it: the byte E9 is no
+// UTF-8, so Qt's own list leaves the file out. It is listed beneath, shown with U+FFFD, and a
+// double click on it imports it.
+void ImportTest::fileWhoseNameIsNotTextIsListedAndImported()
+{
+    ZEMBRITA &w = *m_window;
+    const QString folder = m_dir.filePath(QStringLiteral("latin1"));
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray name = QFile::encodeName(folder) + "/caf\xE9.mid";
+    const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(write(fd, kTwoTracks.constData(), static_cast<std::size_t>(kTwoTracks.size())),
+             static_cast<ssize_t>(kTwoTracks.size()));
+    close(fd);
+    // Qt cannot see the name, so the temporary folder's own clean-up would leave it behind.
+    const auto removeFile = qScopeGuard([&name] { unlink(name.constData()); });
+    writeFile("latin1/other.txt", "not listed: no .mid");
+
+    bool folderTyped = false;
+    QStringList listed;
+    QTimer user;
+    user.setInterval(10);
+    connect(&user, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        if (!folderTyped) {
+            // Typing a folder and Return goes there, as in any open dialog.
+            auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            fileName->setText(folder);
+            QTest::keyClick(fileName, Qt::Key_Return);
+            folderTyped = true;
+            return;
+        }
+        auto *odd = dialog->findChild<QListWidget *>(QStringLiteral("undecodableFiles"));
+        if (odd == nullptr || odd->count() == 0 || !odd->isVisible()) {
+            return;
+        }
+        for (int i = 0; i < odd->count(); ++i) {
+            listed.append(odd->item(i)->text());
+        }
+        user.stop();
+        const QPoint at = odd->visualItemRect(odd->item(0)).center();
+        QTest::mouseClick(odd->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(odd->viewport(), Qt::LeftButton, {}, at);
+    });
+    user.start();
+    QTest::mouseClick(w.OpenSMF, Qt::LeftButton);
+    user.stop();
+
+    QCOMPARE(listed, QStringList{QStringLiteral("caf\uFFFD.mid")});
+    QCOMPARE(w.List1->count(), 3);
+    QCOMPARE(w.List1->itemText(2), QStringLiteral("Program Change:  \t201\t5\t0\t10"));
+    QCOMPARE(w.TraxLab->text(), QStringLiteral("2"));
 }
 
 QTEST_MAIN(ImportTest)

@@ -8,7 +8,10 @@
 #include "jack_midi_sender.h"
 #include "jack_test_server.h"
 #include "midi_out/client_names.h"
+#include "smf_import_support.h"
 
+#include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <jack/jack.h>
@@ -53,6 +56,8 @@ private Q_SLOTS:
     void receivedMessagesAreLoggedAndShownAndNotSent();
     void ownOutputIntoOwnInputMakesNoLoop();
     void receivingLeavesTheOpenEditorInPlace();
+    void receivedDuringAnImportFollowTheImportedLines();
+    void overflowingTheQueueIsCountedAndShown();
 
 private:
     JackTestServer m_server;
@@ -222,6 +227,79 @@ void ReceiveJackTest::receivingLeavesTheOpenEditorInPlace()
     QCOMPARE(w.TxtDecimal2->text(), QStringLiteral("67"));
     QCOMPARE(w.TxtDecimal3->text(), QStringLiteral("80"));
     QCOMPARE(w.LabCh->text(), QStringLiteral("2"));
+}
+
+// A file is imported while a keyboard plays: what arrives meanwhile shows at once, and stays
+// in the log after the imported lines, in the order it came; the composer shows the latest.
+void ReceiveJackTest::receivedDuringAnImportFollowTheImportedLines()
+{
+    ZEMBRITA &w = *m_window;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.mid"));
+    constexpr int kEvents = 6'000'000;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(programChangesSmf(kEvents)) > 0);
+    file.close();
+    QTest::mouseClick(w.TestButton, Qt::LeftButton); // an old entry, replaced by the import
+
+    bool sent = false;
+    bool shownDuringImport = false;
+    QTimer player;
+    player.setInterval(5);
+    connect(&player, &QTimer::timeout, this, [&] {
+        const bool importing =
+            qobject_cast<QProgressDialog *>(QApplication::activeModalWidget()) != nullptr;
+        if (importing && !sent) {
+            sent = m_keyboard.send({0xB1, 7, 99}) && m_keyboard.send({0x92, 67, 80});
+        }
+        shownDuringImport = shownDuringImport || (importing && w.List1->count() == 3);
+    });
+    player.start();
+    typeIntoNextOpenDialog(this, path);
+    QTest::mouseClick(w.OpenSMF, Qt::LeftButton);
+    player.stop();
+
+    QVERIFY(sent);
+    QVERIFY(shownDuringImport);
+    QCOMPARE(w.List1->count(), kEvents + 2);
+    QCOMPARE(w.List1->itemText(kEvents - 1), line("Program Change", 192, 5, 0, 1));
+    QCOMPARE(w.List1->itemText(kEvents), line("Control Change", 177, 7, 99, 2));
+    QCOMPARE(w.List1->itemText(kEvents + 1), line("Note ON", 146, 67, 80, 3));
+    QCOMPARE(w.TxtDecimal1->text(), QStringLiteral("146"));
+    QCOMPARE(w.TxtDecimal2->text(), QStringLiteral("67"));
+    QCOMPARE(w.TxtDecimal3->text(), QStringLiteral("80"));
+}
+
+// While the window takes in nothing (here the test holds its thread), a source sends more
+// than the receive queue holds: the log keeps what fitted, and the source and the log say how
+// many were lost.
+void ReceiveJackTest::overflowingTheQueueIsCountedAndShown()
+{
+    ZEMBRITA &w = *m_window;
+    constexpr int kSent = 80'000;
+    constexpr int kQueued = 65'536; // the queue's room
+    const int before = w.List1->count();
+    for (int i = 0; i < kSent; ++i) {
+        const std::vector<std::uint8_t> note{0x90, static_cast<std::uint8_t>(i % 128), 64};
+        while (!m_keyboard.send(note)) {
+            QVERIFY(m_keyboard.waitUntilSent(5s));
+        }
+    }
+    QVERIFY(m_keyboard.waitUntilSent(30s));
+    QTRY_COMPARE_WITH_TIMEOUT(w.List1->count(), before + kQueued, 5000);
+    const QString lost =
+        QStringLiteral("\n%1 received messages lost since Empty List").arg(kSent - kQueued);
+    QVERIFY2(w.Source->toolTip().contains(lost), qPrintable(w.Source->toolTip()));
+    QVERIFY2(w.List1->toolTip().contains(lost), qPrintable(w.List1->toolTip()));
+    // The lines kept are the first ones sent, in order.
+    QCOMPARE(w.List1->itemText(before + kQueued - 1),
+             line("Note ON", 144, (kQueued - 1) % 128, 64, 1));
+
+    // "Empty List" starts the count again.
+    QTest::mouseClick(w.Command5, Qt::LeftButton);
+    QVERIFY(!w.Source->toolTip().contains(QStringLiteral("lost")));
+    QVERIFY(!w.List1->toolTip().contains(QStringLiteral("lost")));
 }
 
 QTEST_MAIN(ReceiveJackTest)
