@@ -1,6 +1,7 @@
 #include "midi_out/midi_mapper.h"
 
 #include "midi_out/alsa_client.h"
+#include "midi_out/destination_problems.h"
 #include "midi_out/jack_client.h"
 #include "midi_out/synth_engine.h"
 #include "midi_out/synth_output.h"
@@ -39,6 +40,7 @@ MidiMapper::MidiMapper(StartupChoice startup)
     m_currentSource = {SourceKind::AllHardware, kAllHardwareName, kAllHardwareText, false};
     m_sources = {m_currentSource, {SourceKind::None, kNoSourceName, kNoSourceText, false}};
     m_released = !startup.held;
+    m_soundFont = startup.soundFont;
     m_thread = std::thread([this, startup = std::move(startup)] { run(startup); });
 }
 
@@ -228,9 +230,33 @@ ChoiceResult MidiMapper::choose(const std::string &name)
         target = find(name);
     }
     if (!target) {
-        return {false, "not there any more"};
+        return notThereAnyMore();
     }
     return switchTo(*target);
+}
+
+ChoiceResult MidiMapper::problem() const
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_failure.ok) {
+        return m_failure;
+    }
+    if (m_current.kind == DestinationKind::Synthesizer && m_synth &&
+        m_synth->soundFontState() == SoundFontState::Missing) {
+        return noSoundFont();
+    }
+    return {true, {}, {}};
+}
+
+ChoiceResult MidiMapper::chooseSoundFont(const std::string &path)
+{
+    bool synthChosen = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_soundFont = path;
+        synthChosen = m_current.kind == DestinationKind::Synthesizer;
+    }
+    return synthChosen ? switchTo(kSynthesizer) : ChoiceResult{true, {}, {}};
 }
 
 Destination MidiMapper::current() const
@@ -311,24 +337,31 @@ ChoiceResult MidiMapper::switchTo(const Destination &target)
         oldSynth = std::move(m_synth);
         m_current = target;
         m_state = DestinationState::Nowhere;
+        m_failure = {true, {}, {}};
     }
     changed();
     oldSynth.reset(); // outside the lock: stopping the sound output takes a moment
 
-    ChoiceResult result{true, {}};
+    ChoiceResult result{true, {}, {}};
     if (target.kind == DestinationKind::Synthesizer) {
-        std::unique_ptr<SynthOutput> synth = SynthOutput::open();
+        std::string soundFont;
+        {
+            const std::lock_guard lock(m_mutex);
+            soundFont = m_soundFont;
+        }
+        // The loader's word on the font is a change the window shows.
+        SynthOpening opening = SynthOutput::open(soundFont, [this] { changed(); });
         const std::lock_guard lock(m_mutex);
-        m_synth = std::move(synth);
-        result = m_synth ? ChoiceResult{true, {}} : ChoiceResult{false, "no sound output"};
+        m_synth = std::move(opening.output);
+        result = opening.failure;
     } else if (target.kind != DestinationKind::Nowhere) {
         const std::lock_guard lock(m_mutex);
-        result =
-            connectLocked(target) ? ChoiceResult{true, {}} : ChoiceResult{false, "cannot connect"};
+        result = connectLocked(target) ? ChoiceResult{true, {}, {}} : cannotConnect();
     }
     if (target.kind != DestinationKind::Nowhere) {
         const std::lock_guard lock(m_mutex);
         m_state = result.ok ? DestinationState::Connected : DestinationState::Nowhere;
+        m_failure = result;
     }
     changed();
     return result;

@@ -34,6 +34,8 @@ struct StartupChoice
     // scanning the ports compete for the processor and the library loader with whatever the
     // caller does first, a window drawing its first frame.
     bool held = false;
+    // The SoundFont file the user chose for the built-in synthesizer; empty for none.
+    std::string soundFont;
 };
 
 // The program's MIDI mapper, the part of the system that Linux lacks: it owns the program's
@@ -85,6 +87,14 @@ public:
     // The destination chosen last (by the user or at start-up), and how it is doing.
     Destination current() const;
     DestinationState state() const;
+
+    // Why the current destination is not heard and what to do about it: the failure of its
+    // opening, or a synthesizer without a SoundFont. ok when nothing is known against it.
+    ChoiceResult problem() const;
+
+    // Makes `path` the built-in synthesizer's SoundFont, tried before all others; the
+    // synthesizer starts again with it when it is the destination.
+    ChoiceResult chooseSoundFont(const std::string &path);
 
     // Grows with every change of the destinations, the choice or its state.
     std::uint64_t changeCount() const { return m_changes.load(std::memory_order_acquire); }
@@ -144,6 +154,8 @@ private:
     Destination m_current;
     DestinationState m_state = DestinationState::Nowhere;
     std::optional<MidiResult> m_startupResult;
+    ChoiceResult m_failure{true, {}, {}}; // why the last switch of destination failed
+    std::string m_soundFont;              // the user's SoundFont
     std::vector<Source> m_sources;
     Source m_currentSource;
     std::vector<Source> m_sourceLinks; // the sources the current choice connected

@@ -93,7 +93,7 @@ ChoiceResult MidiMapper::chooseSource(const std::string &name)
     const auto found = std::find_if(m_sources.begin(), m_sources.end(),
                                     [&](const Source &entry) { return entry.name == name; });
     if (found == m_sources.end()) {
-        return {false, "not there any more"};
+        return {false, "not there any more", {}};
     }
     for (const Source &linked : m_sourceLinks) {
         if (linked.kind == SourceKind::JackPort && m_jack) {
@@ -109,7 +109,7 @@ ChoiceResult MidiMapper::chooseSource(const std::string &name)
                          m_currentSource.kind == SourceKind::JackPort;
     const bool ok = connectSourcesLocked() && (!onePort || !m_sourceLinks.empty());
     changed();
-    return ok ? ChoiceResult{true, {}} : ChoiceResult{false, "cannot connect"};
+    return ok ? ChoiceResult{true, {}, {}} : ChoiceResult{false, "cannot connect", {}};
 }
 
 Source MidiMapper::currentSource() const

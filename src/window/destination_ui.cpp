@@ -5,15 +5,24 @@
 #include "midi_out/midi_mapper.h"
 #include "window/captions.h"
 #include "window/notice.h"
+#include "window/open_dialog_ui.h"
 #include "window/widgets/control_look.h"
 
 #include <QAbstractItemView>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
 
-// The program's one setting: the stable name of the destination the user chose last.
+// The program's settings: the stable name of the destination the user chose last, and the
+// SoundFont file chosen for the built-in synthesizer.
 const QString kDestinationKey = QStringLiteral("destination");
+const QString kSoundFontKey = QStringLiteral("soundFont");
+// The entry under the built-in synthesizer that asks for a SoundFont file; its data is no
+// destination's name.
+const QString kChooseSoundFontText = QStringLiteral("Choose SoundFont…");
+const QString kChooseSoundFontData = QStringLiteral("choose SoundFont");
+const QString kDestinationToolTip = QStringLiteral("Where Test sends its messages");
 // How often the control looks at the mapper: quick enough that a device coming or going
 // shows at once, rare enough to cost nothing.
 constexpr int kWatchIntervalMs = 100;
@@ -24,20 +33,31 @@ QSettings programSettings()
 }
 
 // The current destination as the control shows it: its text, and its state when messages
-// do not reach it.
+// do not reach it or are not heard there.
 QString shownText(const velbrin::Destination &destination, velbrin::DestinationState state,
-                  const std::string &failure)
+                  const velbrin::ChoiceResult &problem)
 {
     const QString text = qtText(destination.text);
-    if (state == velbrin::DestinationState::Connected ||
-        destination.kind == velbrin::DestinationKind::Nowhere) {
+    if (destination.kind == velbrin::DestinationKind::Nowhere) {
         return text;
     }
     if (state == velbrin::DestinationState::Gone) {
         return text + QStringLiteral(" — gone");
     }
+    if (problem.ok) {
+        return text;
+    }
     return text + QStringLiteral(" — ") +
-           (failure.empty() ? QStringLiteral("cannot open") : qtText(failure));
+           (problem.failure.empty() ? QStringLiteral("cannot open") : qtText(problem.failure));
+}
+
+// The control's tooltip: what it is for, or why the destination is not heard and what to do.
+QString shownToolTip(const velbrin::ChoiceResult &problem)
+{
+    if (problem.ok) {
+        return kDestinationToolTip;
+    }
+    return qtText(problem.failure) + QLatin1Char('\n') + qtText(problem.remedy);
 }
 
 } // namespace
@@ -49,7 +69,7 @@ void ZEMBRITA::buildDestinationControl()
     Destination->setObjectName(QStringLiteral("Destination"));
     // The left half; the source control has the right half.
     Destination->setGeometry(twipsBox(6840, 5160, 2100, 315));
-    Destination->setToolTip(QStringLiteral("Where Test sends its messages"));
+    Destination->setToolTip(kDestinationToolTip);
     Destination->addItem(qtText(velbrin::kNowhereText), QString::fromLatin1(velbrin::kNowhereName));
     connect(Destination, &QComboBox::activated, this, &ZEMBRITA::Destination_Click);
     m_destinationWatch = new QTimer(this);
@@ -61,6 +81,7 @@ velbrin::MidiResult ZEMBRITA::openDefaultOutput(velbrin::MidiOutPort &port)
 {
     velbrin::StartupChoice startup;
     startup.remembered = programSettings().value(kDestinationKey).toString().toStdString();
+    startup.soundFont = programSettings().value(kSoundFontKey).toString().toStdString();
     startup.held = true; // until releaseMapper()
     velbrin::midiOutOpenMapper(port, startup);
     // Whether anything opens is known only once the mapper has looked: Destination_Refresh
@@ -97,6 +118,7 @@ void ZEMBRITA::Destination_Refresh()
 
     const velbrin::Destination current = mapper->current();
     const velbrin::DestinationState state = mapper->state();
+    const velbrin::ChoiceResult problem = mapper->problem();
     Destination->clear();
     int currentIndex = -1;
     for (const velbrin::Destination &entry : mapper->destinations()) {
@@ -104,17 +126,20 @@ void ZEMBRITA::Destination_Refresh()
         if (isCurrent) {
             currentIndex = Destination->count();
         }
-        Destination->addItem(isCurrent ? shownText(entry, state, m_destinationFailure)
-                                       : qtText(entry.text),
+        Destination->addItem(isCurrent ? shownText(entry, state, problem) : qtText(entry.text),
                              QString::fromStdString(entry.name));
+        if (entry.kind == velbrin::DestinationKind::Synthesizer) {
+            Destination->addItem(kChooseSoundFontText, kChooseSoundFontData);
+        }
     }
     if (currentIndex < 0) {
         // Gone from the system, but still the choice: shown first, with its state.
-        Destination->insertItem(0, shownText(current, state, m_destinationFailure),
+        Destination->insertItem(0, shownText(current, state, problem),
                                 QString::fromStdString(current.name));
         currentIndex = 0;
     }
     Destination->setCurrentIndex(currentIndex);
+    Destination->setToolTip(shownToolTip(problem));
 }
 
 void ZEMBRITA::Destination_Click(int index)
@@ -124,11 +149,28 @@ void ZEMBRITA::Destination_Click(int index)
         return;
     }
     const QString name = Destination->itemData(index).toString();
-    const velbrin::ChoiceResult result = mapper->choose(name.toStdString());
-    m_destinationFailure = result.failure;
-    if (result.ok) {
+    if (name == kChooseSoundFontData) {
+        ChooseSoundFont();
+    } else if (mapper->choose(name.toStdString()).ok) {
         programSettings().setValue(kDestinationKey, name);
     }
     m_destinationShown = false;
     Destination_Refresh();
+}
+
+void ZEMBRITA::ChooseSoundFont()
+{
+    QSettings settings = programSettings();
+    const QString previous = settings.value(kSoundFontKey).toString();
+    std::string filter = std::string("SoundFont") + '\0' + "*.sf2 *.sf3 *.SF2 *.SF3";
+    const QString path =
+        ShowOpenDialog(this, filter, QStringLiteral("Choose SoundFont"),
+                       previous.isEmpty() ? QString() : QFileInfo(previous).absolutePath());
+    if (path.isEmpty()) {
+        return; // cancelled: the synthesizer keeps the font it has
+    }
+    settings.setValue(kSoundFontKey, path);
+    if (velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort)) {
+        mapper->chooseSoundFont(path.toStdString());
+    }
 }
