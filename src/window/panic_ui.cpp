@@ -38,9 +38,11 @@ void ZEMBRITA::buildPanicMenu()
 
 void ZEMBRITA::ShowPanicMenu(const QPoint &globalPos)
 {
-    QMenu menu(this);
-    menu.addAction(m_allNotesOff);
-    menu.exec(globalPos);
+    // Not modal: the window keeps running (the LED, received messages) while it is open.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(m_allNotesOff);
+    menu->popup(globalPos);
 }
 
 void ZEMBRITA::contextMenuEvent(QContextMenuEvent *event)
