@@ -25,8 +25,9 @@ void PeakLimiter::process(float *left, float *right, std::size_t frames)
         const float needed = peak > kCeiling ? kCeiling / peak : 1.0f;
         // Down at once, back up slowly: the gain never rises above what this sample needs.
         m_gain = needed < m_gain ? needed : m_gain + (needed - m_gain) * m_release;
-        left[i] *= m_gain;
-        right[i] *= m_gain;
+        // The clamp only takes off what rounding the gain may leave above the ceiling.
+        left[i] = std::clamp(left[i] * m_gain, -kCeiling, kCeiling);
+        right[i] = std::clamp(right[i] * m_gain, -kCeiling, kCeiling);
     }
 }
 
