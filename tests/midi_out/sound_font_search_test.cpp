@@ -61,39 +61,38 @@ TEST_P(SoundFontSearchTest, ListsTheFontsThereBestFirst)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SoundFontSearchTest,
-    testing::Values(
-        SearchCase{"ChoiceThenFluidDefaultThenFolders",
-                   {"mine/piano.sf2", "sf3/default-GM.sf3", "sf2/TimGM6mb.sf2"},
-                   "mine/piano.sf2",
-                   "sf3/default-GM.sf3",
-                   {"sf2", "sf3"},
-                   {"mine/piano.sf2", "sf3/default-GM.sf3", "sf2/TimGM6mb.sf2"}},
-        SearchCase{"OnlyAnSf3Font",
-                   {"sf3/default-GM.sf3"},
-                   "",
-                   "sf2/default-GM.sf2",
-                   {"sf2", "sf3", "soundfonts"},
-                   {"sf3/default-GM.sf3"}},
-        SearchCase{"MissingChoiceIsPassedOver",
-                   {"soundfonts/FluidR3_GM.sf2"},
-                   "gone/old.sf2",
-                   "",
-                   {"soundfonts"},
-                   {"soundfonts/FluidR3_GM.sf2"}},
-        SearchCase{"DefaultNamesFirstThenByNameAnyCase",
-                   {"f/b.sf3", "f/A.SF2", "f/default.sf2", "f/readme.txt", "f/folder.sf2/",
-                    "f/notes.sf2.bak"},
-                   "",
-                   "",
-                   {"f"},
-                   {"f/default.sf2", "f/A.SF2", "f/b.sf3"}},
-        SearchCase{"EachFileOnce",
-                   {"sf3/default-GM.sf3"},
-                   "sf3/default-GM.sf3",
-                   "sf3/default-GM.sf3",
-                   {"sf3"},
-                   {"sf3/default-GM.sf3"}},
-        SearchCase{"NothingAnywhere", {"empty/"}, "", "", {"empty", "absent"}, {}}),
+    testing::Values(SearchCase{"ChoiceThenFluidDefaultThenFolders",
+                               {"mine/piano.sf2", "sf3/default-GM.sf3", "sf2/TimGM6mb.sf2"},
+                               "mine/piano.sf2",
+                               "sf3/default-GM.sf3",
+                               {"sf2", "sf3"},
+                               {"mine/piano.sf2", "sf3/default-GM.sf3", "sf2/TimGM6mb.sf2"}},
+                    SearchCase{"OnlyAnSf3Font",
+                               {"sf3/default-GM.sf3"},
+                               "",
+                               "sf2/default-GM.sf2",
+                               {"sf2", "sf3", "soundfonts"},
+                               {"sf3/default-GM.sf3"}},
+                    SearchCase{"MissingChoiceIsPassedOver",
+                               {"soundfonts/FluidR3_GM.sf2"},
+                               "gone/old.sf2",
+                               "",
+                               {"soundfonts"},
+                               {"soundfonts/FluidR3_GM.sf2"}},
+                    SearchCase{"DefaultNamesFirstThenByNameAnyCase",
+                               {"f/b.sf3", "f/A.SF2", "f/default.sf2", "f/readme.txt",
+                                "f/folder.sf2/", "f/notes.sf2.bak"},
+                               "",
+                               "",
+                               {"f"},
+                               {"f/default.sf2", "f/A.SF2", "f/b.sf3"}},
+                    SearchCase{"EachFileOnce",
+                               {"sf3/default-GM.sf3"},
+                               "sf3/default-GM.sf3",
+                               "sf3/default-GM.sf3",
+                               {"sf3"},
+                               {"sf3/default-GM.sf3"}},
+                    SearchCase{"NothingAnywhere", {"empty/"}, "", "", {"empty", "absent"}, {}}),
     test::CaseName{});
 
 TEST(SoundFontSearch, BrokenLinkIsNoFont)
@@ -105,10 +104,10 @@ TEST(SoundFontSearch, BrokenLinkIsNoFont)
 
 TEST(SoundFontSearch, SystemFoldersInTheOrderSystemsUseThem)
 {
-    EXPECT_EQ(systemSoundFontFolders("/home/ann"),
-              (std::vector<std::string>{"/usr/share/sounds/sf2", "/usr/share/sounds/sf3",
-                                        "/usr/share/soundfonts",
-                                        "/home/ann/.local/share/soundfonts"}));
+    EXPECT_EQ(
+        systemSoundFontFolders("/home/ann"),
+        (std::vector<std::string>{"/usr/share/sounds/sf2", "/usr/share/sounds/sf3",
+                                  "/usr/share/soundfonts", "/home/ann/.local/share/soundfonts"}));
     EXPECT_EQ(systemSoundFontFolders("").size(), 3u);
 }
 

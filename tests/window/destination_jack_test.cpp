@@ -218,7 +218,8 @@ void DestinationJackTest::nothingAtAllToOpenIsReportedOnce()
         QVERIFY(QTest::qWaitFor([&] { return !watcher.seen().isEmpty(); }, 5000));
         QCOMPARE(watcher.seen().front().text, QStringLiteral("Couldn't open midi out, rc = 4"));
         QCOMPARE(window.Destination->currentText(),
-                 QStringLiteral("FLUID synth (built-in) — cannot open"));
+                 QStringLiteral("FLUID synth (built-in) — no sound output: no PipeWire, "
+                                "PulseAudio, JACK or ALSA device answered"));
         // Once only, though the control keeps watching.
         QTest::qWait(300);
         QCOMPARE(watcher.seen().size(), 1);
