@@ -35,7 +35,7 @@ struct StartupChoice
     // caller does first, a window drawing its first frame.
     bool held = false;
     // The SoundFont file the user chose for the built-in synthesizer; empty for none.
-    std::string soundFont;
+    std::string soundFont{};
 };
 
 // The program's MIDI mapper, the part of the system that Linux lacks: it owns the program's

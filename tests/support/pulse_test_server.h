@@ -13,9 +13,19 @@ namespace velbrin::test {
 // back what was played into it, a private runtime directory and socket. While it runs,
 // PULSE_SERVER names its socket, so every PulseAudio client of this process (the built-in
 // synthesizer's sound output, parec) lands on it. Stopped by process id.
+//
+// The server is either PulseAudio itself or PipeWire as today's desktops run it: pipewire,
+// wireplumber and pipewire-pulse on a session bus of their own. Then PIPEWIRE_RUNTIME_DIR
+// names its directory too, so PipeWire's own clients (its JACK library under pw-jack) land
+// on it as well, and the null sink is the default output.
 class PulseTestServer
 {
 public:
+    enum class Kind
+    {
+        PulseAudio,
+        PipeWire,
+    };
     PulseTestServer() = default;
     ~PulseTestServer();
     PulseTestServer(const PulseTestServer &) = delete;
@@ -24,8 +34,12 @@ public:
     // Starts pulseaudio and waits until pactl reaches it. False when it does not answer
     // within `timeout`; error() then says why and nothing is left running.
     bool start(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    bool start(Kind kind, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-    // Stops pulseaudio, removes its directory and gives PULSE_SERVER its former value.
+    // True when the programs a server of `kind` needs are installed.
+    static bool available(Kind kind);
+
+    // Stops the server, removes its directory and gives the environment its former values.
     void stop();
 
     const std::string &error() const { return m_error; }
@@ -52,9 +66,15 @@ private:
 
     std::string m_directory;
     pid_t m_recorder = -1;
+    // Starts the programs of a PipeWire server; false when one ends at once.
+    bool spawnPipeWire(const std::string &log);
+    // Adds the null sink to a PipeWire server that answers and makes it the default.
+    bool addNullSink() const;
+
     std::string m_error;
-    pid_t m_pid = -1;
+    std::vector<pid_t> m_pids; // the server's processes, the first started first
     std::optional<std::string> m_previousServer;
+    std::optional<std::string> m_previousPipeWireDir;
 };
 
 } // namespace velbrin::test
