@@ -45,7 +45,8 @@ protected:
     void SetUp() override
     {
         const char *libraryPath = std::getenv("LD_LIBRARY_PATH");
-        if (libraryPath == nullptr || std::string(libraryPath).find("pipewire") == std::string::npos ||
+        if (libraryPath == nullptr ||
+            std::string(libraryPath).find("pipewire") == std::string::npos ||
             !test::PulseTestServer::available(test::PulseTestServer::Kind::PipeWire)) {
             GTEST_SKIP() << "needs PipeWire, and pw-jack to run the test";
         }

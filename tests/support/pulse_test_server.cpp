@@ -202,14 +202,14 @@ bool PulseTestServer::answers() const
     return runQuietly({"pactl", "info"});
 }
 
-bool PulseTestServer::startRecording(std::chrono::milliseconds timeout)
+bool PulseTestServer::startRecording(std::chrono::milliseconds timeout, int channels)
 {
     stopRecording();
     const int out =
         open((m_directory + "/recording").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     m_recorder = spawnChild({"parec", "--device=" + std::string(kSinkName) + ".monitor", "--raw",
-                             "--format=float32le", "--channels=1",
+                             "--format=float32le", "--channels=" + std::to_string(channels),
                              "--rate=" + std::to_string(kRecordRate), "--latency-msec=50"},
                             out, devNull);
     close(out);

@@ -50,7 +50,9 @@ public:
     // Starts recording what the null sink plays, with parec from its monitor, and waits
     // until the first samples are in (parec takes a while to get going). False when none
     // come within `timeout`.
-    bool startRecording(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // `channels` 2 keeps left and right apart, interleaved; 1 mixes them as the server does.
+    bool startRecording(std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                        int channels = 1);
 
     // Number of samples recorded so far: every later sample was played after this call.
     std::size_t recordedSamples() const;
