@@ -103,11 +103,20 @@ bool PulseTestServer::spawnPipeWire(const std::string &log)
     return true;
 }
 
-bool PulseTestServer::addNullSink() const
+bool PulseTestServer::addNullSink(std::chrono::steady_clock::time_point deadline) const
 {
-    return runQuietly({"pactl", "load-module", "module-null-sink",
-                       "sink_name=" + std::string(kSinkName)}) &&
-           runQuietly({"pactl", "set-default-sink", kSinkName});
+    // Right after pipewire-pulse answers, wireplumber may still be setting up: the sink is
+    // made once, and becomes known to the server a moment later.
+    bool made = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        made = made || runQuietly({"pactl", "load-module", "module-null-sink",
+                                   "sink_name=" + std::string(kSinkName)});
+        if (made && runQuietly({"pactl", "set-default-sink", kSinkName})) {
+            return true;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return false;
 }
 
 bool PulseTestServer::start(Kind kind, std::chrono::milliseconds timeout)
@@ -157,7 +166,7 @@ bool PulseTestServer::start(Kind kind, std::chrono::milliseconds timeout)
             }
         }
         if (answers()) {
-            if (kind == Kind::PipeWire && !addNullSink()) {
+            if (kind == Kind::PipeWire && !addNullSink(deadline)) {
                 stop();
                 m_error = "PipeWire took no null sink";
                 return false;

@@ -70,8 +70,9 @@ private:
     pid_t m_recorder = -1;
     // Starts the programs of a PipeWire server; false when one ends at once.
     bool spawnPipeWire(const std::string &log);
-    // Adds the null sink to a PipeWire server that answers and makes it the default.
-    bool addNullSink() const;
+    // Adds the null sink to a PipeWire server that answers and makes it the default; false
+    // when it cannot by `deadline`.
+    bool addNullSink(std::chrono::steady_clock::time_point deadline) const;
 
     std::string m_error;
     std::vector<pid_t> m_pids; // the server's processes, the first started first

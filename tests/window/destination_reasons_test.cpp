@@ -111,7 +111,6 @@ int showDestination(const QString &chosenFont)
     for (const ModalWatcher::Seen &seen : watcher.seen()) {
         out << "notice=" << escaped(seen.text) << '\n';
     }
-    out << "entries=" << window.Destination->count() << '\n';
     return 0;
 }
 
