@@ -49,6 +49,7 @@ struct ChoiceResult
 {
     bool ok = false;     // the choice took effect: the destination is connected, or is "none"
     std::string failure; // otherwise why not, in a few words for the window to show
+    std::string remedy;  // and what the user can do about it, one short line
 };
 
 } // namespace velbrin

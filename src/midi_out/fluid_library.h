@@ -11,11 +11,13 @@ namespace velbrin {
     X(new_fluid_settings)                                                                          \
     X(delete_fluid_settings)                                                                       \
     X(fluid_settings_setint)                                                                       \
+    X(fluid_settings_setnum)                                                                       \
+    X(fluid_settings_copystr)                                                                      \
     X(fluid_settings_setstr)                                                                       \
     X(fluid_settings_getnum)                                                                       \
     X(new_fluid_synth)                                                                             \
     X(delete_fluid_synth)                                                                          \
-    X(new_fluid_audio_driver)                                                                      \
+    X(new_fluid_audio_driver2)                                                                     \
     X(delete_fluid_audio_driver)                                                                   \
     X(fluid_set_log_function)                                                                      \
     X(fluid_synth_sfload)                                                                          \
@@ -28,7 +30,7 @@ namespace velbrin {
     X(fluid_synth_program_change)                                                                  \
     X(fluid_synth_channel_pressure)                                                                \
     X(fluid_synth_pitch_bend)                                                                      \
-    X(fluid_synth_write_float)                                                                     \
+    X(fluid_synth_process)                                                                         \
     X(fluid_synth_get_program)
 
 // FluidSynth, loaded when the synthesizer is first made rather than with the program: it

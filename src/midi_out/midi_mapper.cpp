@@ -1,6 +1,7 @@
 #include "midi_out/midi_mapper.h"
 
 #include "midi_out/alsa_client.h"
+#include "midi_out/destination_problems.h"
 #include "midi_out/jack_client.h"
 #include "midi_out/synth_engine.h"
 #include "midi_out/synth_output.h"
@@ -55,6 +56,7 @@ MidiMapper::MidiMapper(StartupChoice startup)
     m_sources = {m_currentSource, {SourceKind::None, kNoSourceName, kNoSourceText, false}};
     prepareSoundEnvironment();
     m_preferred = startup.remembered;
+    m_soundFont = startup.soundFont;
     m_released = !startup.held;
     m_thread = std::thread([this, startup = std::move(startup)] { run(startup); });
 }
@@ -135,7 +137,7 @@ void MidiMapper::takeRequests()
         if (const auto seen = m_seen.find(*requests.destination); !target && seen != m_seen.end()) {
             target = seen->second;
         }
-        ChoiceResult outcome{false, "not there any more"};
+        ChoiceResult outcome = notThereAnyMore();
         if (target) {
             m_preferred = target->name;
             outcome = switchTo(*target);
@@ -158,7 +160,7 @@ void MidiMapper::takeRequests()
             }
         }
         const ChoiceResult outcome =
-            choice ? switchSource(*choice) : ChoiceResult{false, "not there any more"};
+            choice ? switchSource(*choice) : notThereAnyMore();
         {
             const std::lock_guard lock(m_mutex);
             m_sourceOutcome = outcome;
@@ -405,10 +407,30 @@ DestinationState MidiMapper::state() const
     return m_state;
 }
 
-std::string MidiMapper::failure() const
+ChoiceResult MidiMapper::problem() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_failure;
+    if (!m_failure.ok) {
+        return m_failure;
+    }
+    if (m_current.kind == DestinationKind::Synthesizer && m_synth &&
+        m_synth->soundFontState() == SoundFontState::Missing) {
+        return noSoundFont();
+    }
+    return {true, {}, {}};
+}
+
+void MidiMapper::chooseSoundFont(const std::string &path)
+{
+    bool synthChosen = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_soundFont = path;
+        synthChosen = m_current.kind == DestinationKind::Synthesizer;
+    }
+    if (synthChosen) {
+        requestDestination(kSynthesizerName);
+    }
 }
 
 MidiResult MidiMapper::write(std::span<const std::uint8_t> message)
@@ -515,7 +537,7 @@ ChoiceResult MidiMapper::switchTo(const Destination &target)
         oldSynth = std::move(m_synth);
         m_current = target;
         m_state = DestinationState::Opening;
-        m_failure.clear();
+        m_failure = {true, {}, {}};
     }
     changed();
     if (oldSynth) {
@@ -523,16 +545,22 @@ ChoiceResult MidiMapper::switchTo(const Destination &target)
         m_retiring.push_back(retire(std::move(oldSynth)));
     }
 
-    ChoiceResult result{true, {}};
+    ChoiceResult result{true, {}, {}};
     DestinationState state = DestinationState::Connected;
     if (target.kind == DestinationKind::Synthesizer) {
-        std::shared_ptr<SynthOutput> synth = SynthOutput::open();
-        if (!synth) {
-            result = {false, "no sound output"};
+        std::string soundFont;
+        {
+            const std::lock_guard lock(m_mutex);
+            soundFont = m_soundFont;
+        }
+        // The loader's word on the font is a change the window shows.
+        SynthOpening opening = SynthOutput::open(soundFont, [this] { changed(); });
+        result = opening.failure;
+        if (!opening.output) {
             state = DestinationState::Nowhere;
         }
         const std::lock_guard lock(m_mutex);
-        m_synth = std::move(synth);
+        m_synth = std::move(opening.output);
     } else if (target.kind == DestinationKind::Nowhere) {
         state = DestinationState::Nowhere;
     } else {
@@ -543,17 +571,17 @@ ChoiceResult MidiMapper::switchTo(const Destination &target)
         const bool connected = present && connect(target);
         if (!connected && (!present || !listedNow(target))) {
             // Gone, perhaps before the list said so: taken when it returns.
-            result = {false, "not there any more"};
+            result = notThereAnyMore();
             state = DestinationState::Gone;
         } else if (!connected) {
-            result = {false, "cannot connect"};
+            result = cannotConnect();
             state = DestinationState::Nowhere;
         }
     }
     {
         const std::lock_guard lock(m_mutex);
         m_state = state;
-        m_failure = state == DestinationState::Nowhere ? result.failure : std::string();
+        m_failure = state == DestinationState::Nowhere ? result : ChoiceResult{true, {}, {}};
     }
     changed();
     return result;

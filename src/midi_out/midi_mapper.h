@@ -37,6 +37,8 @@ struct StartupChoice
     // scanning the ports compete for the processor and the library loader with whatever the
     // caller does first, a window drawing its first frame.
     bool held = false;
+    // The SoundFont file the user chose for the built-in synthesizer; empty for none.
+    std::string soundFont{};
 };
 
 // The program's MIDI mapper, the part of the system that Linux lacks: it owns the program's
@@ -87,7 +89,7 @@ public:
 
     // Asks for the destination named `name` (a name from destinations(), also one listed
     // earlier that has gone since) and returns at once. The mapper's thread closes the current
-    // destination and opens that one; current(), state() and failure() tell how it went once
+    // destination and opens that one; current(), state() and problem() tell how it went once
     // changeCount() has moved on. A choice that is not there is taken as soon as it appears.
     void requestDestination(const std::string &name);
     // The same, waiting for the outcome; not for the user-interface thread.
@@ -96,8 +98,14 @@ public:
     // The destination chosen last (by the user or at start-up), and how it is doing.
     Destination current() const;
     DestinationState state() const;
-    // Why the current destination could not be opened, in a few words; empty otherwise.
-    std::string failure() const;
+
+    // Why the current destination is not heard and what to do about it: the failure of its
+    // opening, or a synthesizer without a SoundFont. ok when nothing is known against it.
+    ChoiceResult problem() const;
+
+    // Makes `path` the built-in synthesizer's SoundFont, tried before all others; when it is
+    // the destination, the mapper's thread starts it again with it.
+    void chooseSoundFont(const std::string &path);
 
     // Grows with every change of the destinations, the choice or its state.
     std::uint64_t changeCount() const { return m_changes.load(std::memory_order_acquire); }
@@ -169,7 +177,8 @@ private:
     // | m_watch, the received queues           | (made once)         | all threads             |
     // | m_jack, m_alsa, m_synth                | mapper, under lock  | mapper; UI under lock   |
     // | m_destinations, m_current, m_state,    | mapper, under lock  | both, under lock        |
-    // |   m_failure, m_sources, m_currentSource|                     |                         |
+    // |   m_failure, m_soundFont, m_sources,   |                     |                         |
+    // |   m_currentSource                      |                     |                         |
     // | m_requests, m_released, m_stopping,    | both, under lock    | both, under lock        |
     // |   m_startupResult, m_handled*,         |                     |                         |
     // |   m_destinationOutcome, m_sourceOutcome|                     |                         |
@@ -188,8 +197,9 @@ private:
     std::vector<Destination> m_destinations;
     Destination m_current;
     DestinationState m_state = DestinationState::Nowhere;
-    std::string m_failure;
     std::optional<MidiResult> m_startupResult;
+    ChoiceResult m_failure{true, {}, {}}; // why the last switch of destination failed
+    std::string m_soundFont;              // the user's SoundFont
     std::vector<Source> m_sources;
     Source m_currentSource;
 

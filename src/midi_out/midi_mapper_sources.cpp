@@ -3,6 +3,7 @@
 #include "midi_out/midi_mapper.h"
 
 #include "midi_out/alsa_client.h"
+#include "midi_out/destination_problems.h"
 #include "midi_out/jack_client.h"
 
 #include <algorithm>
@@ -126,7 +127,7 @@ ChoiceResult MidiMapper::switchSource(const Source &choice)
     // One port chosen must be connected; "all hardware inputs" may well be none yet.
     const bool ok = connectSources() && (!isPort(choice) || !m_sourceLinks.empty());
     changed();
-    return ok ? ChoiceResult{true, {}} : ChoiceResult{false, "cannot connect"};
+    return ok ? ChoiceResult{true, {}, {}} : cannotConnect();
 }
 
 Source MidiMapper::currentSource() const

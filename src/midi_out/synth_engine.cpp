@@ -2,10 +2,13 @@
 
 #include "midi_out/client_names.h"
 #include "midi_out/fluid_library.h"
+#include "midi_out/peak_limiter.h"
 #include "midi_out/quiet_libraries.h"
+#include "midi_out/sound_font_search.h"
 #include "model/midi_status.h"
 
 #include <array>
+#include <cstdlib>
 
 namespace velbrin {
 
@@ -15,12 +18,21 @@ namespace {
 // PulseAudio itself.
 constexpr std::array<const char *, 3> kAudioDrivers{kJackAudioDriver, "alsa", "pulseaudio"};
 
+// FluidSynth's default gain, 0.2, leaves a piano's middle C at about -32 dBFS, some 28 dB
+// under what other General MIDI players give. This brings it to about -8 dBFS; the limiter
+// keeps many loud notes together under full scale.
+constexpr double kSynthGain = 3.2;
+
+// Longest FluidSynth setting value the program reads: a file path.
+constexpr int kSettingLength = 4096;
+
 // The settings every instance of the built-in synthesizer is made with.
 fluid_settings_t *newSynthSettings(const FluidLibrary &fluid)
 {
     fluid_settings_t *settings = fluid.new_fluid_settings();
     if (settings != nullptr) {
         fluid.fluid_settings_setint(settings, "synth.device-id", kSynthDeviceId);
+        fluid.fluid_settings_setnum(settings, "synth.gain", kSynthGain);
         fluid.fluid_settings_setstr(settings, "audio.jack.id", kSynthAudioClientName);
         fluid.fluid_settings_setint(settings, "audio.jack.autoconnect", 1);
     }
@@ -32,8 +44,9 @@ fluid_settings_t *newSynthSettings(const FluidLibrary &fluid)
 // FluidSynth's objects, released in the reverse order of their making.
 struct SynthEngine::Fluid
 {
-    Fluid(const FluidLibrary &library, fluid_settings_t *newSettings, fluid_synth_t *newSynth)
-        : api(library), settings(newSettings), synth(newSynth)
+    Fluid(const FluidLibrary &library, fluid_settings_t *newSettings, fluid_synth_t *newSynth,
+          double sampleRate)
+        : api(library), settings(newSettings), synth(newSynth), limiter(sampleRate)
     {
     }
     Fluid(const Fluid &) = delete;
@@ -47,10 +60,23 @@ struct SynthEngine::Fluid
         api.delete_fluid_settings(settings);
     }
 
+    // Renders into two channels with the effects mixed in (only JACK's driver can take them
+    // apart, and the program does not ask it to), then limits the peaks.
+    int renderLimited(int frames, float *left, float *right)
+    {
+        float *out[2] = {left, right};
+        float *effects[4] = {left, right, left, right};
+        const int result = api.fluid_synth_process(synth, frames, 4, effects, 2, out);
+        limiter.process(left, right, static_cast<std::size_t>(frames));
+        return result;
+    }
+
     const FluidLibrary &api;
     fluid_settings_t *settings;
     fluid_synth_t *synth;
     fluid_audio_driver_t *driver = nullptr;
+    // Used by one thread at a time: the sound output's while it plays, else render's.
+    PeakLimiter limiter;
 };
 
 std::unique_ptr<SynthEngine> SynthEngine::create()
@@ -69,8 +95,10 @@ std::unique_ptr<SynthEngine> SynthEngine::create()
         fluid->delete_fluid_settings(settings);
         return nullptr;
     }
+    double sampleRate = 0.0;
+    fluid->fluid_settings_getnum(settings, "synth.sample-rate", &sampleRate);
     return std::unique_ptr<SynthEngine>(
-        new SynthEngine(std::make_unique<Fluid>(*fluid, settings, synth)));
+        new SynthEngine(std::make_unique<Fluid>(*fluid, settings, synth, sampleRate)));
 }
 
 SynthEngine::SynthEngine(std::unique_ptr<Fluid> fluid) : m_fluid(std::move(fluid)) {}
@@ -85,7 +113,8 @@ std::string SynthEngine::startAudio()
     }
     for (const char *driver : kAudioDrivers) {
         m_fluid->api.fluid_settings_setstr(m_fluid->settings, "audio.driver", driver);
-        m_fluid->driver = m_fluid->api.new_fluid_audio_driver(m_fluid->settings, m_fluid->synth);
+        m_fluid->driver =
+            m_fluid->api.new_fluid_audio_driver2(m_fluid->settings, renderForDriver, m_fluid.get());
         if (m_fluid->driver != nullptr) {
             return driver;
         }
@@ -93,9 +122,40 @@ std::string SynthEngine::startAudio()
     return {};
 }
 
-bool SynthEngine::loadSoundFont(const char *path)
+int SynthEngine::renderForDriver(void *fluid, int frames, int, float *[], int outCount,
+                                 float *out[])
 {
-    return m_fluid->api.fluid_synth_sfload(m_fluid->synth, path, 1) != FLUID_FAILED;
+    // The drivers the program opens all give two zeroed output channels.
+    if (outCount < 2) {
+        return FLUID_FAILED;
+    }
+    return static_cast<Fluid *>(fluid)->renderLimited(frames, out[0], out[1]);
+}
+
+bool SynthEngine::loadSoundFont(const std::string &path)
+{
+    return m_fluid->api.fluid_synth_sfload(m_fluid->synth, path.c_str(), 1) != FLUID_FAILED;
+}
+
+std::string SynthEngine::loadFirstSoundFont(const std::string &chosen)
+{
+    std::string fluidDefault(kSettingLength, '\0');
+    if (m_fluid->api.fluid_settings_copystr(m_fluid->settings, "synth.default-soundfont",
+                                            fluidDefault.data(), kSettingLength) == FLUID_OK) {
+        fluidDefault.resize(fluidDefault.find('\0'));
+    } else {
+        fluidDefault.clear();
+    }
+    const char *home = std::getenv("HOME");
+    const std::vector<std::string> folders = systemSoundFontFolders(home != nullptr ? home : "");
+    // A file may be there and still not be a font FluidSynth can read (a broken download, an
+    // .sf3 where FluidSynth was built without Vorbis): the next one is tried then.
+    for (const std::string &candidate : soundFontCandidates(chosen, fluidDefault, folders)) {
+        if (loadSoundFont(candidate)) {
+            return candidate;
+        }
+    }
+    return {};
 }
 
 MidiResult SynthEngine::play(std::span<const std::uint8_t> message)
@@ -159,9 +219,15 @@ MidiResult SynthEngine::playChannelMessage(std::span<const std::uint8_t> message
 
 std::vector<float> SynthEngine::render(std::size_t frames)
 {
-    std::vector<float> samples(frames * 2);
-    m_fluid->api.fluid_synth_write_float(m_fluid->synth, static_cast<int>(frames), samples.data(),
-                                         0, 2, samples.data(), 1, 2);
+    std::vector<float> left(frames);
+    std::vector<float> right(frames);
+    m_fluid->renderLimited(static_cast<int>(frames), left.data(), right.data());
+    std::vector<float> samples;
+    samples.reserve(frames * 2);
+    for (std::size_t i = 0; i < frames; ++i) {
+        samples.push_back(left[i]);
+        samples.push_back(right[i]);
+    }
     return samples;
 }
 

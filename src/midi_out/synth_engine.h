@@ -10,9 +10,6 @@
 
 namespace velbrin {
 
-// The system's General MIDI sound font (Debian's timgm6mb-soundfont links it here).
-inline constexpr const char *kGeneralMidiSoundFont = "/usr/share/sounds/sf2/default-GM.sf2";
-
 // The FluidSynth name of the JACK sound output, the one startAudio tries first.
 inline constexpr const char *kJackAudioDriver = "jack";
 
@@ -36,7 +33,12 @@ public:
     SynthEngine &operator=(const SynthEngine &) = delete;
 
     // Loads a sound font; false when the file is missing or not a sound font.
-    bool loadSoundFont(const char *path = kGeneralMidiSoundFont);
+    bool loadSoundFont(const std::string &path);
+
+    // Loads the first font of soundFontCandidates that FluidSynth takes, looking first at
+    // `chosen` (the user's choice, empty for none), then at FluidSynth's own default and the
+    // system's SoundFont folders. Returns its path; empty when no font loaded.
+    std::string loadFirstSoundFont(const std::string &chosen);
 
     // Starts playing on the first sound output that opens: JACK when a server runs (as the
     // client "Velbrin synth", its ports connected to the system playback ports), else ALSA's
@@ -50,7 +52,8 @@ public:
     // a silent key, a system message other than System Exclusive and reset) is taken quietly.
     MidiResult play(std::span<const std::uint8_t> message);
 
-    // Renders the next `frames` stereo frames, interleaved left and right.
+    // Renders the next `frames` stereo frames, interleaved left and right, as the sound output
+    // plays them: effects mixed in and the peaks limited.
     std::vector<float> render(std::size_t frames);
 
     // Program number (0..127) selected on `channel`; -1 for a channel the synthesizer lacks.
@@ -64,6 +67,9 @@ private:
     explicit SynthEngine(std::unique_ptr<Fluid> fluid);
 
     MidiResult playChannelMessage(std::span<const std::uint8_t> message);
+    // The sound output's callback: renders `frames` frames into the two channels of `out`.
+    static int renderForDriver(void *fluid, int frames, int effectCount, float *effects[],
+                               int outCount, float *out[]);
 
     std::unique_ptr<Fluid> m_fluid;
 };

@@ -1,28 +1,41 @@
 #include "midi_out/synth_output.h"
 
+#include "midi_out/destination_problems.h"
+#include "midi_out/fluid_library.h"
 #include "midi_out/synth_engine.h"
 
 namespace velbrin {
 
-std::unique_ptr<SynthOutput> SynthOutput::open()
+SynthOpening SynthOutput::open(const std::string &chosenFont, std::function<void()> fontSettled)
 {
     std::unique_ptr<SynthEngine> engine = SynthEngine::create();
     if (!engine) {
-        return nullptr;
+        return {nullptr,
+                fluidLibrary() == nullptr ? fluidSynthNotInstalled() : fluidSynthRefused()};
     }
     std::string driver = engine->startAudio();
     if (driver.empty()) {
-        return nullptr;
+        return {nullptr, noSoundOutput()};
     }
-    return std::unique_ptr<SynthOutput>(new SynthOutput(std::move(engine), std::move(driver)));
+    std::unique_ptr<SynthOutput> output(new SynthOutput(std::move(engine), std::move(driver)));
+    // FluidSynth's calls are serialised inside the synthesizer, so notes may come in while
+    // the font loads.
+    SynthOutput *self = output.get();
+    self->m_loader = std::thread([self, chosenFont, fontSettled = std::move(fontSettled)] {
+        self->m_soundFont = self->m_engine->loadFirstSoundFont(chosenFont);
+        self->m_fontState.store(self->m_soundFont.empty() ? SoundFontState::Missing
+                                                          : SoundFontState::Loaded,
+                                std::memory_order_release);
+        if (fontSettled) {
+            fontSettled();
+        }
+    });
+    return {std::move(output), {true, {}, {}}};
 }
 
 SynthOutput::SynthOutput(std::unique_ptr<SynthEngine> engine, std::string audioDriver)
     : m_engine(std::move(engine)), m_audioDriver(std::move(audioDriver))
 {
-    // FluidSynth's calls are serialised inside the synthesizer, so notes may come in while
-    // the font loads.
-    m_loader = std::thread([this] { m_loaded.store(m_engine->loadSoundFont()); });
 }
 
 SynthOutput::~SynthOutput()

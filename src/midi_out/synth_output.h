@@ -1,9 +1,11 @@
 #pragma once
 
+#include "midi_out/destination.h"
 #include "midi_out/midi_out.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -12,17 +14,36 @@
 namespace velbrin {
 
 class SynthEngine;
+class SynthOutput;
 
-// The built-in synthesizer as a destination: playing on the machine's sound output, with the
-// General MIDI sound font loading on a thread of its own so that opening it never waits for
+// How the built-in synthesizer's SoundFont is doing.
+enum class SoundFontState
+{
+    Loading, // notes are taken, but not heard until it is in
+    Loaded,
+    Missing, // no font there, or none FluidSynth could read: nothing will be heard
+};
+
+// What opening the synthesizer gave: the output, or why there is none.
+struct SynthOpening
+{
+    std::unique_ptr<SynthOutput> output;
+    ChoiceResult failure;
+};
+
+// The built-in synthesizer as a destination: playing on the machine's sound output, with its
+// General MIDI SoundFont loading on a thread of its own so that opening it never waits for
 // the file. Messages that come before the font is in are played without a sound to play
 // them with, so they are not heard.
 class SynthOutput
 {
 public:
     // Starts the synthesizer on the first sound output that opens (SynthEngine::startAudio)
-    // and begins loading the sound font; empty when no sound output opens.
-    static std::unique_ptr<SynthOutput> open();
+    // and begins loading a SoundFont, `chosenFont` first when it is not empty
+    // (SynthEngine::loadFirstSoundFont). `fontSettled` is called on the loader's thread once
+    // the font is loaded or known to be missing.
+    static SynthOpening open(const std::string &chosenFont = {},
+                             std::function<void()> fontSettled = {});
 
     // Waits for the loader, then stops the sound.
     ~SynthOutput();
@@ -34,8 +55,11 @@ public:
     // The FluidSynth name of the sound output it plays on: "jack", "alsa" or "pulseaudio".
     const std::string &audioDriver() const { return m_audioDriver; }
 
+    SoundFontState soundFontState() const { return m_fontState.load(std::memory_order_acquire); }
     // True once the sound font is loaded; false while it loads or when it failed to.
-    bool soundFontLoaded() const { return m_loaded.load(std::memory_order_acquire); }
+    bool soundFontLoaded() const { return soundFontState() == SoundFontState::Loaded; }
+    // The file the font was loaded from, once soundFontLoaded().
+    const std::string &soundFont() const { return m_soundFont; }
 
     // Waits until the loader is done; returns soundFontLoaded().
     bool waitForSoundFont();
@@ -45,7 +69,8 @@ private:
 
     std::unique_ptr<SynthEngine> m_engine;
     std::string m_audioDriver;
-    std::atomic<bool> m_loaded = false;
+    std::string m_soundFont; // written by the loader before it publishes m_fontState
+    std::atomic<SoundFontState> m_fontState = SoundFontState::Loading;
     std::thread m_loader;
 };
 

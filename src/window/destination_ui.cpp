@@ -5,15 +5,24 @@
 #include "midi_out/midi_mapper.h"
 #include "window/captions.h"
 #include "window/notice.h"
+#include "window/open_dialog_ui.h"
 #include "window/widgets/control_look.h"
 
 #include <QAbstractItemView>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
 
-// The program's one setting: the stable name of the destination the user chose last.
+// The program's settings: the stable name of the destination the user chose last, and the
+// SoundFont file chosen for the built-in synthesizer.
 const QString kDestinationKey = QStringLiteral("destination");
+const QString kSoundFontKey = QStringLiteral("soundFont");
+// The entry under the built-in synthesizer that asks for a SoundFont file; its data is no
+// destination's name.
+const QString kChooseSoundFontText = QStringLiteral("Choose SoundFont…");
+const QString kChooseSoundFontData = QStringLiteral("choose SoundFont");
+const QString kDestinationToolTip = QStringLiteral("Where Test sends its messages");
 // How often the control looks at the mapper: quick enough that a device coming or going
 // shows at once, rare enough to cost nothing.
 constexpr int kWatchIntervalMs = 100;
@@ -24,21 +33,40 @@ QSettings programSettings()
 }
 
 // The current destination as the control shows it: its text, and its state when messages
-// do not reach it.
+// do not reach it or are not heard there.
 QString shownText(const velbrin::Destination &destination, velbrin::DestinationState state,
-                  const std::string &failure)
+                  const velbrin::ChoiceResult &problem)
 {
     const QString text = qtText(destination.text);
-    if (state == velbrin::DestinationState::Connected ||
-        state == velbrin::DestinationState::Opening ||
-        destination.kind == velbrin::DestinationKind::Nowhere) {
+    if (destination.kind == velbrin::DestinationKind::Nowhere ||
+        state == velbrin::DestinationState::Opening) {
         return text;
     }
     if (state == velbrin::DestinationState::Gone) {
         return text + QStringLiteral(" — gone");
     }
+    if (problem.ok) {
+        return text;
+    }
     return text + QStringLiteral(" — ") +
-           (failure.empty() ? QStringLiteral("cannot open") : qtText(failure));
+           (problem.failure.empty() ? QStringLiteral("cannot open") : qtText(problem.failure));
+}
+
+// The control's tooltip: what it is for, or why the destination is not heard and what to do.
+QString shownToolTip(const velbrin::ChoiceResult &problem)
+{
+    if (problem.ok) {
+        return kDestinationToolTip;
+    }
+    return qtText(problem.failure) + QLatin1Char('\n') + qtText(problem.remedy);
+}
+
+// What the tooltip adds once the choice could not be saved.
+QString unwritableNote()
+{
+    return QStringLiteral("\nThis choice cannot be remembered for the next start: %1 cannot be "
+                          "written.")
+        .arg(programSettings().fileName());
 }
 
 } // namespace
@@ -50,7 +78,7 @@ void ZEMBRITA::buildDestinationControl()
     Destination->setObjectName(QStringLiteral("Destination"));
     // The left half; the source control has the right half.
     Destination->setGeometry(twipsBox(6840, 5160, 2100, 315));
-    Destination->setToolTip(QStringLiteral("Where Test sends its messages"));
+    Destination->setToolTip(kDestinationToolTip);
     Destination->addItem(qtText(velbrin::kNowhereText), QString::fromLatin1(velbrin::kNowhereName));
     connect(Destination, &QComboBox::activated, this, &ZEMBRITA::Destination_Click);
     m_destinationWatch = new QTimer(this);
@@ -62,6 +90,7 @@ velbrin::MidiResult ZEMBRITA::openDefaultOutput(velbrin::MidiOutPort &port)
 {
     velbrin::StartupChoice startup;
     startup.remembered = programSettings().value(kDestinationKey).toString().toStdString();
+    startup.soundFont = programSettings().value(kSoundFontKey).toString().toStdString();
     startup.held = true; // until releaseMapper()
     velbrin::midiOutOpenMapper(port, startup);
     // Whether anything opens is known only once the mapper has looked: Destination_Refresh
@@ -98,7 +127,7 @@ void ZEMBRITA::Destination_Refresh()
 
     const velbrin::Destination current = mapper->current();
     const velbrin::DestinationState state = mapper->state();
-    const std::string failure = mapper->failure();
+    const velbrin::ChoiceResult problem = mapper->problem();
     Destination->clear();
     int currentIndex = -1;
     for (const velbrin::Destination &entry : mapper->destinations()) {
@@ -106,17 +135,21 @@ void ZEMBRITA::Destination_Refresh()
         if (isCurrent) {
             currentIndex = Destination->count();
         }
-        Destination->addItem(isCurrent ? shownText(entry, state, failure)
-                                       : qtText(entry.text),
+        Destination->addItem(isCurrent ? shownText(entry, state, problem) : qtText(entry.text),
                              QString::fromStdString(entry.name));
+        if (entry.kind == velbrin::DestinationKind::Synthesizer) {
+            Destination->addItem(kChooseSoundFontText, kChooseSoundFontData);
+        }
     }
     if (currentIndex < 0) {
         // Gone from the system, but still the choice: shown first, with its state.
-        Destination->insertItem(0, shownText(current, state, failure),
+        Destination->insertItem(0, shownText(current, state, problem),
                                 QString::fromStdString(current.name));
         currentIndex = 0;
     }
     Destination->setCurrentIndex(currentIndex);
+    Destination->setToolTip(shownToolTip(problem) +
+                            (m_settingsUnwritable ? unwritableNote() : QString()));
 }
 
 void ZEMBRITA::Destination_Click(int index)
@@ -128,17 +161,37 @@ void ZEMBRITA::Destination_Click(int index)
     // The mapper makes the change on its own thread; the watch shows how it went. The choice
     // stands, and is remembered, even when its port is not there now: it is taken when it is.
     const QString name = Destination->itemData(index).toString();
+    if (name == kChooseSoundFontData) {
+        ChooseSoundFont();
+        // The entry is no destination: the control shows the current one again.
+        m_destinationShown = false;
+        Destination_Refresh();
+        return;
+    }
     mapper->requestDestination(name.toStdString());
     QSettings settings = programSettings();
     settings.setValue(kDestinationKey, name);
     settings.sync();
     if (settings.status() != QSettings::NoError && !m_settingsUnwritable) {
-        // Said once, where the choice is made; the choice itself holds for this run.
+        // Said in the tooltip from now on; the choice itself holds for this run.
         m_settingsUnwritable = true;
-        Destination->setToolTip(
-            Destination->toolTip() +
-            QStringLiteral("\nThis choice cannot be remembered for the next start: %1 "
-                           "cannot be written.")
-                .arg(settings.fileName()));
+        Destination->setToolTip(Destination->toolTip() + unwritableNote());
+    }
+}
+
+void ZEMBRITA::ChooseSoundFont()
+{
+    QSettings settings = programSettings();
+    const QString previous = settings.value(kSoundFontKey).toString();
+    std::string filter = std::string("SoundFont") + '\0' + "*.sf2 *.sf3 *.SF2 *.SF3";
+    const QString path =
+        ShowOpenDialog(this, filter, QStringLiteral("Choose SoundFont"),
+                       previous.isEmpty() ? QString() : QFileInfo(previous).absolutePath());
+    if (path.isEmpty()) {
+        return; // cancelled: the synthesizer keeps the font it has
+    }
+    settings.setValue(kSoundFontKey, path);
+    if (velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort)) {
+        mapper->chooseSoundFont(path.toStdString());
     }
 }

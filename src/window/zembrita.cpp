@@ -67,6 +67,7 @@ void ZEMBRITA::connectHandlers()
     });
     connect(OpenSMF, &QPushButton::clicked, this, &ZEMBRITA::OpenSMF_Click);
     connect(Panic, &QPushButton::clicked, this, &ZEMBRITA::Panic_Click);
+    buildPanicMenu();
 }
 
 // The edit box's key presses and focus loss, as character codes and a lost-focus event.

@@ -123,6 +123,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     // --- Composer. ---
@@ -152,6 +153,13 @@ private:
     static const QColor kLedOut;
     static const QColor kLedLit;
     static const QColor kLedReceived;
+
+    // --- All notes off. ---
+    void buildPanicMenu();
+    // The menu of "Test" and of the LED, at `globalPos`.
+    void ShowPanicMenu(const QPoint &globalPos);
+    // Silences every channel of the destination, logging nothing.
+    void AllNotesOff_Click();
 
     // --- Message log. ---
     void List1_Click();
@@ -202,6 +210,9 @@ private:
     void releaseMapper();
     // The user chose the destination at `index` of the control.
     void Destination_Click(int index);
+    // Asks for a SoundFont file and gives it to the built-in synthesizer, remembered for the
+    // next start.
+    void ChooseSoundFont();
     // Brings the control up to date with the mapper when something changed; reports a
     // start-up that found no destination at all, once.
     void Destination_Refresh();
@@ -236,6 +247,7 @@ private:
     qint16 EditField = 0;
 
     PortOpener m_openPort;
+    QAction *m_allNotesOff = nullptr;
     QTimer *m_destinationWatch = nullptr;
     std::uint64_t m_destinationChanges = 0; // the mapper's change count the control shows
     bool m_destinationShown = false;        // the control has shown the mapper at all

@@ -24,6 +24,9 @@ using namespace std::chrono_literals;
 constexpr std::uint32_t kNoteOn = 0x00643C90;
 // Quiet enough to be nothing (-100 dBFS), loud enough to be far above it (-60 dBFS).
 constexpr double kSilence = 1e-5;
+// Nothing, for sound that went through 16 bits: FluidSynth dithers what it hands an ALSA
+// device in 16-bit samples, and the dither of the last bit alone is about -98 dBFS.
+constexpr double kSixteenBitSilence = 3e-5;
 constexpr double kSound = 0.001;
 constexpr auto kListen = 400ms;
 
@@ -148,8 +151,10 @@ TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStopsAndBackWhenItReturns)
 struct DesktopCase
 {
     std::string name;
-    std::string alsaConfig; // empty: the system's, whose default device is PulseAudio
-    std::string driver;     // the sound output the synthesizer takes
+    test::PulseTestServer::Kind server;
+    std::string alsaConfig;    // empty: the system's, whose default device is the sound server
+    std::string driver;        // the sound output the synthesizer takes
+    double silence = kSilence; // the loudest the recording may be before the note
 };
 
 void PrintTo(const DesktopCase &value, std::ostream *out)
@@ -161,17 +166,20 @@ class DesktopSoundTest : public testing::TestWithParam<DesktopCase>
 {
 };
 
-// Without JACK, the synthesizer plays on the desktop's sound server: here a PulseAudio of the
-// test's own with a null sink, recorded from the sink's monitor. It gets there through ALSA's
-// default device, or, where ALSA has none, through PulseAudio directly.
-TEST_P(DesktopSoundTest, SynthesizerPlaysOnThePulseAudioSink)
+// Without JACK, the synthesizer plays on the desktop's sound server: here a PulseAudio or a
+// PipeWire of the test's own with a null sink, recorded from the sink's monitor. It gets there
+// through ALSA's default device, or, where ALSA has none, through PulseAudio's protocol.
+TEST_P(DesktopSoundTest, SynthesizerPlaysOnTheServersSink)
 {
+    if (!test::PulseTestServer::available(GetParam().server)) {
+        GTEST_SKIP() << "this sound server is not installed here";
+    }
     std::optional<ScopedEnvironment> alsaConfig;
     if (!GetParam().alsaConfig.empty()) {
         alsaConfig.emplace("ALSA_CONFIG_PATH", GetParam().alsaConfig);
     }
     test::PulseTestServer pulse;
-    ASSERT_TRUE(pulse.start()) << pulse.error();
+    ASSERT_TRUE(pulse.start(GetParam().server)) << pulse.error();
     const ScopedEnvironment noJack("JACK_DEFAULT_SERVER",
                                    "velbrin-none-" + std::to_string(getpid()));
 
@@ -192,18 +200,23 @@ TEST_P(DesktopSoundTest, SynthesizerPlaysOnThePulseAudioSink)
     ASSERT_GT(beforeNote, 0u);
     ASSERT_GT(recording.size(), beforeNote + halfSecond) << "parec recorded too little";
     EXPECT_LT(test::rms({recording.begin(), recording.begin() + static_cast<long>(beforeNote)}),
-              kSilence);
+              GetParam().silence);
     EXPECT_GT(test::rms({recording.end() - halfSecond, recording.end()}), kSound);
 
     midiOutClose(port);
     pulse.stop();
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, DesktopSoundTest,
-                         testing::Values(DesktopCase{"AlsaDefault", "", "alsa"},
-                                         DesktopCase{"PulseAudioItself", "/dev/null",
-                                                     "pulseaudio"}),
-                         test::CaseName{});
+using Server = test::PulseTestServer::Kind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, DesktopSoundTest,
+    testing::Values(DesktopCase{"AlsaDefault", Server::PulseAudio, "", "alsa"},
+                    DesktopCase{"PulseAudioItself", Server::PulseAudio, "/dev/null", "pulseaudio"},
+                    DesktopCase{"PipeWireThroughAlsaDefault", Server::PipeWire, "", "alsa",
+                                kSixteenBitSilence},
+                    DesktopCase{"PipeWirePulse", Server::PipeWire, "/dev/null", "pulseaudio"}),
+    test::CaseName{});
 
 } // namespace
 } // namespace velbrin

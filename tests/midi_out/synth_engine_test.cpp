@@ -1,10 +1,13 @@
 #include "bytes.h"
 #include "case_name.h"
 #include "midi_out/synth_engine.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -25,7 +28,7 @@ constexpr double kSound = 0.001;
 std::unique_ptr<SynthEngine> loadedEngine()
 {
     std::unique_ptr<SynthEngine> engine = SynthEngine::create();
-    if (engine && !engine->loadSoundFont()) {
+    if (engine && engine->loadFirstSoundFont({}).empty()) {
         engine.reset();
     }
     return engine;
@@ -92,7 +95,7 @@ double timbreDifferenceDb(const std::vector<double> &a, const std::vector<double
 TEST(SynthEngine, NoteOnSoundsWhereThereWasSilence)
 {
     const std::unique_ptr<SynthEngine> engine = loadedEngine();
-    ASSERT_TRUE(engine) << "cannot load " << kGeneralMidiSoundFont;
+    ASSERT_TRUE(engine) << "no SoundFont on this system";
 
     const double before = rms(engine->render(frames(*engine, 0.25)));
     ASSERT_EQ(engine->play(kNoteOn60), kMidiOk);
@@ -219,6 +222,73 @@ TEST(SynthEngine, RefusesAFileThatIsNoSoundFont)
     const std::unique_ptr<SynthEngine> engine = SynthEngine::create();
     ASSERT_TRUE(engine);
     EXPECT_FALSE(engine->loadSoundFont("/nonexistent/velbrin.sf2"));
+}
+
+// The system's own font, found without being told where.
+std::string systemFont()
+{
+    const std::unique_ptr<SynthEngine> engine = SynthEngine::create();
+    return engine ? engine->loadFirstSoundFont({}) : std::string();
+}
+
+TEST(SynthEngine, TakesTheChosenFontFirst)
+{
+    const std::string system = systemFont();
+    ASSERT_FALSE(system.empty()) << "no SoundFont on this system";
+    test::TempDir dir;
+    const std::filesystem::path chosen = dir.path() / "My Piano.SF2";
+    std::filesystem::copy_file(system, chosen);
+
+    const std::unique_ptr<SynthEngine> engine = SynthEngine::create();
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(engine->loadFirstSoundFont(chosen.string()), chosen.string());
+}
+
+TEST(SynthEngine, AChosenFileFluidSynthCannotReadGivesWayToTheSystemFont)
+{
+    const std::string system = systemFont();
+    ASSERT_FALSE(system.empty()) << "no SoundFont on this system";
+    test::TempDir dir;
+    const std::filesystem::path chosen = dir.write("broken.sf2", {'R', 'I', 'F', 'F', 0, 0});
+
+    const std::unique_ptr<SynthEngine> engine = SynthEngine::create();
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(engine->loadFirstSoundFont(chosen.string()), system);
+    ASSERT_EQ(engine->play(kNoteOn60), kMidiOk);
+    EXPECT_GT(rms(engine->render(frames(*engine, 0.25))), kSound);
+}
+
+// Loudest sample of `seconds` of sound, in dB relative to full scale.
+double peakDbfs(SynthEngine &engine, double seconds)
+{
+    float peak = 0.0f;
+    for (const float sample : engine.render(frames(engine, seconds))) {
+        peak = std::max(peak, std::abs(sample));
+    }
+    return 20.0 * std::log10(std::max(peak, 1e-10f));
+}
+
+// Middle C at velocity 100 on Piano 1 is as loud as other General MIDI players make it, well
+// above FluidSynth's own -32 dBFS and with room to spare.
+TEST(SynthEngine, DefaultNoteIsLoudWithoutClipping)
+{
+    const std::unique_ptr<SynthEngine> engine = loadedEngine();
+    ASSERT_TRUE(engine);
+    ASSERT_EQ(engine->play(kNoteOn60), kMidiOk);
+    const double peak = peakDbfs(*engine, 2.0);
+    EXPECT_GE(peak, -12.0);
+    EXPECT_LE(peak, -3.0);
+}
+
+TEST(SynthEngine, SixteenChannelsTogetherDoNotClip)
+{
+    const std::unique_ptr<SynthEngine> engine = loadedEngine();
+    ASSERT_TRUE(engine);
+    for (std::uint8_t channel = 0; channel < 16; ++channel) {
+        ASSERT_EQ(engine->play(Bytes{static_cast<std::uint8_t>(0x90 | channel), 0x3C, 0x64}),
+                  kMidiOk);
+    }
+    EXPECT_LT(peakDbfs(*engine, 2.0), 0.0);
 }
 
 } // namespace

@@ -40,7 +40,86 @@ PulseTestServer::~PulseTestServer()
     stop();
 }
 
+bool PulseTestServer::available(Kind kind)
+{
+    const std::vector<std::string> programs =
+        kind == Kind::PulseAudio
+            ? std::vector<std::string>{"pulseaudio", "pactl", "parec"}
+            : std::vector<std::string>{"dbus-daemon",    "pipewire", "wireplumber",
+                                       "pipewire-pulse", "pactl",    "parec"};
+    for (const std::string &program : programs) {
+        if (!runQuietly({"sh", "-c", "command -v " + program})) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool PulseTestServer::start(std::chrono::milliseconds timeout)
+{
+    return start(Kind::PulseAudio, timeout);
+}
+
+bool PulseTestServer::spawnPipeWire(const std::string &log)
+{
+    if (const char *previous = std::getenv("PIPEWIRE_RUNTIME_DIR")) {
+        m_previousPipeWireDir = previous;
+    }
+    setenv("PIPEWIRE_RUNTIME_DIR", m_directory.c_str(), 1);
+    const std::string bus = "unix:path=" + m_directory + "/bus";
+    // wireplumber, which links the streams to the sink, will not run without a session bus.
+    const std::vector<std::vector<std::string>> programs{
+        {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus},
+        {"pipewire"},
+        {"wireplumber"},
+        {"pipewire-pulse"}};
+    for (const std::vector<std::string> &program : programs) {
+        std::vector<std::string> args{"env",
+                                      "HOME=" + m_directory,
+                                      "XDG_RUNTIME_DIR=" + m_directory,
+                                      "PIPEWIRE_RUNTIME_DIR=" + m_directory,
+                                      "DBUS_SESSION_BUS_ADDRESS=" + bus,
+                                      "DISPLAY=",
+                                      "WAYLAND_DISPLAY="};
+        args.insert(args.end(), program.begin(), program.end());
+        const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        m_pids.push_back(spawnChild(args, logFd, logFd));
+        close(logFd);
+        if (m_pids.back() <= 0) {
+            return false;
+        }
+        // Each finds the one before it at start: the bus, then the server.
+        for (int i = 0; i < 20 && program.front() == "dbus-daemon" &&
+                        !std::filesystem::exists(m_directory + "/bus");
+             ++i) {
+            std::this_thread::sleep_for(kPollInterval);
+        }
+        for (int i = 0; i < 20 && program.front() == "pipewire" &&
+                        !std::filesystem::exists(m_directory + "/pipewire-0");
+             ++i) {
+            std::this_thread::sleep_for(kPollInterval);
+        }
+    }
+    return true;
+}
+
+bool PulseTestServer::addNullSink(std::chrono::steady_clock::time_point deadline) const
+{
+    // Right after pipewire-pulse answers, wireplumber may still be setting up: the sink is
+    // made once, and becomes known to the server a moment later.
+    bool made = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        made = made || runQuietly({"pactl", "load-module", "module-null-sink",
+                                   "sink_name=" + std::string(kSinkName)});
+        if (made && runQuietly({"pactl", "set-default-sink", kSinkName})) {
+            return true;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return false;
+}
+
+bool PulseTestServer::start(Kind kind, std::chrono::milliseconds timeout)
 {
     stop();
     std::string pattern =
@@ -50,7 +129,8 @@ bool PulseTestServer::start(std::chrono::milliseconds timeout)
         return false;
     }
     m_directory = pattern;
-    const std::string socket = m_directory + "/native";
+    const std::string socket =
+        m_directory + (kind == Kind::PulseAudio ? "/native" : "/pulse/native");
     const std::string log = m_directory + "/log";
 
     if (const char *previous = std::getenv("PULSE_SERVER")) {
@@ -58,38 +138,56 @@ bool PulseTestServer::start(std::chrono::milliseconds timeout)
     }
     setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
 
-    const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    // -n: none of the system's configuration, so no sound card and no session bus.
-    m_pid =
-        spawnChild({"env", "HOME=" + m_directory, "XDG_RUNTIME_DIR=" + m_directory, "pulseaudio",
-                    "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no",
-                    "--load=module-null-sink sink_name=" + std::string(kSinkName),
-                    "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket},
-                   logFd, logFd);
-    close(logFd);
+    if (kind == Kind::PulseAudio) {
+        const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // -n: none of the system's configuration, so no sound card and no session bus.
+        m_pids.push_back(spawnChild(
+            {"env", "HOME=" + m_directory, "XDG_RUNTIME_DIR=" + m_directory, "pulseaudio",
+             "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no",
+             "--load=module-null-sink sink_name=" + std::string(kSinkName),
+             "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket},
+            logFd, logFd));
+        close(logFd);
+    } else if (!spawnPipeWire(log)) {
+        stop();
+        m_error = "PipeWire could not be started";
+        return false;
+    }
 
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (m_pid <= 0 || waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            m_error = "pulseaudio ended at start-up; see " + log;
-            return false;
+        for (pid_t &pid : m_pids) {
+            int status = 0;
+            if (pid <= 0 || waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                stop();
+                m_error = "the sound server ended at start-up";
+                return false;
+            }
         }
         if (answers()) {
+            if (kind == Kind::PipeWire && !addNullSink(deadline)) {
+                stop();
+                m_error = "PipeWire took no null sink";
+                return false;
+            }
             return true;
         }
         std::this_thread::sleep_for(kPollInterval);
     }
     stop();
-    m_error = "pulseaudio did not answer in time";
+    m_error = "the sound server did not answer in time";
     return false;
 }
 
 void PulseTestServer::stop()
 {
     stopRecording();
-    endChild(m_pid, kStopGrace);
+    // The last started first: pipewire-pulse and wireplumber before the server and its bus.
+    for (auto pid = m_pids.rbegin(); pid != m_pids.rend(); ++pid) {
+        endChild(*pid, kStopGrace);
+    }
+    m_pids.clear();
     if (!m_directory.empty()) {
         std::filesystem::remove_all(m_directory);
         m_directory.clear();
@@ -99,6 +197,12 @@ void PulseTestServer::stop()
             unsetenv("PULSE_SERVER");
         }
         m_previousServer.reset();
+        if (m_previousPipeWireDir) {
+            setenv("PIPEWIRE_RUNTIME_DIR", m_previousPipeWireDir->c_str(), 1);
+        } else {
+            unsetenv("PIPEWIRE_RUNTIME_DIR");
+        }
+        m_previousPipeWireDir.reset();
     }
 }
 
@@ -107,14 +211,14 @@ bool PulseTestServer::answers() const
     return runQuietly({"pactl", "info"});
 }
 
-bool PulseTestServer::startRecording(std::chrono::milliseconds timeout)
+bool PulseTestServer::startRecording(std::chrono::milliseconds timeout, int channels)
 {
     stopRecording();
     const int out =
         open((m_directory + "/recording").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     m_recorder = spawnChild({"parec", "--device=" + std::string(kSinkName) + ".monitor", "--raw",
-                             "--format=float32le", "--channels=1",
+                             "--format=float32le", "--channels=" + std::to_string(channels),
                              "--rate=" + std::to_string(kRecordRate), "--latency-msec=50"},
                             out, devNull);
     close(out);

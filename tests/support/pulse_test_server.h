@@ -13,9 +13,19 @@ namespace velbrin::test {
 // back what was played into it, a private runtime directory and socket. While it runs,
 // PULSE_SERVER names its socket, so every PulseAudio client of this process (the built-in
 // synthesizer's sound output, parec) lands on it. Stopped by process id.
+//
+// The server is either PulseAudio itself or PipeWire as today's desktops run it: pipewire,
+// wireplumber and pipewire-pulse on a session bus of their own. Then PIPEWIRE_RUNTIME_DIR
+// names its directory too, so PipeWire's own clients (its JACK library under pw-jack) land
+// on it as well, and the null sink is the default output.
 class PulseTestServer
 {
 public:
+    enum class Kind
+    {
+        PulseAudio,
+        PipeWire,
+    };
     PulseTestServer() = default;
     ~PulseTestServer();
     PulseTestServer(const PulseTestServer &) = delete;
@@ -24,8 +34,12 @@ public:
     // Starts pulseaudio and waits until pactl reaches it. False when it does not answer
     // within `timeout`; error() then says why and nothing is left running.
     bool start(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    bool start(Kind kind, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-    // Stops pulseaudio, removes its directory and gives PULSE_SERVER its former value.
+    // True when the programs a server of `kind` needs are installed.
+    static bool available(Kind kind);
+
+    // Stops the server, removes its directory and gives the environment its former values.
     void stop();
 
     const std::string &error() const { return m_error; }
@@ -36,7 +50,9 @@ public:
     // Starts recording what the null sink plays, with parec from its monitor, and waits
     // until the first samples are in (parec takes a while to get going). False when none
     // come within `timeout`.
-    bool startRecording(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // `channels` 2 keeps left and right apart, interleaved; 1 mixes them as the server does.
+    bool startRecording(std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                        int channels = 1);
 
     // Number of samples recorded so far: every later sample was played after this call.
     std::size_t recordedSamples() const;
@@ -52,9 +68,16 @@ private:
 
     std::string m_directory;
     pid_t m_recorder = -1;
+    // Starts the programs of a PipeWire server; false when one ends at once.
+    bool spawnPipeWire(const std::string &log);
+    // Adds the null sink to a PipeWire server that answers and makes it the default; false
+    // when it cannot by `deadline`.
+    bool addNullSink(std::chrono::steady_clock::time_point deadline) const;
+
     std::string m_error;
-    pid_t m_pid = -1;
+    std::vector<pid_t> m_pids; // the server's processes, the first started first
     std::optional<std::string> m_previousServer;
+    std::optional<std::string> m_previousPipeWireDir;
 };
 
 } // namespace velbrin::test

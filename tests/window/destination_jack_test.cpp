@@ -256,8 +256,11 @@ void DestinationJackTest::nothingAtAllToOpenIsReportedOnce()
         QVERIFY(QTest::qWaitFor([&] { return !watcher.seen().isEmpty(); }, 5000));
         QCOMPARE(watcher.seen().front().text, QStringLiteral("Couldn't open midi out, rc = 4"));
         QCOMPARE(window.Destination->currentText(),
-                 QStringLiteral("FLUID synth (built-in) — no sound output"));
-        QVERIFY2(window.Destination->shownText().endsWith(QStringLiteral(" — no sound output")),
+                 QStringLiteral("FLUID synth (built-in) — no sound output: no PipeWire, "
+                                "PulseAudio, JACK or ALSA device answered"));
+        QVERIFY2(window.Destination->shownText().endsWith(
+                     QStringLiteral(" — no sound output: no PipeWire, PulseAudio, JACK or ALSA "
+                                    "device answered")),
                  qPrintable(window.Destination->shownText()));
         // Once only, though the control keeps watching.
         QTest::qWait(300);

@@ -14,9 +14,8 @@ class TempDir
 {
 public:
     TempDir()
-        : m_path(
-              std::filesystem::temp_directory_path() /
-              ("velbrin-smf-test-" + std::to_string(::getpid()) + "-" + std::to_string(s_count++)))
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("velbrin-test-" + std::to_string(::getpid()) + "-" + std::to_string(s_count++)))
     {
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "midi_out/destination.h"
+
+namespace velbrin {
+
+// Why a destination cannot be heard, each with what the user can do about it. The causes
+// are short enough to follow the destination's name in its control.
+
+// FluidSynth's library could not be loaded.
+ChoiceResult fluidSynthNotInstalled();
+// The library loaded, but would not make a synthesizer.
+ChoiceResult fluidSynthRefused();
+// No sound output of any kind opened.
+ChoiceResult noSoundOutput();
+// The synthesizer plays, but found no SoundFont it could load: every note is silent.
+ChoiceResult noSoundFont();
+// A MIDI port that is listed refused the connection.
+ChoiceResult cannotConnect();
+// The destination left the system between listing and choosing.
+ChoiceResult notThereAnyMore();
+
+} // namespace velbrin

@@ -1,0 +1,67 @@
+// "All notes off": the way out when a note hangs (a Note ON with no Note OFF, an organ or a
+// horn that sounds until told to stop). Reached from the context menu of "Test" and of the
+// LED, and by its shortcut anywhere in the window, so no designed control moves.
+#include "window/zembrita.h"
+
+#include "model/channel_message.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+
+#include <array>
+
+namespace {
+
+// The channel-mode controllers that silence a channel, in the order they go out: every
+// sound at once, the controllers a held pedal or a bend left behind, then the notes.
+constexpr std::array<int, 3> kSilencingControllers{120, 121, 123};
+constexpr int kControlChange = 0xB0;
+constexpr int kChannels = 16;
+
+} // namespace
+
+void ZEMBRITA::buildPanicMenu()
+{
+    m_allNotesOff = new QAction(QStringLiteral("All notes off"), this);
+    m_allNotesOff->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period));
+    m_allNotesOff->setShortcutContext(Qt::WindowShortcut);
+    // Seen in the menu, the shortcut is learnt there.
+    m_allNotesOff->setShortcutVisibleInContextMenu(true);
+    addAction(m_allNotesOff);
+    connect(m_allNotesOff, &QAction::triggered, this, &ZEMBRITA::AllNotesOff_Click);
+
+    TestButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TestButton, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { ShowPanicMenu(TestButton->mapToGlobal(at)); });
+}
+
+void ZEMBRITA::ShowPanicMenu(const QPoint &globalPos)
+{
+    // Not modal: the window keeps running (the LED, received messages) while it is open.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(m_allNotesOff);
+    menu->popup(globalPos);
+}
+
+void ZEMBRITA::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The LED is drawn on the window itself, so its menu is the window's, over its box only.
+    if (MIDILED.box.contains(event->pos())) {
+        ShowPanicMenu(event->globalPos());
+        return;
+    }
+    QWidget::contextMenuEvent(event);
+}
+
+void ZEMBRITA::AllNotesOff_Click()
+{
+    // Straight to the output: neither the log nor the composer is touched.
+    for (int channel = 0; channel < kChannels; ++channel) {
+        for (const int controller : kSilencingControllers) {
+            velbrin::midiOutShortMsg(MidiOutPort, static_cast<std::uint32_t>(velbrin::packMessage(
+                                                      kControlChange + channel, controller, 0)));
+        }
+    }
+}

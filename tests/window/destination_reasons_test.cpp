@@ -1,0 +1,310 @@
+// Why the built-in synthesizer is silent, as the destination control tells it: each cause is
+// made for real in a child process of the test's own. The FluidSynth library and the
+// system's SoundFonts are hidden by bind mounts in a private mount namespace (unshare -m), and
+// the sound output is an ALSA null device or nothing at all; no sound server runs. The child
+// starts the program's window, reads the control back and prints what it shows.
+#include "window/zembrita.h"
+
+#include "midi_out/midi_mapper.h"
+#include "modal_watcher.h"
+#include "temp_dir.h"
+#include "window_support.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace velbrin::test;
+
+namespace {
+
+// An ALSA configuration whose default device takes sound and throws it away: a sound output
+// that opens on any machine, with no card and no server.
+constexpr const char *kNullDeviceConfig = "pcm.!default { type null }\n";
+
+// What the child saw, one "key=value" line each, newlines in values written as "\n".
+constexpr const char *kProbeFlag = "--show-destination";
+const QString kChooseFontText = QStringLiteral("Choose SoundFont…");
+
+QString escaped(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+}
+
+// Opens the control's list with the mouse and clicks the entry whose text is `text`.
+bool clickEntry(ZEMBRITA &window, const QString &text)
+{
+    QTest::mouseClick(window.Destination, Qt::LeftButton);
+    QAbstractItemView *list = window.Destination->view();
+    if (!QTest::qWaitForWindowExposed(list->window())) {
+        return false;
+    }
+    // The list takes a release as quick as a double click's for the end of the opening click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const int row = window.Destination->findText(text);
+    if (row < 0) {
+        return false;
+    }
+    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    return true;
+}
+
+// Types `path` into the open-file dialog once it shows, as a user does.
+void typeIntoFileDialog(QObject *parent, const QString &path)
+{
+    auto *timer = new QTimer(parent);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, parent, [timer, path] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *name =
+            dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (name == nullptr) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    timer->start();
+}
+
+// The child: the program's window, started as the program starts it; with a font path, the
+// user then picks it through "Choose SoundFont…". Prints what the control shows once the
+// synthesizer has settled.
+int showDestination(const QString &chosenFont)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    ModalWatcher watcher;
+    ZEMBRITA window;
+    if (!showStarted(window)) {
+        return 2;
+    }
+    const auto synthShown = [&] {
+        return window.Destination->currentText().startsWith(QStringLiteral("FLUID synth"));
+    };
+    // The SoundFont loads after the synthesizer opens; what the control says after that stays.
+    if (!QTest::qWaitFor(synthShown, 10000)) {
+        return 3;
+    }
+    QTest::qWait(1500);
+    if (!chosenFont.isEmpty()) {
+        typeIntoFileDialog(&window, chosenFont);
+        if (!clickEntry(window, kChooseFontText)) {
+            return 4;
+        }
+        QTest::qWait(1500);
+    }
+    QTextStream out(stdout);
+    out << "state=" << escaped(window.Destination->currentText()) << '\n';
+    out << "tooltip=" << escaped(window.Destination->toolTip()) << '\n';
+    for (const ModalWatcher::Seen &seen : watcher.seen()) {
+        out << "notice=" << escaped(seen.text) << '\n';
+    }
+    return 0;
+}
+
+} // namespace
+
+class DestinationReasonsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void tellsWhyAndWhatToDo_data();
+    void tellsWhyAndWhatToDo();
+    void chosenSoundFontIsUsedAndRemembered();
+
+private:
+    // Runs the child in a mount namespace of its own where the `hidden` paths are covered
+    // (a file by /dev/null, a folder by an empty one), with `alsaConfig` as ALSA's
+    // configuration. Returns its "key=value" lines.
+    QStringList runChild(const QStringList &hidden, const QString &alsaConfig,
+                         const QString &chosenFont = {});
+
+    TempDir m_dir;
+    QString m_nullDeviceConfig;
+    QString m_home;
+};
+
+void DestinationReasonsTest::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty() || geteuid() != 0) {
+        QSKIP("hiding files needs unshare and the right to mount (root)");
+    }
+    m_nullDeviceConfig = QString::fromStdString(
+        m_dir
+            .write("null-device.conf",
+                   {kNullDeviceConfig, kNullDeviceConfig + std::strlen(kNullDeviceConfig)})
+            .string());
+    m_home = QString::fromStdString((m_dir.path() / "home").string());
+    std::filesystem::create_directories(m_dir.path() / "home");
+    std::filesystem::create_directories(m_dir.path() / "empty");
+}
+
+QStringList DestinationReasonsTest::runChild(const QStringList &hidden, const QString &alsaConfig,
+                                             const QString &chosenFont)
+{
+    const QString empty = QString::fromStdString((m_dir.path() / "empty").string());
+    QString script;
+    for (const QString &path : hidden) {
+        if (!std::filesystem::exists(path.toStdString())) {
+            continue;
+        }
+        const QString cover =
+            std::filesystem::is_directory(path.toStdString()) ? empty : QStringLiteral("/dev/null");
+        script += QStringLiteral("mount --bind '%1' '%2' || exit 9; ").arg(cover, path);
+    }
+    script += QStringLiteral("exec \"$0\" \"$@\"");
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home);
+    environment.insert(QStringLiteral("ALSA_CONFIG_PATH"), alsaConfig);
+    environment.insert(QStringLiteral("JACK_DEFAULT_SERVER"),
+                       QStringLiteral("velbrin-none-%1").arg(getpid()));
+    environment.insert(QStringLiteral("JACK_NO_START_SERVER"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("PULSE_SERVER"),
+                       QStringLiteral("unix:%1/no-pulse-server").arg(m_home));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    QStringList arguments{QStringLiteral("-m"),
+                          QStringLiteral("sh"),
+                          QStringLiteral("-c"),
+                          script,
+                          QCoreApplication::applicationFilePath(),
+                          QString::fromLatin1(kProbeFlag)};
+    if (!chosenFont.isEmpty()) {
+        arguments << chosenFont;
+    }
+    child.start(QStringLiteral("unshare"), arguments);
+    if (!child.waitForFinished(30000)) {
+        child.kill();
+        child.waitForFinished();
+        return {QStringLiteral("timed out")};
+    }
+    if (child.exitCode() != 0) {
+        return {QStringLiteral("exit=%1").arg(child.exitCode()),
+                QString::fromUtf8(child.readAllStandardError())};
+    }
+    return QString::fromUtf8(child.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The value of `key` in the child's lines; null when it printed none.
+QString valueOf(const QStringList &lines, const QString &key)
+{
+    for (const QString &line : lines) {
+        if (line.startsWith(key + QLatin1Char('='))) {
+            return line.mid(key.size() + 1);
+        }
+    }
+    return {};
+}
+
+void DestinationReasonsTest::tellsWhyAndWhatToDo_data()
+{
+    const QString library = QStringLiteral(VELBRIN_TEST_FLUIDSYNTH_FILE);
+    const QStringList fonts{QStringLiteral("/usr/share/sounds"),
+                            QStringLiteral("/usr/share/soundfonts")};
+    QTest::addColumn<QStringList>("hidden");
+    QTest::addColumn<bool>("soundOutput");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("remedyMentions");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("plays") << QStringList{} << true << "FLUID synth (built-in)" << QString()
+                           << QString();
+    QTest::newRow("library not installed")
+        << QStringList{library} << true
+        << "FLUID synth (built-in) — the FluidSynth library is not installed (libfluidsynth3)"
+        << "Install libfluidsynth3"
+        << "Couldn't open midi out, rc = 4";
+    QTest::newRow("no sound output")
+        << QStringList{} << false
+        << "FLUID synth (built-in) — no sound output: no PipeWire, PulseAudio, JACK or ALSA "
+           "device answered"
+        << "sound server"
+        << "Couldn't open midi out, rc = 4";
+    QTest::newRow("no SoundFont") << fonts << true << "FLUID synth (built-in) — no SoundFont"
+                                  << "fluid-soundfont-gm" << QString();
+}
+
+void DestinationReasonsTest::tellsWhyAndWhatToDo()
+{
+    QFETCH(QStringList, hidden);
+    QFETCH(bool, soundOutput);
+    QFETCH(QString, state);
+    QFETCH(QString, remedyMentions);
+    QFETCH(QString, notice);
+
+    const QStringList seen =
+        runChild(hidden, soundOutput ? m_nullDeviceConfig : QStringLiteral("/dev/null"));
+    QCOMPARE(valueOf(seen, QStringLiteral("state")), state);
+    const QStringList tooltip =
+        valueOf(seen, QStringLiteral("tooltip")).split(QStringLiteral("\\n"));
+    if (remedyMentions.isEmpty()) {
+        QCOMPARE(tooltip, QStringList{QStringLiteral("Where Test sends its messages")});
+    } else {
+        // The cause, then the remedy: one short line each.
+        QCOMPARE(tooltip.size(), 2);
+        QCOMPARE(QStringLiteral("FLUID synth (built-in) — ") + tooltip[0], state);
+        QVERIFY2(tooltip[1].contains(remedyMentions), qPrintable(tooltip[1]));
+    }
+    QCOMPARE(valueOf(seen, QStringLiteral("notice")), notice);
+}
+
+void DestinationReasonsTest::chosenSoundFontIsUsedAndRemembered()
+{
+    // The user's own copy of a General MIDI font, outside the folders that are hidden.
+    const std::filesystem::path font = m_dir.path() / "My GM Font.sf2";
+    std::filesystem::remove(font);
+    bool copied = false;
+    for (const char *system :
+         {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3"}) {
+        if (!copied && std::filesystem::exists(system)) {
+            copied = std::filesystem::copy_file(system, font);
+        }
+    }
+    if (!copied) {
+        QSKIP("no General MIDI font on this machine to copy");
+    }
+    const QStringList fonts{QStringLiteral("/usr/share/sounds"),
+                            QStringLiteral("/usr/share/soundfonts")};
+
+    const QStringList chosen =
+        runChild(fonts, m_nullDeviceConfig, QString::fromStdString(font.string()));
+    QCOMPARE(valueOf(chosen, QStringLiteral("state")), QStringLiteral("FLUID synth (built-in)"));
+
+    // The next start takes it again, with nothing chosen.
+    const QStringList restarted = runChild(fonts, m_nullDeviceConfig);
+    QCOMPARE(valueOf(restarted, QStringLiteral("state")), QStringLiteral("FLUID synth (built-in)"));
+    QCOMPARE(valueOf(restarted, QStringLiteral("tooltip")),
+             QStringLiteral("Where Test sends its messages"));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], kProbeFlag) == 0) {
+        return showDestination(argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QString());
+    }
+    DestinationReasonsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "destination_reasons_test.moc"
