@@ -67,7 +67,7 @@ void silence(velbrin::MidiMapper &mapper)
 // Plays the default note, then the 16-channel chord, recording each.
 bool measure(const char *stack, velbrin::MidiMapper &mapper, const Recorder &record)
 {
-    velbrin::SynthOutput *synth = mapper.synthesizer();
+    const std::shared_ptr<velbrin::SynthOutput> synth = mapper.synthesizer();
     if (synth == nullptr || !synth->waitForSoundFont()) {
         std::fprintf(stderr, "%s: the synthesizer did not start with a SoundFont\n", stack);
         return false;

@@ -306,7 +306,7 @@ MidiResult AlsaClient::write(std::span<const std::uint8_t> message)
     }
     snd_seq_ev_set_subs(&*event);
     return alsa().snd_seq_event_output_direct(m_sequencer, &*event) >= 0 ? kMidiOk
-                                                                          : kMidiSendFailed;
+                                                                         : kMidiSendFailed;
 }
 
 void AlsaClient::writeTo(const std::string &name,

@@ -68,12 +68,11 @@ bool JackClient::start()
     if (m_queue == nullptr || m_mapperQueue == nullptr || m_output == nullptr ||
         m_input == nullptr ||
         jack().jack_set_process_callback(m_client, &JackClient::process, this) != 0 ||
-        jack().jack_set_port_registration_callback(m_client, &JackClient::onPortRegistered,
-                                                   this) != 0 ||
+        jack().jack_set_port_registration_callback(m_client, &JackClient::onPortRegistered, this) !=
+            0 ||
         jack().jack_set_client_registration_callback(m_client, &JackClient::onClientRegistered,
                                                      this) != 0 ||
-        jack().jack_set_port_connect_callback(m_client, &JackClient::onPortConnected, this) !=
-            0) {
+        jack().jack_set_port_connect_callback(m_client, &JackClient::onPortConnected, this) != 0) {
         return false;
     }
     m_outputName = jack().jack_port_name(m_output);
@@ -173,8 +172,7 @@ bool JackClient::connect(const std::string &portName)
     if (!alive()) {
         return false;
     }
-    const int result =
-        jack().jack_connect(m_client, m_outputName.c_str(), portName.c_str());
+    const int result = jack().jack_connect(m_client, m_outputName.c_str(), portName.c_str());
     if (result != 0 && result != EEXIST) {
         return false;
     }
@@ -329,8 +327,7 @@ void JackClient::onClientRegistered(const char *, int, void *self)
     static_cast<JackClient *>(self)->m_watch.notify();
 }
 
-void JackClient::onPortConnected(jack_port_id_t from, jack_port_id_t to, int connected,
-                                 void *self)
+void JackClient::onPortConnected(jack_port_id_t from, jack_port_id_t to, int connected, void *self)
 {
     auto *client = static_cast<JackClient *>(self);
     if (jack().jack_port_by_id(client->m_client, from) == client->m_output &&

@@ -108,8 +108,7 @@ private:
     static void onPortRegistered(jack_port_id_t port, int registered, void *self);
     static void onClientRegistered(const char *name, int registered, void *self);
     // JACK's notification thread: a connection was made or undone.
-    static void onPortConnected(jack_port_id_t from, jack_port_id_t to, int connected,
-                                void *self);
+    static void onPortConnected(jack_port_id_t from, jack_port_id_t to, int connected, void *self);
     // Moves the queued messages of `queue` into this cycle's buffer; false when it is full.
     bool sendQueued(jack_ringbuffer_t *queue, void *buffer);
     // Reads this cycle's input events, unless the output feeds the input.

@@ -159,8 +159,7 @@ void MidiMapper::takeRequests()
                 choice = *found;
             }
         }
-        const ChoiceResult outcome =
-            choice ? switchSource(*choice) : notThereAnyMore();
+        const ChoiceResult outcome = choice ? switchSource(*choice) : notThereAnyMore();
         {
             const std::lock_guard lock(m_mutex);
             m_sourceOutcome = outcome;
@@ -263,11 +262,10 @@ void MidiMapper::refreshDestinations()
     {
         const std::lock_guard lock(m_mutex);
         if (list != m_destinations) {
-            preferredCame = m_startupResult && m_preferred != m_current.name &&
-                            !find(m_preferred) &&
-                            std::any_of(list.begin(), list.end(), [&](const Destination &entry) {
-                                return entry.name == m_preferred;
-                            });
+            preferredCame =
+                m_startupResult && m_preferred != m_current.name && !find(m_preferred) &&
+                std::any_of(list.begin(), list.end(),
+                            [&](const Destination &entry) { return entry.name == m_preferred; });
             m_destinations = std::move(list);
             changed();
         }

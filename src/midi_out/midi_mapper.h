@@ -177,9 +177,9 @@ private:
     // | m_watch, the received queues           | (made once)         | all threads             |
     // | m_jack, m_alsa, m_synth                | mapper, under lock  | mapper; UI under lock   |
     // | m_destinations, m_current, m_state,    | mapper, under lock  | both, under lock        |
-    // |   m_failure, m_soundFont, m_sources,   |                     |                         |
-    // |   m_currentSource                      |                     |                         |
+    // |   m_failure, m_sources, m_currentSource|                     |                         |
     // | m_requests, m_released, m_stopping,    | both, under lock    | both, under lock        |
+    // |   m_soundFont,                         |                     |                         |
     // |   m_startupResult, m_handled*,         |                     |                         |
     // |   m_destinationOutcome, m_sourceOutcome|                     |                         |
     // | m_sourceLinks, m_seen, m_preferred,    | mapper              | mapper                  |
@@ -216,9 +216,9 @@ private:
     ChoiceResult m_destinationOutcome; // of the last destination asked for
     ChoiceResult m_sourceOutcome;      // of the last source asked for
 
-    std::vector<Source> m_sourceLinks; // the sources the current choice connected
+    std::vector<Source> m_sourceLinks;         // the sources the current choice connected
     std::map<std::string, Destination> m_seen; // every destination listed since the start
-    std::string m_preferred; // the user's choice, taken whenever it is there
+    std::string m_preferred;                   // the user's choice, taken whenever it is there
     std::future<void> m_jackClosing; // the last JACK client, closing; none opens until it is
     std::vector<std::future<void>> m_retiring;
 

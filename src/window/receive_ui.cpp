@@ -120,10 +120,11 @@ void ZEMBRITA::refreshSourceList()
     }
     const int currentIndex = Source->findData(qtText(current.name));
     Source->setCurrentIndex(currentIndex);
-    if (const std::string failure = mapper->sourceFailure(); !failure.empty() && currentIndex >= 0) {
+    if (const std::string failure = mapper->sourceFailure();
+        !failure.empty() && currentIndex >= 0) {
         // Said in place; the program goes on with nothing connected by this choice.
-        Source->setItemText(currentIndex, qtText(current.text) + QStringLiteral(" — ") +
-                                              qtText(failure));
+        Source->setItemText(currentIndex,
+                            qtText(current.text) + QStringLiteral(" — ") + qtText(failure));
     }
 }
 

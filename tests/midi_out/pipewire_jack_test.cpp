@@ -90,7 +90,7 @@ TEST_F(PipeWireJackTest, SynthesizerPlaysThroughPipeWiresJack)
     synthOnly.onlyKind = DestinationKind::Synthesizer;
     mapper = std::make_unique<MidiMapper>(synthOnly);
     ASSERT_EQ(mapper->waitForStartup(), kMidiOk);
-    SynthOutput *synth = mapper->synthesizer();
+    const std::shared_ptr<SynthOutput> synth = mapper->synthesizer();
     ASSERT_NE(synth, nullptr);
     ASSERT_TRUE(synth->waitForSoundFont());
     EXPECT_EQ(synth->audioDriver(), "jack");
