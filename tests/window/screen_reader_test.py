@@ -128,7 +128,9 @@ def start_environment(processes, scratch):
     processes.start(["/usr/libexec/at-spi-bus-launcher"], env, stderr=subprocess.DEVNULL)
 
     # A JACK server and a receiver on it, remembered as the program's destination.
-    server = f"velbrin-a11y-{os.getpid()}"
+    # One fixed name: JACK has eight server slots, and one whose server dies uncleanly stays
+    # taken until a server of the same name starts again.
+    server = "velbrin-test-a11y"
     env["JACK_DEFAULT_SERVER"] = server
     env["JACK_NO_AUDIO_RESERVATION"] = "1"
     processes.start(["jackd", "-n", server, "-r", "-S", "-d", "dummy", "-r", "48000", "-p",
