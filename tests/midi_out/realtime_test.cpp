@@ -59,13 +59,17 @@ TEST(RealtimeWatch, CountsWhatARealtimeThreadDoesAndNothingElse)
     std::thread([] {
         std::mutex mutex;
         const std::lock_guard lock(mutex);
-        std::free(std::malloc(16));
+        // Through a volatile pointer, or the compiler drops the pair.
+        void *volatile block = std::malloc(16);
+        std::free(block);
     }).join();
     EXPECT_EQ(test::realtimeLocksAndAllocations(), before);
     ASSERT_NO_FATAL_FAILURE(runRealtime([] {
         std::mutex mutex;
         const std::lock_guard lock(mutex);
-        std::free(std::malloc(16));
+        // Through a volatile pointer, or the compiler drops the pair.
+        void *volatile block = std::malloc(16);
+        std::free(block);
     }));
     test::watchRealtimeThreads(false);
     EXPECT_EQ(test::realtimeLocksAndAllocations(), before + 3);

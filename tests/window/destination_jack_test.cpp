@@ -41,6 +41,8 @@ private Q_SLOTS:
     void clientThatQuitsShowsAsGone();
     void nothingAtAllToOpenIsReportedOnce();
     void choiceThatCannotBeRememberedSaysSoOnce();
+    void choiceFromAListOlderThanItsPortIsTakenWhenThePortReturns();
+    void rememberedChoiceMissingAtStartIsTakenWhenItAppears();
 
 private:
     // The control's entry whose stable name is `name`; -1 when it has none.
@@ -49,6 +51,9 @@ private:
     static bool waitForEntry(const ZEMBRITA &window, const std::string &name);
     // Opens the control's list with the mouse and clicks the entry named `name`.
     static void chooseWithTheMouse(ZEMBRITA &window, const std::string &name);
+    // The two halves of it: the click that opens the list, and the click on an entry.
+    static void openTheList(ZEMBRITA &window);
+    static void pickEntry(ZEMBRITA &window, const std::string &name);
 
     JackTestServer m_server;
     JackMidiReceiver m_first;
@@ -91,12 +96,23 @@ bool DestinationJackTest::waitForEntry(const ZEMBRITA &window, const std::string
 
 void DestinationJackTest::chooseWithTheMouse(ZEMBRITA &window, const std::string &name)
 {
+    openTheList(window);
+    pickEntry(window, name);
+}
+
+void DestinationJackTest::openTheList(ZEMBRITA &window)
+{
     QTest::mouseClick(window.Destination, Qt::LeftButton);
     QAbstractItemView *list = window.Destination->view();
     QVERIFY(QTest::qWaitForWindowExposed(list->window()));
     // The list ignores a release that comes as quickly as the second half of a double click:
     // it takes that for the end of the click that opened it. A user takes longer.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
+}
+
+void DestinationJackTest::pickEntry(ZEMBRITA &window, const std::string &name)
+{
+    QAbstractItemView *list = window.Destination->view();
     const QModelIndex entry = list->model()->index(entryOf(window, name), 0);
     const QPoint at = list->visualRect(entry).center();
     QTest::mouseMove(list->viewport(), at);
@@ -267,6 +283,48 @@ void DestinationJackTest::nothingAtAllToOpenIsReportedOnce()
         QCOMPARE(watcher.seen().size(), 1);
     }
     qunsetenv("JACK_DEFAULT_SERVER");
+}
+
+void DestinationJackTest::choiceFromAListOlderThanItsPortIsTakenWhenThePortReturns()
+{
+    ZEMBRITA window;
+    QVERIFY(showStarted(window));
+    QVERIFY(waitForEntry(window, m_secondPort));
+    openTheList(window);
+    // The port goes while the list is open, and the user picks it all the same.
+    m_second.close();
+    QTest::qWait(300);
+    pickEntry(window, m_secondPort);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Destination->currentText().endsWith(QStringLiteral(" — gone")),
+                             5000);
+    QCOMPARE(window.Destination->currentData().toString(), QString::fromStdString(m_secondPort));
+
+    QVERIFY(m_second.open(m_secondName));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Destination->currentText(),
+                              QString::fromStdString(m_secondName + ":in"), 5000);
+    QTest::mouseClick(window.TestButton, Qt::LeftButton);
+    QCOMPARE(m_second.waitForMessages(1, 5s), (std::vector<Bytes>{{0x90, 0x3C, 0x64}}));
+}
+
+void DestinationJackTest::rememberedChoiceMissingAtStartIsTakenWhenItAppears()
+{
+    const std::string thirdName = "third-" + std::to_string(getpid());
+    const std::string thirdPort = "jack:" + thirdName + ":in";
+    QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin"))
+        .setValue(QStringLiteral("destination"), QString::fromStdString(thirdPort));
+    ZEMBRITA window;
+    QVERIFY(showStarted(window));
+    // Start-up takes another client meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(m_first.connectionCount() + m_second.connectionCount() == 1, 5000);
+
+    JackMidiReceiver third;
+    QVERIFY(third.open(thirdName));
+    QVERIFY(third.waitForConnections(1, 5s));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Destination->currentData().toString(),
+                              QString::fromStdString(thirdPort), 5000);
+    QTest::mouseClick(window.TestButton, Qt::LeftButton);
+    QCOMPARE(third.waitForMessages(1, 5s), (std::vector<Bytes>{{0x90, 0x3C, 0x64}}));
+    QVERIFY(velbrin::test::besidesNotesOff(m_first.waitForMessages(17, 200ms)).empty());
 }
 
 QTEST_MAIN(DestinationJackTest)
