@@ -350,6 +350,12 @@ void JackClient::drain()
     waitForCycles(2, kDrainLimit);
 }
 
+bool JackClient::waitUntilRunning(std::chrono::milliseconds limit) const
+{
+    waitForCycles(2, limit);
+    return m_cycles.load(std::memory_order_acquire) >= 2;
+}
+
 void JackClient::waitForCycles(std::uint64_t count, std::chrono::milliseconds limit) const
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -50,6 +50,11 @@ public:
     JackClient(const JackClient &) = delete;
     JackClient &operator=(const JackClient &) = delete;
 
+    // Waits until the server has run this client's process callback a few times, at most
+    // `limit`; false when it has not. JACK 1.9.21 can stall its graph for good when two
+    // clients of one process activate at the same moment.
+    bool waitUntilRunning(std::chrono::milliseconds limit) const;
+
     // False once the server has gone away; the client is then of no further use.
     bool alive() const { return !m_serverGone.load(std::memory_order_acquire); }
 

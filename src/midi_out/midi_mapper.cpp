@@ -21,6 +21,8 @@ using namespace std::chrono_literals;
 constexpr auto kSafetyNetInterval = 1s;
 // Without a JACK client nothing says that a server has started: look this often.
 constexpr auto kServerLookInterval = 100ms;
+// How long a new JACK client may take to run its first cycles.
+constexpr auto kJackStartLimit = 2s;
 
 const Destination kNowhere{DestinationKind::Nowhere, kNowhereName, kNowhereText, false};
 const Destination kSynthesizer{DestinationKind::Synthesizer, kSynthesizerName, kSynthesizerText,
@@ -226,8 +228,9 @@ void MidiMapper::refreshClients()
                                  m_synth->audioDriver() != kJackAudioDriver;
             }
             changed();
-            if (synthElsewhere) {
-                // A JACK server (back) is where the synthesizer is heard best: over to it.
+            // A JACK server (back) is where the synthesizer is heard best: over to it, once the
+            // program's own client runs there, so that the two never activate together.
+            if (synthElsewhere && m_jack->waitUntilRunning(kJackStartLimit)) {
                 switchTo(kSynthesizer);
             }
         }

@@ -4,6 +4,7 @@
 #include "window/zembrita.h"
 
 #include "model/channel_message.h"
+#include "model/channel_mode.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -15,8 +16,8 @@ namespace {
 
 // The channel-mode controllers that silence a channel, in the order they go out: every
 // sound at once, the controllers a held pedal or a bend left behind, then the notes.
-constexpr std::array<int, 3> kSilencingControllers{120, 121, 123};
-constexpr int kControlChange = 0xB0;
+constexpr std::array<std::uint8_t, 3> kSilencingControllers{
+    velbrin::kAllSoundOff, velbrin::kResetAllControllers, velbrin::kAllNotesOff};
 constexpr int kChannels = 16;
 
 } // namespace
@@ -60,8 +61,9 @@ void ZEMBRITA::AllNotesOff_Click()
     // Straight to the output: neither the log nor the composer is touched.
     for (int channel = 0; channel < kChannels; ++channel) {
         for (const int controller : kSilencingControllers) {
-            velbrin::midiOutShortMsg(MidiOutPort, static_cast<std::uint32_t>(velbrin::packMessage(
-                                                      kControlChange + channel, controller, 0)));
+            const int status = velbrin::statusFromKind(velbrin::kControlChangeKind, channel);
+            velbrin::midiOutShortMsg(MidiOutPort, static_cast<std::uint32_t>(
+                                                      velbrin::packMessage(status, controller, 0)));
         }
     }
 }
