@@ -161,10 +161,10 @@ private:
     void refreshSources();
     // Disconnects the last choice's sources and connects those of `choice`.
     ChoiceResult switchSource(const Source &choice);
-    // The listed sources the current choice wants connected.
-    std::vector<Source> wantedSources() const;
-    // Connects the wanted sources that are not connected; true when all are.
-    bool connectSources();
+    // The listed sources `choice` wants connected.
+    std::vector<Source> wantedSources(const Source &choice) const;
+    // Connects the sources `choice` wants that are not connected; true when all are.
+    bool connectSources(const Source &choice);
     // Closes `object` on a thread of its own once nobody else holds it: closing a client of
     // a server that died, or stopping a sound output, may take a while.
     template <typename Object> std::future<void> retire(std::shared_ptr<Object> object);

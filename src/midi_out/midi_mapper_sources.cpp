@@ -47,27 +47,27 @@ void MidiMapper::refreshSources()
             changed();
         }
     }
-    connectSources();
+    connectSources(currentSource());
 }
 
-std::vector<Source> MidiMapper::wantedSources() const
+std::vector<Source> MidiMapper::wantedSources(const Source &choice) const
 {
     const std::lock_guard lock(m_mutex);
     std::vector<Source> wanted;
     for (const Source &source : m_sources) {
-        if (isPort(source) && (m_currentSource.kind == SourceKind::AllHardware
-                                   ? source.hardware
-                                   : source.name == m_currentSource.name)) {
+        if (isPort(source) &&
+            (choice.kind == SourceKind::AllHardware ? source.hardware
+                                                    : source.name == choice.name)) {
             wanted.push_back(source);
         }
     }
     return wanted;
 }
 
-bool MidiMapper::connectSources()
+bool MidiMapper::connectSources(const Source &choice)
 {
     bool all = true;
-    for (const Source &source : wantedSources()) {
+    for (const Source &source : wantedSources(choice)) {
         bool connected = false;
         if (source.kind == SourceKind::JackPort && m_jack) {
             connected =
@@ -120,12 +120,13 @@ ChoiceResult MidiMapper::switchSource(const Source &choice)
         }
     }
     m_sourceLinks.clear();
+    // One port chosen must be connected; "all hardware inputs" may well be none yet.
+    const bool ok = connectSources(choice) && (!isPort(choice) || !m_sourceLinks.empty());
     {
+        // The choice is in effect only now that it is connected.
         const std::lock_guard lock(m_mutex);
         m_currentSource = choice;
     }
-    // One port chosen must be connected; "all hardware inputs" may well be none yet.
-    const bool ok = connectSources() && (!isPort(choice) || !m_sourceLinks.empty());
     changed();
     return ok ? ChoiceResult{true, {}, {}} : cannotConnect();
 }

@@ -58,7 +58,9 @@ private:
     // a notice that comes while the user has a list open closes the list under the pointer.
     void showSettled(ZEMBRITA &window);
     // Waits until `control` lists `name`, opens its list with the mouse and clicks that entry.
-    static void chooseWithTheMouse(QComboBox *control, const std::string &name);
+    // Picks `name` in `control` with the mouse and waits for the mapper to make the choice:
+    // it does so on its own thread, and a user's next click comes long after.
+    static void chooseWithTheMouse(ZEMBRITA &window, QComboBox *control, const std::string &name);
 
     int m_card = 0;
     bool m_unplugged = false;
@@ -114,7 +116,8 @@ void AlsaDevicesTest::showSettled(ZEMBRITA &window)
     }
 }
 
-void AlsaDevicesTest::chooseWithTheMouse(QComboBox *control, const std::string &name)
+void AlsaDevicesTest::chooseWithTheMouse(ZEMBRITA &window, QComboBox *control,
+                                         const std::string &name)
 {
     const QString data = QString::fromStdString(name);
     QVERIFY2(QTest::qWaitFor([&] { return control->findData(data) >= 0; }, 5000), name.c_str());
@@ -128,6 +131,15 @@ void AlsaDevicesTest::chooseWithTheMouse(QComboBox *control, const std::string &
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QVERIFY(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
     QCOMPARE(control->currentData().toString(), data);
+    const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(window.midiOutPort());
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return control == window.Source
+                       ? mapper->currentSource().name == name
+                       : mapper->current().name == name &&
+                             mapper->state() != velbrin::DestinationState::Opening;
+        },
+        5000));
 }
 
 void AlsaDevicesTest::chosenWithTheMouseTestArrivesByteForByte()
@@ -140,7 +152,7 @@ void AlsaDevicesTest::chosenWithTheMouseTestArrivesByteForByte()
     if (QTest::currentTestFailed()) {
         return;
     }
-    chooseWithTheMouse(window.Destination, virmidiPortName(m_card, 1));
+    chooseWithTheMouse(window, window.Destination, virmidiPortName(m_card, 1));
     QCOMPARE(window.Destination->currentText(), QString::fromStdString(virmidiPortText(m_card, 1)));
 
     QTest::mouseClick(window.TestButton, Qt::LeftButton);
@@ -167,7 +179,7 @@ void AlsaDevicesTest::unpluggedWhileChosenShowsGoneAndIsTakenAgainWhenBack()
     if (QTest::currentTestFailed()) {
         return;
     }
-    chooseWithTheMouse(window.Destination, device);
+    chooseWithTheMouse(window, window.Destination, device);
     QVERIFY(window.Source->findData(QString::fromStdString(device)) >= 0);
 
     QVERIFY(plugVirmidi(false));
@@ -203,8 +215,8 @@ void AlsaDevicesTest::whatADeviceSendsIsLoggedAndNotSentOn()
     if (QTest::currentTestFailed()) {
         return;
     }
-    chooseWithTheMouse(window.Destination, virmidiPortName(m_card, 3));
-    chooseWithTheMouse(window.Source, virmidiPortName(m_card, 2));
+    chooseWithTheMouse(window, window.Destination, virmidiPortName(m_card, 3));
+    chooseWithTheMouse(window, window.Source, virmidiPortName(m_card, 2));
     const int before = window.List1->count();
 
     // Running status, a SysEx and a clock between channel messages, as a keyboard sends them.
