@@ -40,7 +40,8 @@ for _ in $(seq 100); do
 done
 [ -s "$here/display" ] || { cat "$here/xvfb.log" >&2; fail "Xvfb did not start"; }
 export DISPLAY=:$(cat "$here/display")
-XDG_RUNTIME_DIR=$(mktemp -d) velbrin "$here/song.mid" >"$here/velbrin.log" 2>&1 &
+# On the X server: the test command runs everything else on Qt's offscreen platform.
+QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$(mktemp -d) velbrin "$here/song.mid" >"$here/velbrin.log" 2>&1 &
 velbrin=$!
 trap 'kill "$velbrin" "$xvfb" 2>/dev/null || true' EXIT
 # The main window is the program's widest; a message box may come up beside it.
