@@ -4,6 +4,7 @@
 #include "jack_test_server.h"
 #include "midi_out/client_names.h"
 #include "midi_out/midi_mapper.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 namespace velbrin {
 namespace {
 
+using test::waitUntil;
+
 using namespace std::chrono_literals;
 using test::besidesNotesOff;
 using test::Bytes;
@@ -27,19 +30,6 @@ using test::kArrival;
 using test::kStragglers;
 const Bytes kNoteOn{0x90, 0x3C, 0x64};
 const std::string kOwnOutput = std::string(kClientName) + ":" + kOutputPortName;
-
-// Polls `condition` until it holds or `timeout` passes; returns whether it held.
-bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 5s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 std::vector<std::string> namesOf(const std::vector<Destination> &list)
 {

@@ -6,6 +6,7 @@
 #include "midi_out/midi_mapper.h"
 #include "midi_out/synth_output.h"
 #include "pulse_test_server.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 namespace velbrin {
 namespace {
 
+using test::waitUntil;
+
 using namespace std::chrono_literals;
 
 const std::vector<std::uint8_t> kNoteOn{0x90, 0x3C, 0x64};
@@ -26,18 +29,6 @@ const std::vector<std::uint8_t> kNoteOn{0x90, 0x3C, 0x64};
 constexpr double kSilence = 1e-5;
 constexpr double kSound = 0.001;
 constexpr auto kListen = 400ms;
-
-bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
 
 class PipeWireJackTest : public testing::Test
 {
@@ -97,7 +88,7 @@ TEST_F(PipeWireJackTest, SynthesizerPlaysThroughPipeWiresJack)
 
     test::JackAudioRecorder recorder;
     ASSERT_TRUE(recorder.open());
-    ASSERT_TRUE(waitUntil([&] { return recorder.listenTo("Velbrin synth"); }));
+    ASSERT_TRUE(waitUntil([&] { return recorder.listenTo("Velbrin synth"); }, 10s));
     EXPECT_LT(test::rms(recorder.record(kListen)), kSilence);
     ASSERT_EQ(mapper->write(kNoteOn), kMidiOk);
     EXPECT_GT(test::rms(recorder.record(kListen)), kSound);

@@ -5,6 +5,7 @@
 #include "window/zembrita.h"
 
 #include "bytes.h"
+#include "log_text.h"
 #include "midi_out/midi_mapper.h"
 #include "modal_watcher.h"
 #include "virmidi.h"
@@ -28,16 +29,6 @@ namespace {
 
 // What "Test" sends with the composer untouched: Note ON, middle C, velocity 100.
 const Bytes kTestMessage{0x90, 0x3C, 0x64};
-
-QString line(const char *label, int status, int data1, int data2, int channel)
-{
-    return QStringLiteral("%1:  \t%2\t%3\t%4\t%5")
-        .arg(QLatin1String(label))
-        .arg(status)
-        .arg(data1)
-        .arg(data2)
-        .arg(channel);
-}
 
 } // namespace
 

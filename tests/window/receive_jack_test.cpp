@@ -7,6 +7,7 @@
 #include "jack_midi_receiver.h"
 #include "jack_midi_sender.h"
 #include "jack_test_server.h"
+#include "log_text.h"
 #include "midi_out/client_names.h"
 #include "smf_import_support.h"
 
@@ -27,16 +28,6 @@ namespace {
 // Time given to messages that must not come, after everything expected has: longer than a
 // receiver's kStragglers, since the window takes received messages in on a timer.
 constexpr auto kLogStragglers = 300ms;
-
-QString line(const char *label, int status, int data1, int data2, int channel)
-{
-    return QStringLiteral("%1:  \t%2\t%3\t%4\t%5")
-        .arg(QLatin1String(label))
-        .arg(status)
-        .arg(data1)
-        .arg(data2)
-        .arg(channel);
-}
 
 std::string ownPort(const char *port)
 {
