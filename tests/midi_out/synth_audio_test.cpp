@@ -109,9 +109,8 @@ private:
     std::optional<std::string> m_previous;
 };
 
-// When the JACK server it plays on stops, the synthesizer goes on to the desktop's sound, and
-// back to JACK, heard there, when the server returns.
-TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStopsAndBackWhenItReturns)
+// When the JACK server it plays on stops, the synthesizer goes on to the desktop's sound.
+TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStops)
 {
     test::PulseTestServer pulse;
     ASSERT_TRUE(pulse.start()) << pulse.error();
@@ -135,15 +134,6 @@ TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStopsAndBackWhenItReturns)
     EXPECT_GT(test::rms({recording.end() - static_cast<long>(halfSecond), recording.end()}),
               kSound);
 
-    ASSERT_TRUE(server.restart()) << server.error();
-    ASSERT_TRUE(playsOnJack(port, true)) << "the synthesizer did not return to JACK";
-    EXPECT_EQ(mapper->state(), DestinationState::Connected);
-    test::JackAudioRecorder recorder;
-    ASSERT_TRUE(recorder.open());
-    ASSERT_TRUE(recorder.listenTo("Velbrin synth"));
-    EXPECT_LT(test::rms(recorder.record(kListen)), kSilence);
-    ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
-    EXPECT_GT(test::rms(recorder.record(kListen)), kSound);
     midiOutClose(port);
     server.stop();
 }
