@@ -52,10 +52,8 @@ std::string sendLabel(std::string_view kindName)
 
 std::string_view importLabel(unsigned status)
 {
-    if (status < 128 || status > 239) {
-        return {};
-    }
-    return kImportLabels[(status - 128) / 16];
+    const std::optional<int> kind = kindIndexFromStatus(status);
+    return kind ? kImportLabels[static_cast<std::size_t>(*kind)] : std::string_view();
 }
 
 std::string writeLogLine(std::string_view label, long status, long data1, long data2, long channel)
@@ -79,7 +77,7 @@ void appendLogLine(std::string &out, std::string_view label, unsigned status, un
     out.push_back(kLogFieldSeparator);
     appendSmallNumber(out, data2);
     out.push_back(kLogFieldSeparator);
-    appendSmallNumber(out, status % 16 + 1);
+    appendSmallNumber(out, static_cast<unsigned>(displayChannel(status)));
 }
 
 std::vector<std::string> splitLogLine(std::string_view line)

@@ -93,9 +93,9 @@ std::string problemText(const SmfProblem &problem)
     const std::string value = std::to_string(problem.value);
     switch (problem.kind) {
     case SmfProblemKind::HeaderLength:
-        return problem.value > 6
+        return problem.value > kHeaderFieldsSize
                    ? place + "header chunk is " + value + " bytes long; the " +
-                         plural(problem.value - 6, "byte", "bytes") +
+                         plural(problem.value - kHeaderFieldsSize, "byte", "bytes") +
                          " after its fields are skipped"
                    : place + "header chunk claims " + value +
                          " bytes, fewer than its fields; the six field bytes are read";

@@ -33,7 +33,7 @@ void ZEMBRITA::loadComposer(const velbrin::ChannelMessage &message)
     if (const std::optional<int> kind = velbrin::kindIndexFromStatus(status)) {
         Status->setListIndex(*kind);
     }
-    MIDICH->setValue(status % 16);
+    MIDICH->setValue(velbrin::channelOf(status));
     Command2_Click();
     Command3_Click();
 }

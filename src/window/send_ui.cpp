@@ -11,7 +11,7 @@ const QColor ZEMBRITA::kLedReceived(0, 192, 0);
 void ZEMBRITA::TestButton_Click()
 {
     const long status = captionNumber(TxtDecimal1);
-    if (!velbrin::isSendableStatus(status)) {
+    if (!velbrin::isChannelStatus(status)) {
         return;
     }
     const long data1 = captionNumber(TxtDecimal2);
