@@ -18,8 +18,7 @@ const ImportLineFormatter &ImportLineFormatter::instance()
 ImportLineFormatter::ImportLineFormatter()
 {
     for (unsigned status = kLowestStatus; status <= kHighestStatus; ++status) {
-        std::string line;
-        appendLogLine(line, importLabel(status), status, 0, 0);
+        const std::string line = importLogLine(status, 0, 0);
         const std::size_t headLength =
             line.find(kLogFieldSeparator, line.find(kLogFieldSeparator) + 1) + 1;
         const std::size_t tailStart = line.rfind(kLogFieldSeparator);

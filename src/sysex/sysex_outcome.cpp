@@ -12,17 +12,11 @@ namespace velbrin {
 
 namespace {
 
-std::string twoDigits(std::uint8_t byte)
-{
-    const std::string hex = hexText(byte);
-    return hex.size() == 1 ? "0" + hex : hex;
-}
-
 // "Box 3 holds 80" or "Box 3 is empty".
 std::string boxText(std::size_t box, const std::string &typed, std::uint8_t byte)
 {
     const std::string name = "Box " + std::to_string(box);
-    return typed.empty() ? name + " is empty" : name + " holds " + twoDigits(byte);
+    return typed.empty() ? name + " is empty" : name + " holds " + twoHexDigits(byte);
 }
 
 // "4 Note OFF messages and a System Reset", in the order the kinds first went out.

@@ -17,16 +17,6 @@ constexpr int kReceiveIntervalMs = 17;
 
 const QString kSourceTip = QStringLiteral("Where received messages come from");
 
-// The log line of a received message: the label and fields "Test" writes.
-QString receivedLogLine(const velbrin::ChannelMessage &message)
-{
-    const std::optional<int> kind = velbrin::kindIndexFromStatus(message.status);
-    const std::string label = velbrin::sendLabel(
-        velbrin::EventTypeTable[static_cast<std::size_t>(kind.value_or(0))].name);
-    return qtText(velbrin::writeLogLine(label, message.status, message.data1, message.data2,
-                                        velbrin::displayChannel(message.status)));
-}
-
 } // namespace
 
 void ZEMBRITA::buildSourceControl()
@@ -69,7 +59,8 @@ void ZEMBRITA::takeReceived()
         QStringList lines;
         lines.reserve(static_cast<qsizetype>(m_received.size()));
         for (const velbrin::ChannelMessage &message : m_received) {
-            lines.push_back(receivedLogLine(message));
+            // Logged as "Test" would log the same message.
+            lines.push_back(qtText(velbrin::sentLogLine(message)));
         }
         // The newest line stays in sight while the user watches the end of the log; a user
         // who scrolled back, or is editing an entry, is left where they are.

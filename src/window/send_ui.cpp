@@ -20,10 +20,9 @@ void ZEMBRITA::TestButton_Click()
 
     lightLed(kLedLit);
 
-    const std::string label =
-        velbrin::sendLabel(Status->itemText(Status->listIndex()).toStdString());
-    List1->addItem(qtText(
-        velbrin::writeLogLine(label, status, data1, data2, velbrin::displayChannel(StatusByte))));
+    List1->addItem(
+        qtText(velbrin::sentLogLine(Status->itemText(Status->listIndex()).toStdString(), status,
+                                    data1, data2, velbrin::displayChannel(StatusByte))));
 }
 
 void ZEMBRITA::sendAndShow(int status, int data1, int data2)
