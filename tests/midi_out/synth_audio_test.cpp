@@ -147,14 +147,10 @@ struct DesktopCase
     double silence = kSilence; // the loudest the recording may be before the note
 };
 
-void PrintTo(const DesktopCase &value, std::ostream *out)
-{
-    *out << value.name;
-}
+// Cases print by their names in failure messages.
+using velbrin::test::PrintTo;
 
-class DesktopSoundTest : public testing::TestWithParam<DesktopCase>
-{
-};
+using DesktopSoundTest = testing::TestWithParam<DesktopCase>;
 
 // Without JACK, the synthesizer plays on the desktop's sound server: here a PulseAudio or a
 // PipeWire of the test's own with a null sink, recorded from the sink's monitor. It gets there

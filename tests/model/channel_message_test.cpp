@@ -18,9 +18,7 @@ struct PackCase
     std::int32_t packed;
 };
 
-class PackingTest : public testing::TestWithParam<PackCase>
-{
-};
+using PackingTest = testing::TestWithParam<PackCase>;
 
 TEST_P(PackingTest, StatusAndPackedValueFollowMidi)
 {
