@@ -5,6 +5,7 @@
 #include "midi_out/midi_out.h"
 #include "midi_out/synth_output.h"
 #include "pulse_test_server.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -42,17 +43,12 @@ std::shared_ptr<SynthOutput> loadedSynthesizer(const MidiOutPort &port)
 // after `timeout`.
 bool playsOnJack(const MidiOutPort &port, bool onJack, std::chrono::milliseconds timeout = 10s)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        const std::shared_ptr<SynthOutput> synth = loadedSynthesizer(port);
-        if (synth != nullptr && (synth->audioDriver() == "jack") == onJack) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
+    return test::waitUntil(
+        [&] {
+            const std::shared_ptr<SynthOutput> synth = loadedSynthesizer(port);
+            return synth != nullptr && (synth->audioDriver() == "jack") == onJack;
+        },
+        timeout);
 }
 
 // With a JACK server running and no MIDI input to send to, the default output is the built-in

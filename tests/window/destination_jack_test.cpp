@@ -3,6 +3,8 @@
 // remembered, and a client that quits shows as gone.
 #include "window/zembrita.h"
 
+#include "midi_out/midi_mapper.h"
+
 #include "bytes.h"
 #include "jack_midi_receiver.h"
 #include "jack_test_server.h"
@@ -12,12 +14,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <unistd.h>
@@ -155,10 +159,13 @@ void DestinationJackTest::portsAreOpenedOnlyOnceTheWindowIsOnScreen()
 void DestinationJackTest::windowNeverShownOpensItsPortsAfterThreeSeconds()
 {
     ZEMBRITA window;
+    // Started before the window's own three seconds, so it can only read more than they took.
+    QElapsedTimer sinceLoad;
+    sinceLoad.start();
     window.Form_Load();
-    QTest::qWait(2500);
-    QCOMPARE(m_first.connectionCount() + m_second.connectionCount(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_first.connectionCount() + m_second.connectionCount(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_first.connectionCount() + m_second.connectionCount(), 1, 10000);
+    // However loaded the machine, the ports are not opened before the three seconds are out.
+    QVERIFY2(sinceLoad.elapsed() >= 3000, qPrintable(QString::number(sinceLoad.elapsed())));
     QVERIFY(!window.isVisible());
 }
 
@@ -293,7 +300,15 @@ void DestinationJackTest::choiceFromAListOlderThanItsPortIsTakenWhenThePortRetur
     openTheList(window);
     // The port goes while the list is open, and the user picks it all the same.
     m_second.close();
-    QTest::qWait(300);
+    const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(window.midiOutPort());
+    QVERIFY(mapper != nullptr);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const std::vector<velbrin::Destination> listed = mapper->destinations();
+            return std::none_of(listed.begin(), listed.end(),
+                                [&](const auto &entry) { return entry.name == m_secondPort; });
+        },
+        5000));
     pickEntry(window, m_secondPort);
     QTRY_VERIFY_WITH_TIMEOUT(
         window.destinationBox->currentText().endsWith(QStringLiteral(" — gone")), 5000);
