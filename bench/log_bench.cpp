@@ -158,7 +158,7 @@ int benchImport(ZEMBRITA &window, const char *path)
     const long rssBefore = peakRssKiB();
     QElapsedTimer timer;
     timer.start();
-    window.ImportFile(QString::fromLocal8Bit(path));
+    window.importFile(QString::fromLocal8Bit(path));
     settle();
     const double importMs = millis(timer);
     const LogListModel &model = logModel(window);

@@ -47,11 +47,7 @@ velbrin::ChannelMessage numbered(std::size_t n)
 // The log line the window must show for message `n`, from the one log-line writer.
 QString expectedLine(std::size_t n)
 {
-    const velbrin::ChannelMessage m = numbered(n);
-    const auto kind = static_cast<std::size_t>(*velbrin::kindIndexFromStatus(m.status));
-    return QString::fromStdString(
-        velbrin::writeLogLine(velbrin::sendLabel(velbrin::EventTypeTable[kind].name), m.status,
-                              m.data1, m.data2, velbrin::displayChannel(m.status)));
+    return QString::fromStdString(velbrin::sentLogLine(numbered(n)));
 }
 
 double cpuSeconds()

@@ -1,4 +1,5 @@
-# Warnings for every target; the Qt-free core adds the conversion checks on top.
+# Warnings for every target; the libraries of src/ (the Qt-free core and the window) add the
+# conversion checks on top.
 add_library(velbrin_warnings INTERFACE)
 target_compile_options(velbrin_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow
     $<$<BOOL:${VELBRIN_WERROR}>:-Werror>)

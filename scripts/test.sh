@@ -53,3 +53,6 @@ bash tests/package/check_package.sh
 
 echo "== format check"
 cmake --build build --target format-check
+
+echo "== include graph: no cycle between the folders of src/, no Qt outside the window"
+bash scripts/include-graph.sh

@@ -15,7 +15,7 @@ void startWindow(ZEMBRITA &window, const QString &file)
     window.move(screen.center() - window.rect().center());
     window.show();
     if (!file.isEmpty()) {
-        QTimer::singleShot(0, &window, [&window, file] { window.ImportFile(file); });
+        QTimer::singleShot(0, &window, [&window, file] { window.importFile(file); });
     }
 }
 

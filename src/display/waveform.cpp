@@ -43,10 +43,7 @@ std::vector<Segment> messageWaveform(unsigned long packed)
 
 std::array<std::string, 2> byteHexDigits(unsigned value, bool padSingleDigit)
 {
-    std::string hex = hexText(value);
-    if (hex.size() == 1 && padSingleDigit) {
-        hex.insert(hex.begin(), '0');
-    }
+    const std::string hex = padSingleDigit ? twoHexDigits(value) : hexText(value);
     return {hex.substr(0, 1), hex.size() > 1 ? hex.substr(1, 1) : std::string()};
 }
 

@@ -9,25 +9,6 @@ namespace velbrin {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kImportLabels{
-    "Note OFF:  ",       "Note ON:  ",    "Key After:  ",  "Control Change:  ",
-    "Program Change:  ", "Aftertouch:  ", "Pitch Bend:  ",
-};
-
-// Appends 0..999 as plain decimal digits.
-void appendSmallNumber(std::string &out, unsigned value)
-{
-    char digits[3];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0 && count < 3);
-    while (count > 0) {
-        out.push_back(digits[--count]);
-    }
-}
-
 // A field 1..3 read as a whole number within [low, high]; empty otherwise.
 std::optional<int> wholeNumberField(const std::string &field, int low, int high)
 {
@@ -52,10 +33,17 @@ std::string sendLabel(std::string_view kindName)
 
 std::string_view importLabel(unsigned status)
 {
-    if (status < 128 || status > 239) {
-        return {};
-    }
-    return kImportLabels[(status - 128) / 16];
+    // The event-type names, with the one the import shortens.
+    static const std::array<std::string, EventTypeTable.size()> labels = [] {
+        std::array<std::string, EventTypeTable.size()> built;
+        for (std::size_t kind = 0; kind < built.size(); ++kind) {
+            const EventType &type = EventTypeTable[kind];
+            built[kind] = sendLabel(type.statusBase == kKeyPressure ? "Key After" : type.name);
+        }
+        return built;
+    }();
+    const std::optional<int> kind = kindIndexFromStatus(status);
+    return kind ? std::string_view(labels[static_cast<std::size_t>(*kind)]) : std::string_view();
 }
 
 std::string writeLogLine(std::string_view label, long status, long data1, long data2, long channel)
@@ -68,18 +56,23 @@ std::string writeLogLine(std::string_view label, long status, long data1, long d
     return line;
 }
 
-void appendLogLine(std::string &out, std::string_view label, unsigned status, unsigned data1,
-                   unsigned data2)
+std::string sentLogLine(std::string_view kindName, long status, long data1, long data2,
+                        long channel)
 {
-    out.append(label);
-    out.push_back(kLogFieldSeparator);
-    appendSmallNumber(out, status);
-    out.push_back(kLogFieldSeparator);
-    appendSmallNumber(out, data1);
-    out.push_back(kLogFieldSeparator);
-    appendSmallNumber(out, data2);
-    out.push_back(kLogFieldSeparator);
-    appendSmallNumber(out, status % 16 + 1);
+    return writeLogLine(sendLabel(kindName), status, data1, data2, channel);
+}
+
+std::string sentLogLine(const ChannelMessage &message)
+{
+    const std::optional<int> kind = kindIndexFromStatus(message.status);
+    return sentLogLine(EventTypeTable[static_cast<std::size_t>(kind.value_or(0))].name,
+                       message.status, message.data1, message.data2,
+                       displayChannel(message.status));
+}
+
+std::string importLogLine(unsigned status, unsigned data1, unsigned data2)
+{
+    return writeLogLine(importLabel(status), status, data1, data2, displayChannel(status));
 }
 
 std::vector<std::string> splitLogLine(std::string_view line)

@@ -18,13 +18,18 @@ std::string sendLabel(std::string_view kindName);
 // "Key After" where the send path says "Key Aftertouch". Empty outside the channel range.
 std::string_view importLabel(unsigned status);
 
-// Label, status, data 1, data 2 and channel joined by single TABs.
+// Label, status, data 1, data 2 and channel joined by single TABs: the one writer of a line.
 std::string writeLogLine(std::string_view label, long status, long data1, long data2, long channel);
 
-// Appends one line (without line end) to `out`; the channel is derived from the status.
-// This is the import's hot path, so it formats the numbers by hand.
-void appendLogLine(std::string &out, std::string_view label, unsigned status, unsigned data1,
-                   unsigned data2);
+// The line "Test" writes: the label of the kind chosen in the list, then the fields.
+std::string sentLogLine(std::string_view kindName, long status, long data1, long data2,
+                        long channel);
+
+// The line "Test" writes for `message` composed as it stands: its kind's name, its channel.
+std::string sentLogLine(const ChannelMessage &message);
+
+// The line the file import writes for a channel event; the channel is derived from the status.
+std::string importLogLine(unsigned status, unsigned data1, unsigned data2);
 
 // Every TAB separates two fields; nothing is trimmed, a line without TAB is one field.
 std::vector<std::string> splitLogLine(std::string_view line);

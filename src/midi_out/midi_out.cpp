@@ -165,7 +165,7 @@ MidiResult midiOutShortMsg(MidiOutPort &port, std::uint32_t packedMessage)
     }
     const auto message = std::span(bytes).first(*dataBytes + 1);
     if (std::any_of(message.begin() + 1, message.end(),
-                    [](std::uint8_t data) { return data >= 0x80; })) {
+                    [](std::uint8_t data) { return isStatus(data); })) {
         return kMidiInvalidParam;
     }
     return port.handle->write(message);

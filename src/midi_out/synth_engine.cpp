@@ -188,29 +188,29 @@ MidiResult SynthEngine::play(std::span<const std::uint8_t> message)
 
 MidiResult SynthEngine::playChannelMessage(std::span<const std::uint8_t> message)
 {
-    const int channel = message[0] & 0x0F;
+    const int channel = channelOf(message[0]);
     const int data1 = message[1];
     const int data2 = message.size() > 2 ? message[2] : 0;
-    switch (message[0] & 0xF0) {
-    case 0x80:
+    switch (channelKind(message[0])) {
+    case kNoteOff:
         m_fluid->api.fluid_synth_noteoff(m_fluid->synth, channel, data1);
         break;
-    case 0x90:
+    case kNoteOn:
         m_fluid->api.fluid_synth_noteon(m_fluid->synth, channel, data1, data2);
         break;
-    case 0xA0:
+    case kKeyPressure:
         m_fluid->api.fluid_synth_key_pressure(m_fluid->synth, channel, data1, data2);
         break;
-    case 0xB0:
+    case kControlChange:
         m_fluid->api.fluid_synth_cc(m_fluid->synth, channel, data1, data2);
         break;
-    case 0xC0:
+    case kProgramChange:
         m_fluid->api.fluid_synth_program_change(m_fluid->synth, channel, data1);
         break;
-    case 0xD0:
+    case kChannelPressure:
         m_fluid->api.fluid_synth_channel_pressure(m_fluid->synth, channel, data1);
         break;
-    default: // 0xE0: the bend is 14 bits, least significant 7 first
+    default: // kPitchBend: the bend is 14 bits, least significant 7 first
         m_fluid->api.fluid_synth_pitch_bend(m_fluid->synth, channel, data1 | (data2 << 7));
         break;
     }

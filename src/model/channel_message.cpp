@@ -9,7 +9,7 @@ int statusFromKind(int kindIndex, int channel)
 
 std::optional<int> kindIndexFromStatus(long status)
 {
-    if (status < kLowestStatus || status > kHighestStatus) {
+    if (!isChannelStatus(status)) {
         return std::nullopt;
     }
     return static_cast<int>((status - kLowestStatus) / 16);
@@ -27,12 +27,7 @@ bool isProgramChange(long status)
 
 int displayChannel(long status)
 {
-    return static_cast<int>(status % 16) + 1;
-}
-
-bool isSendableStatus(long status)
-{
-    return status > 127 && status <= kHighestStatus;
+    return channelOf(status) + 1;
 }
 
 std::int32_t packMessage(long status, long data1, long data2)

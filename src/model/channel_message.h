@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/midi_status.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -26,21 +28,19 @@ struct EventType
 
 // The seven kinds in list order; the list index is the position here.
 inline constexpr std::array<EventType, 7> EventTypeTable{{
-    {"Note OFF", 128},
-    {"Note ON", 144},
-    {"Key Aftertouch", 160},
-    {"Control Change", 176},
-    {"Program Change", 192},
-    {"Aftertouch", 208},
-    {"Pitch Bend", 224},
+    {"Note OFF", kNoteOff},
+    {"Note ON", kNoteOn},
+    {"Key Aftertouch", kKeyPressure},
+    {"Control Change", kControlChange},
+    {"Program Change", kProgramChange},
+    {"Aftertouch", kChannelPressure},
+    {"Pitch Bend", kPitchBend},
 }};
 
 // List indexes of the two kinds whose first data byte the name lists show.
 inline constexpr int kControlChangeKind = 3;
 inline constexpr int kProgramChangeKind = 4;
 
-inline constexpr int kLowestStatus = 128;
-inline constexpr int kHighestStatus = 239;
 inline constexpr int kHighestDataValue = 127;
 
 // Status byte of the kind at list index `kindIndex` (0..6) on channel 0..15.
@@ -57,9 +57,6 @@ bool isProgramChange(long status);
 
 // Channel as shown to the user, 1..16.
 int displayChannel(long status);
-
-// Only channel messages (128..239) are handed to the output.
-bool isSendableStatus(long status);
 
 // Status + 256 x data 1 + 65536 x data 2; the top byte stays 0 for byte-sized inputs.
 std::int32_t packMessage(long status, long data1, long data2);

@@ -52,4 +52,10 @@ std::string hexText(unsigned long value)
     return text;
 }
 
+std::string twoHexDigits(unsigned long value)
+{
+    const std::string digits = hexText(value);
+    return digits.size() < 2 ? "0" + digits : digits;
+}
+
 } // namespace velbrin

@@ -18,4 +18,7 @@ bool isPlainDigits(std::string_view text);
 // Capital hexadecimal digits without prefix or leading zeros ("0" for zero).
 std::string hexText(unsigned long value);
 
+// hexText with "0" in front of a single digit: a byte as MIDI texts write it ("07", "F0").
+std::string twoHexDigits(unsigned long value);
+
 } // namespace velbrin

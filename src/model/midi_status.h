@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace velbrin {
 
@@ -16,10 +17,48 @@ inline constexpr std::uint8_t kFirstRealTime = 0xF8;
 // The real-time message that brings a receiver back to its power-on state.
 inline constexpr std::uint8_t kSystemReset = 0xFF;
 
+// The kinds of channel message: the top four bits of the status byte; the low four are the
+// channel.
+inline constexpr std::uint8_t kNoteOff = 0x80;
+inline constexpr std::uint8_t kNoteOn = 0x90;
+inline constexpr std::uint8_t kKeyPressure = 0xA0;
+inline constexpr std::uint8_t kControlChange = 0xB0;
+inline constexpr std::uint8_t kProgramChange = 0xC0;
+inline constexpr std::uint8_t kChannelPressure = 0xD0;
+inline constexpr std::uint8_t kPitchBend = 0xE0;
+
+// The channel messages' status bytes, 128..239: every kind on channels 0..15.
+inline constexpr int kLowestStatus = kNoteOff;
+inline constexpr int kHighestStatus = kPitchBend + 15;
+
 // Status bytes have the top bit set; data bytes never do.
-constexpr bool isStatus(std::uint8_t byte)
+constexpr bool isStatus(unsigned byte)
 {
     return byte >= 0x80;
+}
+
+// True for the status of a channel message, 128..239.
+constexpr bool isChannelStatus(long status)
+{
+    return status >= kLowestStatus && status <= kHighestStatus;
+}
+
+// The kind of a channel message's status: kNoteOff .. kPitchBend.
+constexpr std::uint8_t channelKind(unsigned status)
+{
+    return static_cast<std::uint8_t>(status & 0xF0u);
+}
+
+// The channel of a channel message's status, 0..15.
+constexpr int channelOf(long status)
+{
+    return static_cast<int>(status % 16);
+}
+
+// Program Change and Channel Pressure carry one data byte; the other channel kinds two.
+constexpr bool hasOneDataByte(unsigned status)
+{
+    return channelKind(status) == kProgramChange || channelKind(status) == kChannelPressure;
 }
 
 // Number of data bytes that follow `status` in a complete message: 1 or 2 for the channel
@@ -27,5 +66,10 @@ constexpr bool isStatus(std::uint8_t byte)
 // start a message of fixed length: a data byte, 0xF0, 0xF7 and the undefined 0xF4, 0xF5,
 // 0xF9, 0xFD.
 std::optional<std::size_t> dataByteCount(std::uint8_t status);
+
+// The name of the kind of message `status` starts: the event-type names for the channel
+// kinds ("Note ON"), the MIDI names for the system messages ("Song Position"). Any status
+// without a name of its own (the undefined F4, F5, F9, FD) reads "System Reset".
+std::string_view statusName(std::uint8_t status);
 
 } // namespace velbrin

@@ -17,13 +17,12 @@ const ImportLineFormatter &ImportLineFormatter::instance()
 // tail from its last TAB.
 ImportLineFormatter::ImportLineFormatter()
 {
-    for (unsigned status = 128; status < 240; ++status) {
-        std::string line;
-        appendLogLine(line, importLabel(status), status, 0, 0);
+    for (unsigned status = kLowestStatus; status <= kHighestStatus; ++status) {
+        const std::string line = importLogLine(status, 0, 0);
         const std::size_t headLength =
             line.find(kLogFieldSeparator, line.find(kLogFieldSeparator) + 1) + 1;
         const std::size_t tailStart = line.rfind(kLogFieldSeparator);
-        Fixed &fixed = m_fixed[status - 128];
+        Fixed &fixed = m_fixed[status - kLowestStatus];
         line.copy(fixed.head.data(), headLength);
         fixed.headLength = static_cast<std::uint8_t>(headLength);
         fixed.tailLength =

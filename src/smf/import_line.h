@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/midi_status.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +24,7 @@ public:
     // room for kMaxLineLength characters, and returns its length.
     std::size_t write(char *out, unsigned status, unsigned data1, unsigned data2) const
     {
-        const Fixed &fixed = m_fixed[status - 128];
+        const Fixed &fixed = m_fixed[status - kLowestStatus];
         char *p = out;
         copyFixed(p, fixed.head.data(), fixed.head.size(), fixed.headLength);
         copyFixed(p, m_numbers[data1].text.data(), 4, m_numbers[data1].length);
@@ -34,7 +36,7 @@ public:
     // The length of the line that write() gives for the same event, without writing it.
     std::size_t length(unsigned status, unsigned data1, unsigned data2) const
     {
-        const Fixed &fixed = m_fixed[status - 128];
+        const Fixed &fixed = m_fixed[status - kLowestStatus];
         return std::size_t{fixed.headLength} + m_numbers[data1].length + m_numbers[data2].length -
                1 + fixed.tailLength;
     }
@@ -63,7 +65,7 @@ private:
         std::uint8_t length = 0;    // TAB included
     };
 
-    std::array<Fixed, 112> m_fixed;
+    std::array<Fixed, kHighestStatus - kLowestStatus + 1> m_fixed;
     std::array<Number, 128> m_numbers;
 };
 

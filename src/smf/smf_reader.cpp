@@ -12,7 +12,6 @@ namespace velbrin {
 namespace {
 
 constexpr std::size_t kChunkHeaderSize = 8;
-constexpr std::uint32_t kHeaderFieldsSize = 6;
 constexpr std::uint32_t kTrackType = 0x4D54726B; // "MTrk"
 // In a file, FF starts a meta event, and F7 an escape: bytes to send as they stand.
 constexpr unsigned kMetaEvent = 0xFF;
@@ -47,12 +46,6 @@ bool readQuantity(const std::uint8_t *&p, const std::uint8_t *end, std::uint32_t
     }
     value = result;
     return true;
-}
-
-// Program Change and channel pressure carry one data byte, the other kinds two.
-bool hasTwoDataBytes(unsigned status)
-{
-    return (status & 0xE0u) != 0xC0u;
 }
 
 std::uint32_t clampToUint32(std::uint64_t value)
@@ -432,7 +425,7 @@ template <typename Sink> EventEnd Reader<Sink>::readSysExEvent(TrackCursor &t)
 template <typename Sink> EventEnd Reader<Sink>::readChannelEvent(TrackCursor &t, unsigned first)
 {
     unsigned data1 = first;
-    if (first >= 0x80) {
+    if (isStatus(first)) {
         t.running = first;
         if (t.p == t.end) {
             reportProblem(t.cutShort, t.track, offsetOf(t.event));
@@ -443,18 +436,18 @@ template <typename Sink> EventEnd Reader<Sink>::readChannelEvent(TrackCursor &t,
         reportProblem(SmfProblemKind::NoRunningStatus, t.track, offsetOf(t.p - 1), first);
         return EventEnd::Loss;
     }
-    if (data1 >= 0x80) {
+    if (isStatus(data1)) {
         reportProblem(SmfProblemKind::StatusInDataPlace, t.track, offsetOf(t.p - 1), data1);
         return EventEnd::Loss;
     }
     unsigned data2 = 0;
-    if (hasTwoDataBytes(t.running)) {
+    if (!hasOneDataByte(t.running)) {
         if (t.p == t.end) {
             reportProblem(t.cutShort, t.track, offsetOf(t.event));
             return EventEnd::Loss;
         }
         data2 = *t.p++;
-        if (data2 >= 0x80) {
+        if (isStatus(data2)) {
             reportProblem(SmfProblemKind::StatusInDataPlace, t.track, offsetOf(t.p - 1), data2);
             return EventEnd::Loss;
         }

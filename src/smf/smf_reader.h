@@ -28,7 +28,7 @@ struct SmfHeader
 // before everything in it could be listed.
 enum class SmfProblemKind
 {
-    HeaderLength,         // value: the header chunk's length, other than 6
+    HeaderLength,         // value: the header chunk's length, other than kHeaderFieldsSize
     HeaderLengthMismatch, // value: the header's length, which points at no chunk while one
                           // follows the six field bytes; the tracks are read from there
     TrackLengthMismatch,  // value: the track chunk's length, which points at neither a chunk
@@ -53,6 +53,10 @@ bool losesData(SmfProblemKind kind);
 
 // True for the kinds where a chunk length disagreed with the data and the data was followed.
 bool isLengthMismatch(SmfProblemKind kind);
+
+// The header chunk's fields (format, track count, division) take six bytes; a header chunk of
+// any other length is a problem.
+inline constexpr std::uint32_t kHeaderFieldsSize = 6;
 
 struct SmfProblem
 {

@@ -10,13 +10,6 @@ namespace velbrin {
 
 namespace {
 
-// Two capital hexadecimal digits, as bytes are written in MIDI texts.
-std::string twoHexDigits(std::uint32_t value)
-{
-    const std::string digits = hexText(value & 0xFFu);
-    return digits.size() < 2 ? "0" + digits : digits;
-}
-
 // A chunk type as text: printable characters as they are, others as \xHH.
 std::string chunkTypeText(std::uint32_t type)
 {
@@ -93,9 +86,9 @@ std::string problemText(const SmfProblem &problem)
     const std::string value = std::to_string(problem.value);
     switch (problem.kind) {
     case SmfProblemKind::HeaderLength:
-        return problem.value > 6
+        return problem.value > kHeaderFieldsSize
                    ? place + "header chunk is " + value + " bytes long; the " +
-                         plural(problem.value - 6, "byte", "bytes") +
+                         plural(problem.value - kHeaderFieldsSize, "byte", "bytes") +
                          " after its fields are skipped"
                    : place + "header chunk claims " + value +
                          " bytes, fewer than its fields; the six field bytes are read";
@@ -119,16 +112,16 @@ std::string problemText(const SmfProblem &problem)
         return place + plural(problem.value, "byte", "bytes") +
                " after the end-of-track event are skipped";
     case SmfProblemKind::UndefinedEventByte:
-        return place + "0x" + twoHexDigits(problem.value) +
+        return place + "0x" + twoHexDigits(problem.value & 0xFFu) +
                " is no event of a MIDI file; read as one byte";
     case SmfProblemKind::DataAfterLastTrack:
         return place + plural(problem.value, "byte", "bytes") +
                " after the last announced track are not read";
     case SmfProblemKind::NoRunningStatus:
-        return place + "data byte 0x" + twoHexDigits(problem.value) +
+        return place + "data byte 0x" + twoHexDigits(problem.value & 0xFFu) +
                " with no running status in force; the rest of the track is skipped";
     case SmfProblemKind::StatusInDataPlace:
-        return place + "0x" + twoHexDigits(problem.value) +
+        return place + "0x" + twoHexDigits(problem.value & 0xFFu) +
                " where a data byte belongs; the rest of the track is skipped";
     case SmfProblemKind::EventPastChunkEnd:
         return place + "the event runs past the end of its chunk; the rest of the track is skipped";

@@ -1,7 +1,6 @@
 #include "sysex/sysex_outcome.h"
 
 #include "midi_out/midi_stream.h"
-#include "model/channel_message.h"
 #include "model/decimal_text.h"
 #include "model/midi_status.h"
 
@@ -13,49 +12,11 @@ namespace velbrin {
 
 namespace {
 
-// The name of the kind of message a status starts.
-std::string kindName(std::uint8_t status)
-{
-    if (const std::optional<int> kind = kindIndexFromStatus(status)) {
-        return std::string(EventTypeTable[static_cast<std::size_t>(*kind)].name);
-    }
-    switch (status) {
-    case 0xF0:
-        return "System Exclusive";
-    case 0xF1:
-        return "Time Code";
-    case 0xF2:
-        return "Song Position";
-    case 0xF3:
-        return "Song Select";
-    case 0xF6:
-        return "Tune Request";
-    case 0xF8:
-        return "Timing Clock";
-    case 0xFA:
-        return "Start";
-    case 0xFB:
-        return "Continue";
-    case 0xFC:
-        return "Stop";
-    case 0xFE:
-        return "Active Sensing";
-    default:
-        return "System Reset";
-    }
-}
-
-std::string twoDigits(std::uint8_t byte)
-{
-    const std::string hex = hexText(byte);
-    return hex.size() == 1 ? "0" + hex : hex;
-}
-
 // "Box 3 holds 80" or "Box 3 is empty".
 std::string boxText(std::size_t box, const std::string &typed, std::uint8_t byte)
 {
     const std::string name = "Box " + std::to_string(box);
-    return typed.empty() ? name + " is empty" : name + " holds " + twoDigits(byte);
+    return typed.empty() ? name + " is empty" : name + " holds " + twoHexDigits(byte);
 }
 
 // "4 Note OFF messages and a System Reset", in the order the kinds first went out.
@@ -64,7 +25,7 @@ std::string summary(const std::vector<std::vector<std::uint8_t>> &messages)
     std::vector<std::string> order;
     std::map<std::string, int> counts;
     for (const auto &message : messages) {
-        const std::string name = kindName(message.front());
+        const std::string name(statusName(message.front()));
         if (counts[name]++ == 0) {
             order.push_back(name);
         }

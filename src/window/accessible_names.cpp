@@ -38,8 +38,8 @@ void ZEMBRITA::nameControls()
          QStringLiteral("Replaces the log with the channel events of a MIDI file"));
     name(Command6, QStringLiteral("Exit"));
     // Their descriptions are their tooltips, which follow the port's state.
-    name(Destination, QStringLiteral("Destination"));
-    name(Source, QStringLiteral("Source"));
+    name(destinationBox, QStringLiteral("Destination"));
+    name(sourceBox, QStringLiteral("Source"));
     name(txtEdit, QStringLiteral("Edited value"),
          QStringLiteral("Enter writes it into the log entry and sends it; Escape cancels"));
     name(Picture1, QStringLiteral("Status bits"));

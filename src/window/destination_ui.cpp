@@ -74,16 +74,17 @@ QString unwritableNote()
 void ZEMBRITA::buildDestinationControl()
 {
     // Between the "Test" row (bottom at 5145 twips) and "Controller Type" (top at 5490).
-    Destination = new StateComboBox(this);
-    Destination->setObjectName(QStringLiteral("Destination"));
+    destinationBox = new StateComboBox(this);
+    destinationBox->setObjectName(QStringLiteral("Destination"));
     // The left half; the source control has the right half.
-    Destination->setGeometry(twipsBox(6840, 5160, 2100, 315));
-    Destination->setToolTip(kDestinationToolTip);
-    Destination->addItem(qtText(velbrin::kNowhereText), QString::fromLatin1(velbrin::kNowhereName));
-    connect(Destination, &QComboBox::activated, this, &ZEMBRITA::Destination_Click);
+    destinationBox->setGeometry(twipsBox(6840, 5160, 2100, 315));
+    destinationBox->setToolTip(kDestinationToolTip);
+    destinationBox->addItem(qtText(velbrin::kNowhereText),
+                            QString::fromLatin1(velbrin::kNowhereName));
+    connect(destinationBox, &QComboBox::activated, this, &ZEMBRITA::chooseDestination);
     m_destinationWatch = new QTimer(this);
     m_destinationWatch->setInterval(kWatchIntervalMs);
-    connect(m_destinationWatch, &QTimer::timeout, this, &ZEMBRITA::Destination_Refresh);
+    connect(m_destinationWatch, &QTimer::timeout, this, &ZEMBRITA::refreshDestinationList);
 }
 
 velbrin::MidiResult ZEMBRITA::openDefaultOutput(velbrin::MidiOutPort &port)
@@ -93,7 +94,7 @@ velbrin::MidiResult ZEMBRITA::openDefaultOutput(velbrin::MidiOutPort &port)
     startup.soundFont = programSettings().value(kSoundFontKey).toString().toStdString();
     startup.held = true; // until releaseMapper()
     velbrin::midiOutOpenMapper(port, startup);
-    // Whether anything opens is known only once the mapper has looked: Destination_Refresh
+    // Whether anything opens is known only once the mapper has looked: refreshDestinationList
     // reports it then.
     return velbrin::kMidiOk;
 }
@@ -105,7 +106,7 @@ void ZEMBRITA::releaseMapper()
     }
 }
 
-void ZEMBRITA::Destination_Refresh()
+void ZEMBRITA::refreshDestinationList()
 {
     velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
     if (mapper == nullptr) {
@@ -119,7 +120,7 @@ void ZEMBRITA::Destination_Refresh()
     // A list that changes under the user's pointer would make them pick the wrong entry.
     const std::uint64_t changes = mapper->changeCount();
     if ((m_destinationShown && changes == m_destinationChanges) ||
-        Destination->view()->isVisible()) {
+        destinationBox->view()->isVisible()) {
         return;
     }
     m_destinationShown = true;
@@ -128,31 +129,31 @@ void ZEMBRITA::Destination_Refresh()
     const velbrin::Destination current = mapper->current();
     const velbrin::DestinationState state = mapper->state();
     const velbrin::ChoiceResult problem = mapper->problem();
-    Destination->clear();
+    destinationBox->clear();
     int currentIndex = -1;
     for (const velbrin::Destination &entry : mapper->destinations()) {
         const bool isCurrent = entry.name == current.name;
         if (isCurrent) {
-            currentIndex = Destination->count();
+            currentIndex = destinationBox->count();
         }
-        Destination->addItem(isCurrent ? shownText(entry, state, problem) : qtText(entry.text),
-                             QString::fromStdString(entry.name));
+        destinationBox->addItem(isCurrent ? shownText(entry, state, problem) : qtText(entry.text),
+                                QString::fromStdString(entry.name));
         if (entry.kind == velbrin::DestinationKind::Synthesizer) {
-            Destination->addItem(kChooseSoundFontText, kChooseSoundFontData);
+            destinationBox->addItem(kChooseSoundFontText, kChooseSoundFontData);
         }
     }
     if (currentIndex < 0) {
         // Gone from the system, but still the choice: shown first, with its state.
-        Destination->insertItem(0, shownText(current, state, problem),
-                                QString::fromStdString(current.name));
+        destinationBox->insertItem(0, shownText(current, state, problem),
+                                   QString::fromStdString(current.name));
         currentIndex = 0;
     }
-    Destination->setCurrentIndex(currentIndex);
-    Destination->setToolTip(shownToolTip(problem) +
-                            (m_settingsUnwritable ? unwritableNote() : QString()));
+    destinationBox->setCurrentIndex(currentIndex);
+    destinationBox->setToolTip(shownToolTip(problem) +
+                               (m_settingsUnwritable ? unwritableNote() : QString()));
 }
 
-void ZEMBRITA::Destination_Click(int index)
+void ZEMBRITA::chooseDestination(int index)
 {
     velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
     if (mapper == nullptr) {
@@ -160,12 +161,12 @@ void ZEMBRITA::Destination_Click(int index)
     }
     // The mapper makes the change on its own thread; the watch shows how it went. The choice
     // stands, and is remembered, even when its port is not there now: it is taken when it is.
-    const QString name = Destination->itemData(index).toString();
+    const QString name = destinationBox->itemData(index).toString();
     if (name == kChooseSoundFontData) {
-        ChooseSoundFont();
+        chooseSoundFont();
         // The entry is no destination: the control shows the current one again.
         m_destinationShown = false;
-        Destination_Refresh();
+        refreshDestinationList();
         return;
     }
     mapper->requestDestination(name.toStdString());
@@ -175,11 +176,11 @@ void ZEMBRITA::Destination_Click(int index)
     if (settings.status() != QSettings::NoError && !m_settingsUnwritable) {
         // Said in the tooltip from now on; the choice itself holds for this run.
         m_settingsUnwritable = true;
-        Destination->setToolTip(Destination->toolTip() + unwritableNote());
+        destinationBox->setToolTip(destinationBox->toolTip() + unwritableNote());
     }
 }
 
-void ZEMBRITA::ChooseSoundFont()
+void ZEMBRITA::chooseSoundFont()
 {
     QSettings settings = programSettings();
     const QString previous = settings.value(kSoundFontKey).toString();

@@ -65,24 +65,24 @@ void ZEMBRITA::ShowCellEditor(bool show)
         return;
     }
     if (show) {
-        if (OpenCellEditor()) {
+        if (openCellEditor()) {
             EditorOpen = true;
         }
     } else {
-        CloseCellEditor();
+        closeCellEditor();
         EditorOpen = false;
         // What arrived while the user edited: the composer shows the latest of it now.
         if (m_receivedWhileEditing) {
             const velbrin::ChannelMessage latest = *m_receivedWhileEditing;
             m_receivedWhileEditing.reset();
-            ShowReceived(latest);
+            showReceived(latest);
         }
     }
 }
 
 // Places the box over the loaded entry's value and gives it the focus; false when there is
 // nothing to edit or the entry cannot be shown.
-bool ZEMBRITA::OpenCellEditor()
+bool ZEMBRITA::openCellEditor()
 {
     // Only a line with both data values can be edited; any other has nothing to edit.
     if (!velbrin::parseLogFields(LogFields)) {
@@ -116,7 +116,7 @@ bool ZEMBRITA::OpenCellEditor()
     return true;
 }
 
-void ZEMBRITA::CloseCellEditor()
+void ZEMBRITA::closeCellEditor()
 {
     // Enter and Escape hand the keyboard back to the log; a focus taken elsewhere stays there.
     if (txtEdit->hasFocus()) {

@@ -99,10 +99,10 @@ void ZEMBRITA::OpenSMF_Click()
     if (path.isEmpty()) {
         return;
     }
-    ImportFile(path);
+    importFile(path);
 }
 
-void ZEMBRITA::ImportFile(const QString &path)
+void ZEMBRITA::importFile(const QString &path)
 {
     // Lines received while the file is read are shown at once, and kept to follow the
     // imported lines should the import replace the log.
@@ -124,7 +124,7 @@ void ZEMBRITA::ImportFile(const QString &path)
     setFittedCaption(TraxLab, velbrin::trackCountCaption(import.header));
     setFittedCaption(TPQNLab, velbrin::divisionCaption(import.header));
     TPQNLab->setToolTip(QString::fromStdString(velbrin::divisionToolTip(import.header)));
-    ReplaceLog(std::move(import.lines));
+    replaceLog(std::move(import.lines));
     List1->addItems(received);
     if (const std::string message = velbrin::importMessage(import); !message.empty()) {
         showNotice(this, QString::fromStdString(message));

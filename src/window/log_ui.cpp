@@ -19,11 +19,11 @@ void ZEMBRITA::List1_Click()
     if (!message) {
         return;
     }
-    LoadComposer(*message);
-    SendAndShow(message->status, message->data1, message->data2);
+    loadComposer(*message);
+    sendAndShow(message->status, message->data1, message->data2);
 }
 
-void ZEMBRITA::LoadComposer(const velbrin::ChannelMessage &message)
+void ZEMBRITA::loadComposer(const velbrin::ChannelMessage &message)
 {
     const int status = message.status;
     StatusByte = static_cast<qint16>(status);
@@ -33,7 +33,7 @@ void ZEMBRITA::LoadComposer(const velbrin::ChannelMessage &message)
     if (const std::optional<int> kind = velbrin::kindIndexFromStatus(status)) {
         Status->setListIndex(*kind);
     }
-    MIDICH->setValue(status % 16);
+    MIDICH->setValue(velbrin::channelOf(status));
     Command2_Click();
     Command3_Click();
 }
@@ -59,7 +59,7 @@ void ZEMBRITA::Command5_Click()
     showLeftOut();
 }
 
-void ZEMBRITA::ReplaceLog(velbrin::LogLineStore lines)
+void ZEMBRITA::replaceLog(velbrin::LogLineStore lines)
 {
     m_logModel->replaceAll(std::move(lines));
 }

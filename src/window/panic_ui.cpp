@@ -30,14 +30,14 @@ void ZEMBRITA::buildPanicMenu()
     // Seen in the menu, the shortcut is learnt there.
     m_allNotesOff->setShortcutVisibleInContextMenu(true);
     addAction(m_allNotesOff);
-    connect(m_allNotesOff, &QAction::triggered, this, &ZEMBRITA::AllNotesOff_Click);
+    connect(m_allNotesOff, &QAction::triggered, this, &ZEMBRITA::allNotesOff);
 
     TestButton->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TestButton, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { ShowPanicMenu(TestButton->mapToGlobal(at)); });
+            [this](const QPoint &at) { showPanicMenu(TestButton->mapToGlobal(at)); });
 }
 
-void ZEMBRITA::ShowPanicMenu(const QPoint &globalPos)
+void ZEMBRITA::showPanicMenu(const QPoint &globalPos)
 {
     // Not modal: the window keeps running (the LED, received messages) while it is open.
     auto *menu = new QMenu(this);
@@ -50,13 +50,13 @@ void ZEMBRITA::contextMenuEvent(QContextMenuEvent *event)
 {
     // The LED is drawn on the window itself, so its menu is the window's, over its box only.
     if (MIDILED.box.contains(event->pos())) {
-        ShowPanicMenu(event->globalPos());
+        showPanicMenu(event->globalPos());
         return;
     }
     QWidget::contextMenuEvent(event);
 }
 
-void ZEMBRITA::AllNotesOff_Click()
+void ZEMBRITA::allNotesOff()
 {
     // Straight to the output: neither the log nor the composer is touched.
     for (int channel = 0; channel < kChannels; ++channel) {

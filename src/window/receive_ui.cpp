@@ -17,45 +17,35 @@ constexpr int kReceiveIntervalMs = 17;
 
 const QString kSourceTip = QStringLiteral("Where received messages come from");
 
-// The log line of a received message: the label and fields "Test" writes.
-QString receivedLogLine(const velbrin::ChannelMessage &message)
-{
-    const std::optional<int> kind = velbrin::kindIndexFromStatus(message.status);
-    const std::string label = velbrin::sendLabel(
-        velbrin::EventTypeTable[static_cast<std::size_t>(kind.value_or(0))].name);
-    return qtText(velbrin::writeLogLine(label, message.status, message.data1, message.data2,
-                                        velbrin::displayChannel(message.status)));
-}
-
 } // namespace
 
 void ZEMBRITA::buildSourceControl()
 {
     // The right half of the blank strip between the "Test" row (bottom at 5145 twips) and
     // "Controller Type" (top at 5490); the destination has the left half.
-    Source = new StateComboBox(this);
-    Source->setObjectName(QStringLiteral("Source"));
-    Source->setGeometry(twipsBox(9000, 5160, 2115, 315));
-    Source->setToolTip(kSourceTip);
-    Source->addItem(qtText(velbrin::kAllHardwareText),
-                    QString::fromLatin1(velbrin::kAllHardwareName));
-    connect(Source, &QComboBox::activated, this, &ZEMBRITA::Source_Click);
-    ReceiveTimer = new QTimer(this);
-    ReceiveTimer->setInterval(kReceiveIntervalMs);
-    connect(ReceiveTimer, &QTimer::timeout, this, &ZEMBRITA::ReceiveTimer_Timer);
-    ReceiveTimer->start();
+    sourceBox = new StateComboBox(this);
+    sourceBox->setObjectName(QStringLiteral("Source"));
+    sourceBox->setGeometry(twipsBox(9000, 5160, 2115, 315));
+    sourceBox->setToolTip(kSourceTip);
+    sourceBox->addItem(qtText(velbrin::kAllHardwareText),
+                       QString::fromLatin1(velbrin::kAllHardwareName));
+    connect(sourceBox, &QComboBox::activated, this, &ZEMBRITA::chooseSource);
+    receiveTimer = new QTimer(this);
+    receiveTimer->setInterval(kReceiveIntervalMs);
+    connect(receiveTimer, &QTimer::timeout, this, &ZEMBRITA::takeReceived);
+    receiveTimer->start();
 }
 
-void ZEMBRITA::Source_Click(int index)
+void ZEMBRITA::chooseSource(int index)
 {
     velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
     if (mapper == nullptr || index < 0) {
         return;
     }
-    mapper->requestSource(Source->itemData(index).toString().toStdString());
+    mapper->requestSource(sourceBox->itemData(index).toString().toStdString());
 }
 
-void ZEMBRITA::ReceiveTimer_Timer()
+void ZEMBRITA::takeReceived()
 {
     velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
     if (mapper == nullptr) {
@@ -69,7 +59,8 @@ void ZEMBRITA::ReceiveTimer_Timer()
         QStringList lines;
         lines.reserve(static_cast<qsizetype>(m_received.size()));
         for (const velbrin::ChannelMessage &message : m_received) {
-            lines.push_back(receivedLogLine(message));
+            // Logged as "Test" would log the same message.
+            lines.push_back(qtText(velbrin::sentLogLine(message)));
         }
         // The newest line stays in sight while the user watches the end of the log; a user
         // who scrolled back, or is editing an entry, is left where they are.
@@ -82,21 +73,21 @@ void ZEMBRITA::ReceiveTimer_Timer()
         if (atEnd && !EditorOpen) {
             List1->scrollToEntry(List1->count() - 1);
         }
-        LightLed(kLedReceived);
+        lightLed(kLedReceived);
         if (EditorOpen) {
             m_receivedWhileEditing = m_received.back();
         } else {
-            ShowReceived(m_received.back());
+            showReceived(m_received.back());
         }
     }
     showLeftOut();
 }
 
-void ZEMBRITA::ShowReceived(const velbrin::ChannelMessage &message)
+void ZEMBRITA::showReceived(const velbrin::ChannelMessage &message)
 {
-    LoadComposer(message);
+    loadComposer(message);
     PackedMessage = velbrin::packMessage(message);
-    ShowTotal(PackedMessage);
+    showTotal(PackedMessage);
 }
 
 void ZEMBRITA::refreshSourceList()
@@ -106,25 +97,25 @@ void ZEMBRITA::refreshSourceList()
     const std::vector<velbrin::Source> sources = mapper->sources();
     const velbrin::Source current = mapper->currentSource();
     // Rebuilt only when the list changed, so an open drop-down is not disturbed by nothing.
-    bool same = Source->count() == static_cast<int>(sources.size());
-    for (int i = 0; same && i < Source->count(); ++i) {
-        same = Source->itemData(i).toString().toStdString() ==
+    bool same = sourceBox->count() == static_cast<int>(sources.size());
+    for (int i = 0; same && i < sourceBox->count(); ++i) {
+        same = sourceBox->itemData(i).toString().toStdString() ==
                    sources[static_cast<std::size_t>(i)].name &&
-               Source->itemText(i).toStdString() == sources[static_cast<std::size_t>(i)].text;
+               sourceBox->itemText(i).toStdString() == sources[static_cast<std::size_t>(i)].text;
     }
     if (!same) {
-        Source->clear();
+        sourceBox->clear();
         for (const velbrin::Source &source : sources) {
-            Source->addItem(qtText(source.text), qtText(source.name));
+            sourceBox->addItem(qtText(source.text), qtText(source.name));
         }
     }
-    const int currentIndex = Source->findData(qtText(current.name));
-    Source->setCurrentIndex(currentIndex);
+    const int currentIndex = sourceBox->findData(qtText(current.name));
+    sourceBox->setCurrentIndex(currentIndex);
     if (const std::string failure = mapper->sourceFailure();
         !failure.empty() && currentIndex >= 0) {
         // Said in place; the program goes on with nothing connected by this choice.
-        Source->setItemText(currentIndex,
-                            qtText(current.text) + QStringLiteral(" — ") + qtText(failure));
+        sourceBox->setItemText(currentIndex,
+                               qtText(current.text) + QStringLiteral(" — ") + qtText(failure));
     }
 }
 
@@ -146,11 +137,11 @@ void ZEMBRITA::showLeftOut()
                   : QStringLiteral("\n%1 received messages lost since Empty List: they came "
                                    "faster than the log could take them")
                         .arg(lost);
-    Source->setToolTip(kSourceTip +
-                       QStringLiteral("\n%1 other messages (System Exclusive, clock, active "
-                                      "sensing, …) left out of the log since Empty List")
-                           .arg(leftOut) +
-                       lostLine);
+    sourceBox->setToolTip(kSourceTip +
+                          QStringLiteral("\n%1 other messages (System Exclusive, clock, active "
+                                         "sensing, …) left out of the log since Empty List")
+                              .arg(leftOut) +
+                          lostLine);
     if (lostChanged) {
         // The log's own tip is its first line.
         const QString logTip = List1->toolTip().section(QLatin1Char('\n'), 0, 0);

@@ -11,35 +11,34 @@ const QColor ZEMBRITA::kLedReceived(0, 192, 0);
 void ZEMBRITA::TestButton_Click()
 {
     const long status = captionNumber(TxtDecimal1);
-    if (!velbrin::isSendableStatus(status)) {
+    if (!velbrin::isChannelStatus(status)) {
         return;
     }
     const long data1 = captionNumber(TxtDecimal2);
     const long data2 = captionNumber(TxtDecimal3);
-    SendAndShow(static_cast<int>(StatusByte), static_cast<int>(data1), static_cast<int>(data2));
+    sendAndShow(static_cast<int>(StatusByte), static_cast<int>(data1), static_cast<int>(data2));
 
-    LightLed(kLedLit);
+    lightLed(kLedLit);
 
-    const std::string label =
-        velbrin::sendLabel(Status->itemText(Status->listIndex()).toStdString());
-    List1->addItem(qtText(
-        velbrin::writeLogLine(label, status, data1, data2, velbrin::displayChannel(StatusByte))));
+    List1->addItem(
+        qtText(velbrin::sentLogLine(Status->itemText(Status->listIndex()).toStdString(), status,
+                                    data1, data2, velbrin::displayChannel(StatusByte))));
 }
 
-void ZEMBRITA::SendAndShow(int status, int data1, int data2)
+void ZEMBRITA::sendAndShow(int status, int data1, int data2)
 {
     PackedMessage = velbrin::packMessage(status, data1, data2);
     velbrin::midiOutShortMsg(MidiOutPort, static_cast<std::uint32_t>(PackedMessage));
-    ShowTotal(PackedMessage);
+    showTotal(PackedMessage);
 }
 
-void ZEMBRITA::ShowTotal(qint32 packed)
+void ZEMBRITA::showTotal(qint32 packed)
 {
     TextTotal->setText(QString::number(packed));
     VisualizzaTotale();
 }
 
-void ZEMBRITA::LightLed(const QColor &color)
+void ZEMBRITA::lightLed(const QColor &color)
 {
     // A message while the LED is lit starts its half second again.
     Timer1->start();

@@ -30,7 +30,7 @@ void ZEMBRITA::SendSysEx()
     // The LED tells the user that bytes went out: with no output open, or one that refused
     // them, it stays out.
     if (sent == velbrin::kMidiOk && !outcome.messages.empty()) {
-        LightLed(kLedLit);
+        lightLed(kLedLit);
     }
     if (!outcome.notice.empty()) {
         showNotice(this, QString::fromStdString(outcome.notice));

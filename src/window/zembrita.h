@@ -89,13 +89,13 @@ public:
     QTimer *Timer1 = nullptr;
     // Where the messages go: the destinations of the MIDI mapper, the current one with its
     // state. Not one of the designed controls; it sits in the blank space under "Test".
-    StateComboBox *Destination = nullptr;
+    StateComboBox *destinationBox = nullptr;
     // Where received messages come from: the sources of the MIDI mapper. Not one of the
     // designed controls; it sits in the blank strip under "Test". Its tooltip counts the
     // messages left out of the log, and those lost, since the last "Empty List".
-    StateComboBox *Source = nullptr;
+    StateComboBox *sourceBox = nullptr;
     // Takes the received messages into the log, once a frame.
-    QTimer *ReceiveTimer = nullptr;
+    QTimer *receiveTimer = nullptr;
     ShapeFigure Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7;
     ShapeFigure MIDILED;
 
@@ -117,7 +117,7 @@ public:
     void Command3_Click();
     void VisualizzaTotale();
     // Replaces the log and the three captions with what the file holds, or says why not.
-    void ImportFile(const QString &path);
+    void importFile(const QString &path);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -142,11 +142,11 @@ private:
     void Timer1_Timer();
     // Packs the message into PackedMessage, sends it and shows it in the whole-message
     // panel; "Test" and loading a log entry both end here.
-    void SendAndShow(int status, int data1, int data2);
+    void sendAndShow(int status, int data1, int data2);
     // Shows `packed` in TextTotal and the whole-message panel.
-    void ShowTotal(qint32 packed);
+    void showTotal(qint32 packed);
     // Lights the LED for half a second: a message went out.
-    void LightLed(const QColor &color);
+    void lightLed(const QColor &color);
     void setLedColor(const QColor &color);
     // The LED's fill when it is out, as the window opens; lit for a message sent, and for
     // one received.
@@ -157,28 +157,28 @@ private:
     // --- All notes off. ---
     void buildPanicMenu();
     // The menu of "Test" and of the LED, at `globalPos`.
-    void ShowPanicMenu(const QPoint &globalPos);
+    void showPanicMenu(const QPoint &globalPos);
     // Silences every channel of the destination, logging nothing.
-    void AllNotesOff_Click();
+    void allNotesOff();
 
     // --- Message log. ---
     void List1_Click();
     void List1_KeyDown(int KeyCode, int Shift);
     void Command5_Click(); // "Empty List"
     // Replaces every entry of the log by `lines` in one step.
-    void ReplaceLog(velbrin::LogLineStore lines);
+    void replaceLog(velbrin::LogLineStore lines);
     // Brings the composer and the byte panels to `message`, as loading an entry back does.
-    void LoadComposer(const velbrin::ChannelMessage &message);
+    void loadComposer(const velbrin::ChannelMessage &message);
 
     // --- Receiving. ---
     void buildSourceControl();
     // The user chose the source at `index` of the control.
-    void Source_Click(int index);
+    void chooseSource(int index);
     // Appends what arrived since the last tick to the log in one step, shows the latest
     // message and blinks the LED green; keeps the source list up to date.
-    void ReceiveTimer_Timer();
+    void takeReceived();
     // Shows a received message in the composer and the panels; nothing is sent.
-    void ShowReceived(const velbrin::ChannelMessage &message);
+    void showReceived(const velbrin::ChannelMessage &message);
     void refreshSourceList();
     // Says in the tooltips how many received messages the log left out, and how many were
     // lost, since the last "Empty List".
@@ -187,8 +187,8 @@ private:
     // --- Editing a data value in place. ---
     void List1_MouseDown(int Button, int Shift, float X, float Y);
     void ShowCellEditor(bool show);
-    bool OpenCellEditor();
-    void CloseCellEditor();
+    bool openCellEditor();
+    void closeCellEditor();
     void txtEdit_Change();
     void txtEdit_KeyPress(int &KeyAscii);
     void txtEdit_LostFocus();
@@ -209,13 +209,13 @@ private:
     // frame is drawn would hold it up on a machine with few cores.
     void releaseMapper();
     // The user chose the destination at `index` of the control.
-    void Destination_Click(int index);
+    void chooseDestination(int index);
     // Asks for a SoundFont file and gives it to the built-in synthesizer, remembered for the
     // next start.
-    void ChooseSoundFont();
+    void chooseSoundFont();
     // Brings the control up to date with the mapper when something changed; reports a
     // start-up that found no destination at all, once.
-    void Destination_Refresh();
+    void refreshDestinationList();
     void buildDestinationControl();
 
     // --- Shutdown. ---

@@ -64,8 +64,8 @@ void ZEMBRITA::buildControls()
     // Focus starts on the event types, with "Test" next.
     QWidget::setTabOrder(Status, TestButton);
     QWidget::setTabOrder(TestButton, Command5);
-    QWidget::setTabOrder(Command5, Destination);
-    QWidget::setTabOrder(Destination, Source);
+    QWidget::setTabOrder(Command5, destinationBox);
+    QWidget::setTabOrder(destinationBox, sourceBox);
     Status->setFocus();
 }
 
@@ -268,7 +268,7 @@ void ZEMBRITA::buildHiddenControls()
     Command2 = makeButton(this, "Command2", "Command1", twipsBox(11430, 2760, 1215, 555));
     Command3 = makeButton(this, "Command3", "Command1", twipsBox(11430, 3300, 1215, 555));
     txtEdit = makeTextBox(this, "txtEdit", twipsBox(9630, 7470, 405, 285), 3);
-    txtEdit->setFont(controlFont(FontChoice::Arial8_25));
+    txtEdit->setFont(controlFont(FontChoice::Sans8_25));
     TextTotal = makeLabel(this, "TextTotal", "", twipsBox(6690, 7830, 1905, 345),
                           {kWhite, std::nullopt, Border::Sunken, Qt::AlignRight});
     for (QWidget *hidden :

@@ -53,14 +53,10 @@ struct PrintCase
     std::string outHolds; // and something further on in it
 };
 
-void PrintTo(const PrintCase &value, std::ostream *out)
-{
-    *out << value.name;
-}
+// Cases print by their names in failure messages.
+using velbrin::test::PrintTo;
 
-class PrintsAndExits : public testing::TestWithParam<PrintCase>
-{
-};
+using PrintsAndExits = testing::TestWithParam<PrintCase>;
 
 TEST_P(PrintsAndExits, OnStdoutWithStatusZeroAndNoDisplay)
 {
@@ -89,14 +85,7 @@ struct RefusedCase
     std::string message; // the one line on stderr, without its newline
 };
 
-void PrintTo(const RefusedCase &value, std::ostream *out)
-{
-    *out << value.name;
-}
-
-class Refuses : public testing::TestWithParam<RefusedCase>
-{
-};
+using Refuses = testing::TestWithParam<RefusedCase>;
 
 TEST_P(Refuses, InOneLineWithStatusTwo)
 {

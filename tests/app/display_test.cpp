@@ -19,14 +19,10 @@ struct DisplayCase
     std::string message;     // the whole of what it prints
 };
 
-void PrintTo(const DisplayCase &value, std::ostream *out)
-{
-    *out << value.name;
-}
+// Cases print by their names in failure messages.
+using velbrin::test::PrintTo;
 
-class UnreachableDisplayTest : public testing::TestWithParam<DisplayCase>
-{
-};
+using UnreachableDisplayTest = testing::TestWithParam<DisplayCase>;
 
 TEST_P(UnreachableDisplayTest, SaysWhichDisplayInOneLineAndEndsWithStatusOne)
 {

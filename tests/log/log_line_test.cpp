@@ -12,16 +12,15 @@ TEST(LogLine, SendPathLinesCarryTheListTextAndTwoSpaces)
               "Key Aftertouch:  \t163\t60\t64\t4");
     EXPECT_EQ(writeLogLine(sendLabel("Pitch Bend"), 239, 127, 127, 16),
               "Pitch Bend:  \t239\t127\t127\t16");
+    // A message logged as it stands (a received one) takes its kind's list text.
+    EXPECT_EQ(sentLogLine(ChannelMessage{163, 60, 64}), "Key Aftertouch:  \t163\t60\t64\t4");
+    EXPECT_EQ(sentLogLine(ChannelMessage{201, 5, 0}), "Program Change:  \t201\t5\t0\t10");
 }
 
 TEST(LogLine, ImportLinesUseTheirOwnLabelsAndDeriveTheChannel)
 {
-    std::string out;
-    appendLogLine(out, importLabel(163), 163, 60, 64);
-    EXPECT_EQ(out, "Key After:  \t163\t60\t64\t4");
-    out.clear();
-    appendLogLine(out, importLabel(201), 201, 5, 0);
-    EXPECT_EQ(out, "Program Change:  \t201\t5\t0\t10");
+    EXPECT_EQ(importLogLine(163, 60, 64), "Key After:  \t163\t60\t64\t4");
+    EXPECT_EQ(importLogLine(201, 5, 0), "Program Change:  \t201\t5\t0\t10");
     EXPECT_EQ(importLabel(127), "");
     EXPECT_EQ(importLabel(240), "");
 }

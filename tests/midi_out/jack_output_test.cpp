@@ -55,10 +55,8 @@ struct KindCase
     Bytes received;
 };
 
-void PrintTo(const KindCase &value, std::ostream *out)
-{
-    *out << value.name;
-}
+// Cases print by their names in failure messages.
+using velbrin::test::PrintTo;
 
 class JackShortMessageTest : public JackOutputTest, public testing::WithParamInterface<KindCase>
 {

@@ -2,6 +2,7 @@
 #include "midi_out/client_names.h"
 #include "midi_out/midi_mapper.h"
 #include "virmidi.h"
+#include "wait_until.h"
 
 #include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
@@ -54,20 +55,22 @@ public:
     // Waits up to `timeout` for one event and returns its bytes; empty when none came.
     Bytes waitForMessage(std::chrono::milliseconds timeout)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            snd_seq_event_t *event = nullptr;
-            if (snd_seq_event_input(m_sequencer, &event) >= 0 && event != nullptr &&
-                event->type != SND_SEQ_EVENT_PORT_SUBSCRIBED) {
-                unsigned char bytes[256];
-                const long size = snd_midi_event_decode(m_decoder, bytes, sizeof bytes, event);
-                if (size > 0) {
-                    return Bytes(bytes, bytes + size);
+        Bytes message;
+        test::waitUntil(
+            [&] {
+                snd_seq_event_t *event = nullptr;
+                if (snd_seq_event_input(m_sequencer, &event) >= 0 && event != nullptr &&
+                    event->type != SND_SEQ_EVENT_PORT_SUBSCRIBED) {
+                    unsigned char bytes[256];
+                    const long size = snd_midi_event_decode(m_decoder, bytes, sizeof bytes, event);
+                    if (size > 0) {
+                        message.assign(bytes, bytes + size);
+                    }
                 }
-            }
-            std::this_thread::sleep_for(2ms);
-        }
-        return {};
+                return !message.empty();
+            },
+            timeout);
+        return message;
     }
 
 private:
@@ -154,11 +157,12 @@ std::vector<ChannelMessage> receivedBy(MidiMapper &mapper, std::size_t count,
                                        std::chrono::milliseconds timeout)
 {
     std::vector<ChannelMessage> received;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (received.size() < count && std::chrono::steady_clock::now() < deadline) {
-        mapper.takeReceived(received);
-        std::this_thread::sleep_for(5ms);
-    }
+    test::waitUntil(
+        [&] {
+            mapper.takeReceived(received);
+            return received.size() >= count;
+        },
+        timeout);
     return received;
 }
 
@@ -186,17 +190,17 @@ int programClient()
     snd_seq_client_info_t *client = nullptr;
     snd_seq_client_info_alloca(&client);
     int found = -1;
-    for (int attempt = 0; attempt < 100 && found < 0; ++attempt) {
-        snd_seq_client_info_set_client(client, -1);
-        while (snd_seq_query_next_client(query, client) >= 0) {
-            if (std::string(snd_seq_client_info_get_name(client)) == kClientName) {
-                found = snd_seq_client_info_get_client(client);
+    test::waitUntil(
+        [&] {
+            snd_seq_client_info_set_client(client, -1);
+            while (snd_seq_query_next_client(query, client) >= 0) {
+                if (std::string(snd_seq_client_info_get_name(client)) == kClientName) {
+                    found = snd_seq_client_info_get_client(client);
+                }
             }
-        }
-        if (found < 0) {
-            std::this_thread::sleep_for(50ms);
-        }
-    }
+            return found >= 0;
+        },
+        5s, 50ms);
     snd_seq_close(query);
     return found;
 }
@@ -221,11 +225,7 @@ bool subscribed(snd_seq_addr_t sender, snd_seq_addr_t dest)
 // `wanted` false, gone; returns whether it got so.
 bool waitForSubscription(snd_seq_addr_t sender, snd_seq_addr_t dest, bool wanted)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (subscribed(sender, dest) != wanted && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(10ms);
-    }
-    return subscribed(sender, dest) == wanted;
+    return test::waitUntil([&] { return subscribed(sender, dest) == wanted; }, 5s, 10ms);
 }
 
 // The address of port `port` of client `client`.
@@ -420,15 +420,11 @@ TEST_F(MapperKernelPortsTest, AChoiceMadeWhileStartUpStillLooksIsKept)
 {
     const std::string device = test::virmidiPortName(*card, 1);
     MidiMapper mapper;
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    const auto listed = [&] {
+    test::waitUntil([&] {
         const std::vector<Destination> list = mapper.destinations();
         return std::any_of(list.begin(), list.end(),
                            [&](const Destination &entry) { return entry.name == device; });
-    };
-    while (!listed() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-    }
+    });
     ASSERT_TRUE(mapper.choose(device).ok);
     mapper.waitForStartup();
     EXPECT_EQ(mapper.current().name, device);

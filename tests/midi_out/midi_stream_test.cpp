@@ -19,14 +19,10 @@ struct SplitCase
     std::vector<Bytes> messages;
 };
 
-void PrintTo(const SplitCase &value, std::ostream *out)
-{
-    *out << value.name;
-}
+// Cases print by their names in failure messages.
+using velbrin::test::PrintTo;
 
-class SplitMidiMessagesTest : public testing::TestWithParam<SplitCase>
-{
-};
+using SplitMidiMessagesTest = testing::TestWithParam<SplitCase>;
 
 TEST_P(SplitMidiMessagesTest, CutsTheStreamIntoItsCompleteMessages)
 {

@@ -34,14 +34,10 @@ struct ShortCase
     Bytes sent;
 };
 
-void PrintTo(const ShortCase &value, std::ostream *out)
-{
-    *out << value.name;
-}
+// Cases print by their names in failure messages.
+using velbrin::test::PrintTo;
 
-class ShortMessageTest : public testing::TestWithParam<ShortCase>
-{
-};
+using ShortMessageTest = testing::TestWithParam<ShortCase>;
 
 TEST_P(ShortMessageTest, SendsTheStatusAndItsDataBytesOnly)
 {
@@ -68,9 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShortCase{"SystemReset", 0x000000FF, {0xFF}}),
     test::CaseName{});
 
-class RefusedShortMessageTest : public testing::TestWithParam<std::uint32_t>
-{
-};
+using RefusedShortMessageTest = testing::TestWithParam<std::uint32_t>;
 
 TEST_P(RefusedShortMessageTest, SendsNothing)
 {
@@ -104,14 +98,7 @@ struct LongCase
     std::vector<Bytes> messages; // what the output gets, one write each
 };
 
-void PrintTo(const LongCase &value, std::ostream *out)
-{
-    *out << value.name;
-}
-
-class LongMessageTest : public testing::TestWithParam<LongCase>
-{
-};
+using LongMessageTest = testing::TestWithParam<LongCase>;
 
 TEST_P(LongMessageTest, SendsTheMessagesOfTheTypedBytesUpToTheFirstF7)
 {
@@ -224,14 +211,7 @@ struct BrokenHeader
     bool passNull;
 };
 
-void PrintTo(const BrokenHeader &value, std::ostream *out)
-{
-    *out << value.name;
-}
-
-class BrokenHeaderTest : public testing::TestWithParam<std::tuple<BrokenHeader, int>>
-{
-};
+using BrokenHeaderTest = testing::TestWithParam<std::tuple<BrokenHeader, int>>;
 
 TEST_P(BrokenHeaderTest, IsRefusedByEveryHeaderOperation)
 {
@@ -303,14 +283,7 @@ struct OpenArguments
     MidiResult result;
 };
 
-void PrintTo(const OpenArguments &value, std::ostream *out)
-{
-    *out << value.name;
-}
-
-class OpenArgumentsTest : public testing::TestWithParam<OpenArguments>
-{
-};
+using OpenArgumentsTest = testing::TestWithParam<OpenArguments>;
 
 TEST_P(OpenArgumentsTest, AreRefusedAndLeaveThePortEmpty)
 {

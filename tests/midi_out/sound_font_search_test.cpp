@@ -23,14 +23,10 @@ struct SearchCase
     std::vector<std::string> expected;
 };
 
-void PrintTo(const SearchCase &value, std::ostream *out)
-{
-    *out << value.name;
-}
+// Cases print by their names in failure messages.
+using velbrin::test::PrintTo;
 
-class SoundFontSearchTest : public testing::TestWithParam<SearchCase>
-{
-};
+using SoundFontSearchTest = testing::TestWithParam<SearchCase>;
 
 TEST_P(SoundFontSearchTest, ListsTheFontsThereBestFirst)
 {

@@ -5,6 +5,7 @@
 #include "midi_out/midi_out.h"
 #include "midi_out/synth_output.h"
 #include "pulse_test_server.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -42,17 +43,12 @@ std::shared_ptr<SynthOutput> loadedSynthesizer(const MidiOutPort &port)
 // after `timeout`.
 bool playsOnJack(const MidiOutPort &port, bool onJack, std::chrono::milliseconds timeout = 10s)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        const std::shared_ptr<SynthOutput> synth = loadedSynthesizer(port);
-        if (synth != nullptr && (synth->audioDriver() == "jack") == onJack) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
+    return test::waitUntil(
+        [&] {
+            const std::shared_ptr<SynthOutput> synth = loadedSynthesizer(port);
+            return synth != nullptr && (synth->audioDriver() == "jack") == onJack;
+        },
+        timeout);
 }
 
 // With a JACK server running and no MIDI input to send to, the default output is the built-in
@@ -147,14 +143,10 @@ struct DesktopCase
     double silence = kSilence; // the loudest the recording may be before the note
 };
 
-void PrintTo(const DesktopCase &value, std::ostream *out)
-{
-    *out << value.name;
-}
+// Cases print by their names in failure messages.
+using velbrin::test::PrintTo;
 
-class DesktopSoundTest : public testing::TestWithParam<DesktopCase>
-{
-};
+using DesktopSoundTest = testing::TestWithParam<DesktopCase>;
 
 // Without JACK, the synthesizer plays on the desktop's sound server: here a PulseAudio or a
 // PipeWire of the test's own with a null sink, recorded from the sink's monitor. It gets there

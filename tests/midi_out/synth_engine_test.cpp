@@ -124,14 +124,10 @@ struct ProgramCase
     bool soundsLikePiano;
 };
 
-void PrintTo(const ProgramCase &value, std::ostream *out)
-{
-    *out << value.name;
-}
+// Cases print by their names in failure messages.
+using velbrin::test::PrintTo;
 
-class ProgramChangeTest : public testing::TestWithParam<ProgramCase>
-{
-};
+using ProgramChangeTest = testing::TestWithParam<ProgramCase>;
 
 TEST_P(ProgramChangeTest, ChangesTheSoundOfTheSameNote)
 {
@@ -164,14 +160,7 @@ struct GsResetCase
     int programAfter;
 };
 
-void PrintTo(const GsResetCase &value, std::ostream *out)
-{
-    *out << value.name;
-}
-
-class GsResetTest : public testing::TestWithParam<GsResetCase>
-{
-};
+using GsResetTest = testing::TestWithParam<GsResetCase>;
 
 TEST_P(GsResetTest, BringsTheProgramBackToZeroWhenAddressedToDevice16)
 {
@@ -201,9 +190,7 @@ TEST(SynthEngine, SystemResetBringsTheProgramBackToZero)
     EXPECT_EQ(engine->program(3), 0);
 }
 
-class MalformedMessageTest : public testing::TestWithParam<Bytes>
-{
-};
+using MalformedMessageTest = testing::TestWithParam<Bytes>;
 
 TEST_P(MalformedMessageTest, IsRefused)
 {

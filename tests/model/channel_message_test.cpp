@@ -18,9 +18,7 @@ struct PackCase
     std::int32_t packed;
 };
 
-class PackingTest : public testing::TestWithParam<PackCase>
-{
-};
+using PackingTest = testing::TestWithParam<PackCase>;
 
 TEST_P(PackingTest, StatusAndPackedValueFollowMidi)
 {
@@ -42,11 +40,11 @@ INSTANTIATE_TEST_SUITE_P(Messages, PackingTest,
 
 TEST(SendableStatus, OnlyChannelMessagesAreSent)
 {
-    EXPECT_FALSE(isSendableStatus(0));
-    EXPECT_FALSE(isSendableStatus(127));
-    EXPECT_TRUE(isSendableStatus(128));
-    EXPECT_TRUE(isSendableStatus(239));
-    EXPECT_FALSE(isSendableStatus(240));
+    EXPECT_FALSE(isChannelStatus(0));
+    EXPECT_FALSE(isChannelStatus(127));
+    EXPECT_TRUE(isChannelStatus(128));
+    EXPECT_TRUE(isChannelStatus(239));
+    EXPECT_FALSE(isChannelStatus(240));
     EXPECT_FALSE(kindIndexFromStatus(127).has_value());
     EXPECT_FALSE(kindIndexFromStatus(240).has_value());
 }

@@ -1,5 +1,7 @@
 #include "model/channel_stream.h"
 
+#include "case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -23,14 +25,10 @@ struct StreamCase
     std::uint64_t leftOut;
 };
 
-void PrintTo(const StreamCase &value, std::ostream *out)
-{
-    *out << value.name;
-}
+// Cases print by their names in failure messages.
+using velbrin::test::PrintTo;
 
-class ChannelStreamTest : public testing::TestWithParam<StreamCase>
-{
-};
+using ChannelStreamTest = testing::TestWithParam<StreamCase>;
 
 TEST_P(ChannelStreamTest, PicksOutTheChannelMessagesAndCountsTheRest)
 {

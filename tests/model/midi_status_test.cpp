@@ -16,9 +16,7 @@ void PrintTo(const StatusLength &value, std::ostream *out)
     *out << "status " << static_cast<int>(value.status);
 }
 
-class DataByteCountTest : public testing::TestWithParam<StatusLength>
-{
-};
+using DataByteCountTest = testing::TestWithParam<StatusLength>;
 
 TEST_P(DataByteCountTest, GivesTheDataBytesMidiDefinesForTheStatus)
 {

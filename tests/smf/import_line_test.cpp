@@ -17,8 +17,7 @@ TEST(ImportLineFormatter, AgreesWithTheLogLineWriterEverywhere)
     for (unsigned status = 128; status < 240; ++status) {
         for (unsigned data1 = 0; data1 < 128; ++data1) {
             for (unsigned data2 : {0u, 1u, 9u, 10u, 99u, 100u, 127u}) {
-                std::string expected;
-                appendLogLine(expected, importLabel(status), status, data1, data2);
+                const std::string expected = importLogLine(status, data1, data2);
                 char line[ImportLineFormatter::kMaxLineLength];
                 const std::size_t length = formatter.write(line, status, data1, data2);
                 ASSERT_EQ(std::string_view(line, length), expected);

@@ -133,9 +133,7 @@ struct CutCase
     int pass; // 0 counting, 1 reading
 };
 
-class CutShortWhileImported : public testing::TestWithParam<CutCase>
-{
-};
+using CutShortWhileImported = testing::TestWithParam<CutCase>;
 
 TEST_P(CutShortWhileImported, IsAReadFailureNotACrash)
 {

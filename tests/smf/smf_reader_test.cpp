@@ -63,10 +63,8 @@ struct ReadCase
     bool lost;
 };
 
-void PrintTo(const ReadCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+// Cases print by their names in failure messages.
+using velbrin::test::PrintTo;
 
 std::vector<std::string> times(int count, const std::string &line)
 {
@@ -403,9 +401,7 @@ const std::vector<ReadCase> kReadCases = {
      true},
 };
 
-class ReadSmf : public ::testing::TestWithParam<ReadCase>
-{
-};
+using ReadSmf = testing::TestWithParam<ReadCase>;
 
 TEST_P(ReadSmf, ListsTheChannelEventsAndTheProblems)
 {
@@ -454,11 +450,6 @@ struct FailureCase
     SmfFailureKind kind;
 };
 
-void PrintTo(const FailureCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 const std::vector<FailureCase> kFailureCases = {
     {"EmptyFile", "", SmfFailureKind::TooShort},
     {"OnlyTheChunkType", "4D546864", SmfFailureKind::TooShort},
@@ -469,9 +460,7 @@ const std::vector<FailureCase> kFailureCases = {
     {"OneWrongByte", "58", SmfFailureKind::NotStandardMidiFile},
 };
 
-class ReadSmfFailure : public ::testing::TestWithParam<FailureCase>
-{
-};
+using ReadSmfFailure = testing::TestWithParam<FailureCase>;
 
 TEST_P(ReadSmfFailure, GivesNoImport)
 {

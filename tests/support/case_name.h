@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 
 namespace velbrin::test {
@@ -13,5 +14,18 @@ struct CaseName
         return info.param.name;
     }
 };
+
+// Prints a case by its `name` field in GoogleTest's failure messages. GoogleTest finds it
+// through `using velbrin::test::PrintTo;` beside the case's own type, and prefers it to its
+// byte dump because it is the more constrained.
+template <class Case>
+requires requires(const Case &value, std::ostream &out)
+{
+    out << value.name;
+}
+void PrintTo(const Case &value, std::ostream *out)
+{
+    *out << value.name;
+}
 
 } // namespace velbrin::test

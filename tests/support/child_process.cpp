@@ -1,5 +1,7 @@
 #include "child_process.h"
 
+#include "wait_until.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -66,15 +68,10 @@ void endChild(pid_t &pid, std::chrono::milliseconds grace)
         return;
     }
     kill(pid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + grace;
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(kPollInterval);
+    if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; }, grace, kPollInterval)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
     }
     pid = -1;
 }

@@ -1,5 +1,7 @@
 #include "jack_midi_receiver.h"
 
+#include "wait_until.h"
+
 #include <jack/midiport.h>
 
 #include <thread>
@@ -78,25 +80,18 @@ int JackMidiReceiver::connectionCount() const
 
 bool JackMidiReceiver::waitForConnections(int count, std::chrono::milliseconds timeout) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (connectionCount() != count) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(kPollInterval);
-    }
-    return true;
+    return waitUntil([&] { return connectionCount() == count; }, timeout, kPollInterval);
 }
 
 std::vector<std::vector<std::uint8_t>>
 JackMidiReceiver::waitForMessages(std::size_t count, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    collect();
-    while (m_received.size() < count && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(kPollInterval);
-        collect();
-    }
+    waitUntil(
+        [&] {
+            collect();
+            return m_received.size() >= count;
+        },
+        timeout, kPollInterval);
     return m_received;
 }
 

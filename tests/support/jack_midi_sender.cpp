@@ -1,5 +1,7 @@
 #include "jack_midi_sender.h"
 
+#include "wait_until.h"
+
 #include <jack/midiport.h>
 
 #include <thread>
@@ -82,14 +84,12 @@ bool JackMidiSender::send(const std::vector<std::uint8_t> &event)
 
 bool JackMidiSender::waitUntilSent(std::chrono::milliseconds timeout) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (m_sent.load(std::memory_order_acquire) < m_queued.load(std::memory_order_acquire)) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(kPollInterval);
-    }
-    return true;
+    return waitUntil(
+        [&] {
+            return m_sent.load(std::memory_order_acquire) >=
+                   m_queued.load(std::memory_order_acquire);
+        },
+        timeout, kPollInterval);
 }
 
 int JackMidiSender::process(std::uint32_t frames, void *self)

@@ -1,6 +1,7 @@
 #include "pulse_test_server.h"
 
 #include "child_process.h"
+#include "wait_until.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -223,13 +224,10 @@ bool PulseTestServer::startRecording(std::chrono::milliseconds timeout, int chan
                             out, devNull);
     close(out);
     close(devNull);
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (m_recorder > 0 && recordedSamples() == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            stopRecording();
-            return false;
-        }
-        std::this_thread::sleep_for(kPollInterval);
+    if (!waitUntil([&] { return m_recorder <= 0 || recordedSamples() != 0; }, timeout,
+                   kPollInterval)) {
+        stopRecording();
+        return false;
     }
     return m_recorder > 0;
 }

@@ -21,9 +21,7 @@ void PrintTo(const BoxCase &value, std::ostream *out)
     *out << '"' << value.text << '"';
 }
 
-class HexBoxTest : public testing::TestWithParam<BoxCase>
-{
-};
+using HexBoxTest = testing::TestWithParam<BoxCase>;
 
 TEST_P(HexBoxTest, ReadsOneOrTwoHexDigits)
 {
@@ -57,14 +55,10 @@ struct PackingCase
     SysExBlock block;
 };
 
-void PrintTo(const PackingCase &value, std::ostream *out)
-{
-    *out << value.name;
-}
+// Cases print by their names in failure messages.
+using velbrin::test::PrintTo;
 
-class PackingTest : public testing::TestWithParam<PackingCase>
-{
-};
+using PackingTest = testing::TestWithParam<PackingCase>;
 
 TEST_P(PackingTest, PutsBoxIIntoByteIAndZerosBehind)
 {
@@ -104,9 +98,7 @@ void PrintTo(const InvalidCase &value, std::ostream *out)
     *out << "box " << value.box << " \"" << value.text << '"';
 }
 
-class InvalidBoxTest : public testing::TestWithParam<InvalidCase>
-{
-};
+using InvalidBoxTest = testing::TestWithParam<InvalidCase>;
 
 TEST_P(InvalidBoxTest, IsReportedByItsIndex)
 {

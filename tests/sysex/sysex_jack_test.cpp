@@ -23,10 +23,8 @@ struct SysExCase
     std::vector<Bytes> received;
 };
 
-void PrintTo(const SysExCase &value, std::ostream *out)
-{
-    *out << value.name;
-}
+// Cases print by their names in failure messages.
+using velbrin::test::PrintTo;
 
 // What the "Sysex" button sends, as a JACK client of a server of the test's own receives it.
 class SysExOverJackTest : public testing::TestWithParam<SysExCase>

@@ -29,9 +29,7 @@ struct OutcomeCase
     std::string notice;
 };
 
-class SysExOutcomeTest : public testing::TestWithParam<OutcomeCase>
-{
-};
+using SysExOutcomeTest = testing::TestWithParam<OutcomeCase>;
 
 TEST_P(SysExOutcomeTest, ListsWhatGoesOutAndSaysWhatDidNot)
 {

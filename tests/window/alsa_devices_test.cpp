@@ -125,7 +125,7 @@ void AlsaDevicesTest::chooseWithTheMouse(ZEMBRITA &window, QComboBox *control,
     const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(window.midiOutPort());
     QVERIFY(QTest::qWaitFor(
         [&] {
-            return control == window.Source
+            return control == window.sourceBox
                        ? mapper->currentSource().name == name
                        : mapper->current().name == name &&
                              mapper->state() != velbrin::DestinationState::Opening;
@@ -143,8 +143,9 @@ void AlsaDevicesTest::chosenWithTheMouseTestArrivesByteForByte()
     if (QTest::currentTestFailed()) {
         return;
     }
-    chooseWithTheMouse(window, window.Destination, virmidiPortName(m_card, 1));
-    QCOMPARE(window.Destination->currentText(), QString::fromStdString(virmidiPortText(m_card, 1)));
+    chooseWithTheMouse(window, window.destinationBox, virmidiPortName(m_card, 1));
+    QCOMPARE(window.destinationBox->currentText(),
+             QString::fromStdString(virmidiPortText(m_card, 1)));
 
     QTest::mouseClick(window.TestButton, Qt::LeftButton);
     QCOMPARE(chosen.read(kTestMessage.size() + 1, 2s), kTestMessage);
@@ -170,14 +171,14 @@ void AlsaDevicesTest::unpluggedWhileChosenShowsGoneAndIsTakenAgainWhenBack()
     if (QTest::currentTestFailed()) {
         return;
     }
-    chooseWithTheMouse(window, window.Destination, device);
-    QVERIFY(window.Source->findData(QString::fromStdString(device)) >= 0);
+    chooseWithTheMouse(window, window.destinationBox, device);
+    QVERIFY(window.sourceBox->findData(QString::fromStdString(device)) >= 0);
 
     QVERIFY(plugVirmidi(false));
     m_unplugged = true;
-    QTRY_COMPARE_WITH_TIMEOUT(window.Destination->currentText(),
+    QTRY_COMPARE_WITH_TIMEOUT(window.destinationBox->currentText(),
                               deviceText + QStringLiteral(" — gone"), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(window.Source->findData(QString::fromStdString(device)) < 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.sourceBox->findData(QString::fromStdString(device)) < 0, 5000);
     // The window goes on working: Test still logs.
     const int logged = window.List1->count();
     QTest::mouseClick(window.TestButton, Qt::LeftButton);
@@ -187,9 +188,9 @@ void AlsaDevicesTest::unpluggedWhileChosenShowsGoneAndIsTakenAgainWhenBack()
     QVERIFY(plugVirmidi(true));
     sinceBack.start();
     m_unplugged = false;
-    QTRY_COMPARE_WITH_TIMEOUT(window.Destination->currentText(), deviceText, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.destinationBox->currentText(), deviceText, 5000);
     qInfo("the device was taken again %lld ms after it came back", sinceBack.elapsed());
-    QTRY_VERIFY_WITH_TIMEOUT(window.Source->findData(QString::fromStdString(device)) >= 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.sourceBox->findData(QString::fromStdString(device)) >= 0, 5000);
     RawMidiDevice back(m_card, 1);
     QVERIFY(back.opened());
     QTest::mouseClick(window.TestButton, Qt::LeftButton);
@@ -206,8 +207,8 @@ void AlsaDevicesTest::whatADeviceSendsIsLoggedAndNotSentOn()
     if (QTest::currentTestFailed()) {
         return;
     }
-    chooseWithTheMouse(window, window.Destination, virmidiPortName(m_card, 3));
-    chooseWithTheMouse(window, window.Source, virmidiPortName(m_card, 2));
+    chooseWithTheMouse(window, window.destinationBox, virmidiPortName(m_card, 3));
+    chooseWithTheMouse(window, window.sourceBox, virmidiPortName(m_card, 2));
     const int before = window.List1->count();
 
     // Running status, a SysEx and a clock between channel messages, as a keyboard sends them.
@@ -223,7 +224,7 @@ void AlsaDevicesTest::whatADeviceSendsIsLoggedAndNotSentOn()
     for (int i = 0; i < expected.size(); ++i) {
         QCOMPARE(window.List1->itemText(before + i), expected[i]);
     }
-    QTRY_VERIFY(window.Source->toolTip().contains(QStringLiteral("\n2 other messages")));
+    QTRY_VERIFY(window.sourceBox->toolTip().contains(QStringLiteral("\n2 other messages")));
     QVERIFY(destination.read(1, 300ms).empty());
     QVERIFY(keyboard.read(1, 100ms).empty());
 }

@@ -3,6 +3,8 @@
 // remembered, and a client that quits shows as gone.
 #include "window/zembrita.h"
 
+#include "midi_out/midi_mapper.h"
+
 #include "bytes.h"
 #include "jack_midi_receiver.h"
 #include "jack_test_server.h"
@@ -12,12 +14,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <unistd.h>
@@ -86,7 +90,7 @@ void DestinationJackTest::cleanup()
 
 int DestinationJackTest::entryOf(const ZEMBRITA &window, const std::string &name)
 {
-    return window.Destination->findData(QString::fromStdString(name));
+    return window.destinationBox->findData(QString::fromStdString(name));
 }
 
 bool DestinationJackTest::waitForEntry(const ZEMBRITA &window, const std::string &name)
@@ -102,8 +106,8 @@ void DestinationJackTest::chooseWithTheMouse(ZEMBRITA &window, const std::string
 
 void DestinationJackTest::openTheList(ZEMBRITA &window)
 {
-    QTest::mouseClick(window.Destination, Qt::LeftButton);
-    QAbstractItemView *list = window.Destination->view();
+    QTest::mouseClick(window.destinationBox, Qt::LeftButton);
+    QAbstractItemView *list = window.destinationBox->view();
     QVERIFY(QTest::qWaitForWindowExposed(list->window()));
     // The list ignores a release that comes as quickly as the second half of a double click:
     // it takes that for the end of the click that opened it. A user takes longer.
@@ -112,7 +116,7 @@ void DestinationJackTest::openTheList(ZEMBRITA &window)
 
 void DestinationJackTest::pickEntry(ZEMBRITA &window, const std::string &name)
 {
-    QAbstractItemView *list = window.Destination->view();
+    QAbstractItemView *list = window.destinationBox->view();
     const QModelIndex entry = list->model()->index(entryOf(window, name), 0);
     const QPoint at = list->visualRect(entry).center();
     QTest::mouseMove(list->viewport(), at);
@@ -124,7 +128,7 @@ void DestinationJackTest::sitsInTheBlankSpaceUnderTest()
 {
     ZEMBRITA window;
     QVERIFY(showStarted(window));
-    const QRect box = window.Destination->geometry();
+    const QRect box = window.destinationBox->geometry();
     QVERIFY(box.top() > window.TestButton->geometry().bottom());
     QVERIFY(box.bottom() < window.Label4->geometry().top());
     QVERIFY(box.bottom() < window.Controller->geometry().top());
@@ -142,23 +146,26 @@ void DestinationJackTest::portsAreOpenedOnlyOnceTheWindowIsOnScreen()
     };
     QTest::qWait(300);
     QCOMPARE(connections(), 0);
-    QCOMPARE(window.Destination->currentText(), QStringLiteral("nowhere"));
+    QCOMPARE(window.destinationBox->currentText(), QStringLiteral("nowhere"));
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Well before the three seconds after which a window never drawn opens them anyway.
     QTRY_COMPARE_WITH_TIMEOUT(connections(), 1, 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(window.Destination->currentText().endsWith(QStringLiteral(":in")),
+    QTRY_VERIFY_WITH_TIMEOUT(window.destinationBox->currentText().endsWith(QStringLiteral(":in")),
                              5000);
 }
 
 void DestinationJackTest::windowNeverShownOpensItsPortsAfterThreeSeconds()
 {
     ZEMBRITA window;
+    // Started before the window's own three seconds, so it can only read more than they took.
+    QElapsedTimer sinceLoad;
+    sinceLoad.start();
     window.Form_Load();
-    QTest::qWait(2500);
-    QCOMPARE(m_first.connectionCount() + m_second.connectionCount(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_first.connectionCount() + m_second.connectionCount(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_first.connectionCount() + m_second.connectionCount(), 1, 10000);
+    // However loaded the machine, the ports are not opened before the three seconds are out.
+    QVERIFY2(sinceLoad.elapsed() >= 3000, qPrintable(QString::number(sinceLoad.elapsed())));
     QVERIFY(!window.isVisible());
 }
 
@@ -168,8 +175,8 @@ void DestinationJackTest::chosenWithTheMouseTestReachesThatClientOnly()
     QVERIFY(showStarted(window));
     QVERIFY(waitForEntry(window, m_secondPort));
     chooseWithTheMouse(window, m_secondPort);
-    QCOMPARE(window.Destination->currentData().toString(), QString::fromStdString(m_secondPort));
-    QCOMPARE(window.Destination->currentText(), QString::fromStdString(m_secondName + ":in"));
+    QCOMPARE(window.destinationBox->currentData().toString(), QString::fromStdString(m_secondPort));
+    QCOMPARE(window.destinationBox->currentText(), QString::fromStdString(m_secondName + ":in"));
 
     QTest::mouseClick(window.TestButton, Qt::LeftButton);
     QCOMPARE(m_second.waitForMessages(1, 5s), (std::vector<Bytes>{{0x90, 0x3C, 0x64}}));
@@ -188,7 +195,7 @@ void DestinationJackTest::rememberedChoiceIsTakenAtTheNextStart()
     QVERIFY(showStarted(window));
     QVERIFY(QTest::qWaitFor(
         [&] {
-            return window.Destination->currentData().toString() ==
+            return window.destinationBox->currentData().toString() ==
                    QString::fromStdString(m_secondPort);
         },
         5000));
@@ -212,19 +219,19 @@ void DestinationJackTest::choiceThatCannotBeRememberedSaysSoOnce()
 
     ZEMBRITA window;
     QVERIFY(showStarted(window));
-    const QString tip = window.Destination->toolTip();
+    const QString tip = window.destinationBox->toolTip();
     QVERIFY(waitForEntry(window, m_secondPort));
     chooseWithTheMouse(window, m_secondPort);
     QVERIFY(m_second.waitForConnections(1, 5s));
     const QString said = QStringLiteral("This choice cannot be remembered for the next start");
-    QVERIFY2(window.Destination->toolTip().startsWith(tip),
-             qPrintable(window.Destination->toolTip()));
-    QCOMPARE(window.Destination->toolTip().count(said), 1);
+    QVERIFY2(window.destinationBox->toolTip().startsWith(tip),
+             qPrintable(window.destinationBox->toolTip()));
+    QCOMPARE(window.destinationBox->toolTip().count(said), 1);
 
     QVERIFY(waitForEntry(window, "jack:" + m_firstName + ":in"));
     chooseWithTheMouse(window, "jack:" + m_firstName + ":in");
     QVERIFY(m_first.waitForConnections(1, 5s));
-    QCOMPARE(window.Destination->toolTip().count(said), 1);
+    QCOMPARE(window.destinationBox->toolTip().count(said), 1);
 }
 
 void DestinationJackTest::clientThatQuitsShowsAsGone()
@@ -235,11 +242,11 @@ void DestinationJackTest::clientThatQuitsShowsAsGone()
     chooseWithTheMouse(window, m_secondPort);
     m_second.close();
     QVERIFY(QTest::qWaitFor(
-        [&] { return window.Destination->currentText().endsWith(QStringLiteral(" — gone")); },
+        [&] { return window.destinationBox->currentText().endsWith(QStringLiteral(" — gone")); },
         5000));
     // The closed control shows the state whole.
-    QVERIFY2(window.Destination->shownText().endsWith(QStringLiteral(" — gone")),
-             qPrintable(window.Destination->shownText()));
+    QVERIFY2(window.destinationBox->shownText().endsWith(QStringLiteral(" — gone")),
+             qPrintable(window.destinationBox->shownText()));
     // The window goes on working: Test still logs.
     QTest::mouseClick(window.TestButton, Qt::LeftButton);
     QCOMPARE(window.List1->count(), 1);
@@ -247,7 +254,7 @@ void DestinationJackTest::clientThatQuitsShowsAsGone()
     QVERIFY(m_second.open(m_secondName));
     QVERIFY(QTest::qWaitFor(
         [&] {
-            return window.Destination->currentText() ==
+            return window.destinationBox->currentText() ==
                    QString::fromStdString(m_secondName + ":in");
         },
         5000));
@@ -271,13 +278,13 @@ void DestinationJackTest::nothingAtAllToOpenIsReportedOnce()
         QVERIFY(showStarted(window));
         QVERIFY(QTest::qWaitFor([&] { return !watcher.seen().isEmpty(); }, 5000));
         QCOMPARE(watcher.seen().front().text, QStringLiteral("Couldn't open midi out, rc = 4"));
-        QCOMPARE(window.Destination->currentText(),
+        QCOMPARE(window.destinationBox->currentText(),
                  QStringLiteral("FLUID synth (built-in) — no sound output: no PipeWire, "
                                 "PulseAudio, JACK or ALSA device answered"));
-        QVERIFY2(window.Destination->shownText().endsWith(
+        QVERIFY2(window.destinationBox->shownText().endsWith(
                      QStringLiteral(" — no sound output: no PipeWire, PulseAudio, JACK or ALSA "
                                     "device answered")),
-                 qPrintable(window.Destination->shownText()));
+                 qPrintable(window.destinationBox->shownText()));
         // Once only, though the control keeps watching.
         QTest::qWait(300);
         QCOMPARE(watcher.seen().size(), 1);
@@ -293,14 +300,22 @@ void DestinationJackTest::choiceFromAListOlderThanItsPortIsTakenWhenThePortRetur
     openTheList(window);
     // The port goes while the list is open, and the user picks it all the same.
     m_second.close();
-    QTest::qWait(300);
+    const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(window.midiOutPort());
+    QVERIFY(mapper != nullptr);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const std::vector<velbrin::Destination> listed = mapper->destinations();
+            return std::none_of(listed.begin(), listed.end(),
+                                [&](const auto &entry) { return entry.name == m_secondPort; });
+        },
+        5000));
     pickEntry(window, m_secondPort);
-    QTRY_VERIFY_WITH_TIMEOUT(window.Destination->currentText().endsWith(QStringLiteral(" — gone")),
-                             5000);
-    QCOMPARE(window.Destination->currentData().toString(), QString::fromStdString(m_secondPort));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window.destinationBox->currentText().endsWith(QStringLiteral(" — gone")), 5000);
+    QCOMPARE(window.destinationBox->currentData().toString(), QString::fromStdString(m_secondPort));
 
     QVERIFY(m_second.open(m_secondName));
-    QTRY_COMPARE_WITH_TIMEOUT(window.Destination->currentText(),
+    QTRY_COMPARE_WITH_TIMEOUT(window.destinationBox->currentText(),
                               QString::fromStdString(m_secondName + ":in"), 5000);
     QTest::mouseClick(window.TestButton, Qt::LeftButton);
     QCOMPARE(m_second.waitForMessages(1, 5s), (std::vector<Bytes>{{0x90, 0x3C, 0x64}}));
@@ -320,7 +335,7 @@ void DestinationJackTest::rememberedChoiceMissingAtStartIsTakenWhenItAppears()
     JackMidiReceiver third;
     QVERIFY(third.open(thirdName));
     QVERIFY(third.waitForConnections(1, 5s));
-    QTRY_COMPARE_WITH_TIMEOUT(window.Destination->currentData().toString(),
+    QTRY_COMPARE_WITH_TIMEOUT(window.destinationBox->currentData().toString(),
                               QString::fromStdString(thirdPort), 5000);
     QTest::mouseClick(window.TestButton, Qt::LeftButton);
     QCOMPARE(third.waitForMessages(1, 5s), (std::vector<Bytes>{{0x90, 0x3C, 0x64}}));

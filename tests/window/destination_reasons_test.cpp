@@ -42,14 +42,14 @@ QString escaped(QString text)
 // Opens the control's list with the mouse and clicks the entry whose text is `text`.
 bool clickEntry(ZEMBRITA &window, const QString &text)
 {
-    QTest::mouseClick(window.Destination, Qt::LeftButton);
-    QAbstractItemView *list = window.Destination->view();
+    QTest::mouseClick(window.destinationBox, Qt::LeftButton);
+    QAbstractItemView *list = window.destinationBox->view();
     if (!QTest::qWaitForWindowExposed(list->window())) {
         return false;
     }
     // The list takes a release as quick as a double click's for the end of the opening click.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
-    const int row = window.Destination->findText(text);
+    const int row = window.destinationBox->findText(text);
     if (row < 0) {
         return false;
     }
@@ -91,7 +91,7 @@ int showDestination(const QString &chosenFont)
         return 2;
     }
     const auto synthShown = [&] {
-        return window.Destination->currentText().startsWith(QStringLiteral("FLUID synth"));
+        return window.destinationBox->currentText().startsWith(QStringLiteral("FLUID synth"));
     };
     // The SoundFont loads after the synthesizer opens; what the control says after that stays.
     if (!QTest::qWaitFor(synthShown, 10000)) {
@@ -106,8 +106,8 @@ int showDestination(const QString &chosenFont)
         QTest::qWait(1500);
     }
     QTextStream out(stdout);
-    out << "state=" << escaped(window.Destination->currentText()) << '\n';
-    out << "tooltip=" << escaped(window.Destination->toolTip()) << '\n';
+    out << "state=" << escaped(window.destinationBox->currentText()) << '\n';
+    out << "tooltip=" << escaped(window.destinationBox->toolTip()) << '\n';
     for (const ModalWatcher::Seen &seen : watcher.seen()) {
         out << "notice=" << escaped(seen.text) << '\n';
     }

@@ -122,7 +122,7 @@ void PortStateTextTest::tooltipTellsNameStateAndReason()
 
     ZEMBRITA window(recordingOpener(std::make_shared<OutputLog>()));
     QVERIFY(showStarted(window));
-    StateComboBox *box = window.Destination;
+    StateComboBox *box = window.destinationBox;
     box->addItem(text);
     box->setCurrentIndex(box->count() - 1);
 

@@ -83,8 +83,8 @@ void ReceiveJackTest::cleanup()
 void ReceiveJackTest::sourceSharesTheStripWithTheDestination()
 {
     const ZEMBRITA &w = *m_window;
-    const QRect source = w.Source->geometry();
-    const QRect destination = w.Destination->geometry();
+    const QRect source = w.sourceBox->geometry();
+    const QRect destination = w.destinationBox->geometry();
     QVERIFY(source.top() > w.TestButton->geometry().bottom());
     QVERIFY(source.bottom() < w.Label4->geometry().top());
     QVERIFY(source.right() <= w.Command5->geometry().right());
@@ -92,8 +92,8 @@ void ReceiveJackTest::sourceSharesTheStripWithTheDestination()
     QCOMPARE(source.top(), destination.top());
     QCOMPARE(w.size(), QSize(756, 527));
     // The default source, and the program's keyboard among the choices.
-    QCOMPARE(w.Source->currentText(), QStringLiteral("all hardware inputs"));
-    QTRY_VERIFY(w.Source->findText(QString::fromStdString(m_keyboard.portName())) >= 0);
+    QCOMPARE(w.sourceBox->currentText(), QStringLiteral("all hardware inputs"));
+    QTRY_VERIFY(w.sourceBox->findText(QString::fromStdString(m_keyboard.portName())) >= 0);
 }
 
 void ReceiveJackTest::receivedMessagesAreLoggedAndShownAndNotSent()
@@ -139,10 +139,10 @@ void ReceiveJackTest::receivedMessagesAreLoggedAndShownAndNotSent()
     QCOMPARE(w.LabBinary->text(), QStringLiteral("010000000001000011100000"));
 
     // The SysEx and the clock are counted, not logged, until the log is emptied.
-    QTRY_VERIFY(w.Source->toolTip().contains(QStringLiteral("\n2 other messages")));
+    QTRY_VERIFY(w.sourceBox->toolTip().contains(QStringLiteral("\n2 other messages")));
     QTest::mouseClick(w.Command5, Qt::LeftButton);
     QCOMPARE(w.List1->count(), 0);
-    QVERIFY(w.Source->toolTip().contains(QStringLiteral("\n0 other messages")));
+    QVERIFY(w.sourceBox->toolTip().contains(QStringLiteral("\n0 other messages")));
 
     // Nothing received went out.
     QVERIFY(m_peer.waitForMessages(1, kLogStragglers).empty());
@@ -281,7 +281,7 @@ void ReceiveJackTest::overflowingTheQueueIsCountedAndShown()
     QTRY_COMPARE_WITH_TIMEOUT(w.List1->count(), before + kQueued, 5000);
     const QString lost =
         QStringLiteral("\n%1 received messages lost since Empty List").arg(kSent - kQueued);
-    QVERIFY2(w.Source->toolTip().contains(lost), qPrintable(w.Source->toolTip()));
+    QVERIFY2(w.sourceBox->toolTip().contains(lost), qPrintable(w.sourceBox->toolTip()));
     QVERIFY2(w.List1->toolTip().contains(lost), qPrintable(w.List1->toolTip()));
     // The lines kept are the first ones sent, in order.
     QCOMPARE(w.List1->itemText(before + kQueued - 1),
@@ -289,7 +289,7 @@ void ReceiveJackTest::overflowingTheQueueIsCountedAndShown()
 
     // "Empty List" starts the count again.
     QTest::mouseClick(w.Command5, Qt::LeftButton);
-    QVERIFY(!w.Source->toolTip().contains(QStringLiteral("lost")));
+    QVERIFY(!w.sourceBox->toolTip().contains(QStringLiteral("lost")));
     QVERIFY(!w.List1->toolTip().contains(QStringLiteral("lost")));
 }
 

@@ -102,11 +102,18 @@ void SendTest::ledGoesOutHalfASecondAfterTheLastSend()
     QVERIFY(showStarted(window));
     QTest::mouseClick(window.TestButton, Qt::LeftButton);
     QCOMPARE(window.MIDILED.fillColor, QColor(255, 0, 0));
-    QTest::qWait(300);
-    // A second send restarts the half second.
+    QCOMPARE(window.Timer1->interval(), 500);
+    // Part of the half second goes by; then a second send restarts it, whether or not the
+    // LED went out meanwhile on a slow machine.
+    QTRY_VERIFY(window.Timer1->remainingTime() < 400);
+    const int leftBeforeSecondSend = window.Timer1->remainingTime();
     QTest::mouseClick(window.TestButton, Qt::LeftButton);
-    QTest::qWait(300);
     QCOMPARE(window.MIDILED.fillColor, QColor(255, 0, 0));
+    QVERIFY(window.Timer1->isActive());
+    QVERIFY2(window.Timer1->remainingTime() > leftBeforeSecondSend,
+             qPrintable(QStringLiteral("%1 ms left before the second send, %2 after")
+                            .arg(leftBeforeSecondSend)
+                            .arg(window.Timer1->remainingTime())));
     QTRY_COMPARE_WITH_TIMEOUT(window.MIDILED.fillColor, QColor(128, 128, 128), 1000);
     QVERIFY(!window.Timer1->isActive());
 }

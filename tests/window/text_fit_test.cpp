@@ -45,7 +45,7 @@ void TextFitTest::everyLabelCaptionFits()
     file.close();
     {
         ModalWatcher watcher;
-        window.ImportFile(path);
+        window.importFile(path);
     }
     QCOMPARE(window.TPQNLab->text(), QStringLiteral("128/255"));
     QStringList tooWide;

@@ -34,7 +34,7 @@ QFont controlFont(FontChoice choice)
         return fontOf(sans, 18);
     case FontChoice::Mono9_75:
         return fontOf({"Liberation Mono", "DejaVu Sans Mono"}, 13);
-    case FontChoice::Arial8_25:
+    case FontChoice::Sans8_25:
     case FontChoice::Default:
         break;
     }

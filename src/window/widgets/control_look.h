@@ -21,7 +21,7 @@ enum class FontChoice
     Sans18,
     Sans13_5,
     Mono9_75,
-    Arial8_25
+    Sans8_25
 };
 
 // Everything a label's look is made of.

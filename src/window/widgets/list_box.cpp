@@ -65,8 +65,9 @@ int mouseButtonCode(Qt::MouseButton button)
 
 int shiftState(Qt::KeyboardModifiers modifiers)
 {
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-           (modifiers & Qt::AltModifier ? 4 : 0);
+    return (modifiers & Qt::ShiftModifier ? ShiftKeys::Shift : 0) |
+           (modifiers & Qt::ControlModifier ? ShiftKeys::Control : 0) |
+           (modifiers & Qt::AltModifier ? ShiftKeys::Alt : 0);
 }
 
 } // namespace
@@ -398,26 +399,26 @@ int listKeyCode(int qtKey)
     case Qt::Key_Delete:
         return KeyCodes::Delete;
     case Qt::Key_Left:
-        return 37;
+        return KeyCodes::Left;
     case Qt::Key_Up:
-        return 38;
+        return KeyCodes::Up;
     case Qt::Key_Right:
-        return 39;
+        return KeyCodes::Right;
     case Qt::Key_Down:
-        return 40;
+        return KeyCodes::Down;
     case Qt::Key_PageUp:
-        return 33;
+        return KeyCodes::PageUp;
     case Qt::Key_PageDown:
-        return 34;
+        return KeyCodes::PageDown;
     case Qt::Key_End:
-        return 35;
+        return KeyCodes::End;
     case Qt::Key_Home:
-        return 36;
+        return KeyCodes::Home;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return 13;
+        return KeyCodes::Enter;
     case Qt::Key_Escape:
-        return 27;
+        return KeyCodes::Escape;
     default:
         return 0;
     }
