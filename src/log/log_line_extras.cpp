@@ -13,14 +13,25 @@ void LogLineExtras::appendPlain()
     }
 }
 
-void LogLineExtras::appendReceived(std::int64_t arrivalMicros, LineBytes bytes)
+void LogLineExtras::setReceived(std::size_t index, std::int64_t arrivalMicros, LineBytes bytes)
 {
-    std::uint32_t id = 0;
-    if (!bytes.bytes.empty()) {
-        id = m_nextId++;
-        m_bytes.emplace(id, std::move(bytes));
+    if (index < m_plainBefore) {
+        // The first line with extras: those behind it get theirs too.
+        const std::size_t behind = m_plainBefore - index;
+        m_plainBefore = index;
+        for (std::size_t i = 0; i < behind; ++i) {
+            m_extras.push_back({kPlain, 0});
+        }
     }
-    m_extras.push_back({arrivalMicros, id});
+    Extra &extra = m_extras.at(index - m_plainBefore);
+    if (extra.bytesId != 0) {
+        m_bytes.erase(extra.bytesId);
+    }
+    extra = {arrivalMicros, 0};
+    if (!bytes.bytes.empty()) {
+        extra.bytesId = m_nextId++;
+        m_bytes.emplace(extra.bytesId, std::move(bytes));
+    }
 }
 
 void LogLineExtras::removeAt(std::size_t index)
@@ -43,6 +54,12 @@ void LogLineExtras::clear()
     m_plainBefore = 0;
     m_extras.clear();
     m_bytes.clear();
+}
+
+void LogLineExtras::resetPlain(std::size_t lines)
+{
+    clear();
+    m_plainBefore = lines;
 }
 
 const LogLineExtras::Extra *LogLineExtras::extraOf(std::size_t index) const

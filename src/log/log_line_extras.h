@@ -27,10 +27,13 @@ class LogLineExtras
 {
 public:
     void appendPlain();
-    // A received line; `bytes` empty for a channel message, whose text says it all.
-    void appendReceived(std::int64_t arrivalMicros, LineBytes bytes = {});
+    // Line `index`, appended last, was received at `arrivalMicros`; `bytes` are empty for a
+    // channel message, whose text says it all.
+    void setReceived(std::size_t index, std::int64_t arrivalMicros, LineBytes bytes = {});
     void removeAt(std::size_t index);
     void clear();
+    // `lines` lines that were not received, in place of all.
+    void resetPlain(std::size_t lines);
 
     // When line `index` arrived, on the steady clock in microseconds; empty for a line that
     // was not received.

@@ -17,16 +17,6 @@ constexpr int kReceiveIntervalMs = 17;
 
 const QString kSourceTip = QStringLiteral("Where received messages come from");
 
-// The log line of a received message: the label and fields "Test" writes.
-QString receivedLogLine(const velbrin::ChannelMessage &message)
-{
-    const std::optional<int> kind = velbrin::kindIndexFromStatus(message.status);
-    const std::string label = velbrin::sendLabel(
-        velbrin::EventTypeTable[static_cast<std::size_t>(kind.value_or(0))].name);
-    return qtText(velbrin::writeLogLine(label, message.status, message.data1, message.data2,
-                                        velbrin::displayChannel(message.status)));
-}
-
 } // namespace
 
 void ZEMBRITA::buildSourceControl()
@@ -64,30 +54,9 @@ void ZEMBRITA::ReceiveTimer_Timer()
     if (mapper->changeCount() != m_sourceChanges) {
         refreshSourceList();
     }
-    m_received.clear();
-    if (mapper->takeReceived(m_received) != 0) {
-        QStringList lines;
-        lines.reserve(static_cast<qsizetype>(m_received.size()));
-        for (const velbrin::ChannelMessage &message : m_received) {
-            lines.push_back(receivedLogLine(message));
-        }
-        // The newest line stays in sight while the user watches the end of the log; a user
-        // who scrolled back, or is editing an entry, is left where they are.
-        const QScrollBar *bar = List1->verticalScrollBar();
-        const bool atEnd = bar->value() == bar->maximum();
-        List1->addItems(lines);
-        if (m_importing) {
-            m_receivedDuringImport.append(lines);
-        }
-        if (atEnd && !EditorOpen) {
-            List1->scrollToEntry(List1->count() - 1);
-        }
-        LightLed(kLedReceived);
-        if (EditorOpen) {
-            m_receivedWhileEditing = m_received.back();
-        } else {
-            ShowReceived(m_received.back());
-        }
+    m_arrivals.clear();
+    if (mapper->takeReceived(m_arrivals) != 0) {
+        LogReceived(m_arrivals);
     }
     showLeftOut();
 }
@@ -147,8 +116,9 @@ void ZEMBRITA::showLeftOut()
                                    "faster than the log could take them")
                         .arg(lost);
     Source->setToolTip(kSourceTip +
-                       QStringLiteral("\n%1 other messages (System Exclusive, clock, active "
-                                      "sensing, …) left out of the log since Empty List")
+                       QStringLiteral("\n%1 other messages (system messages the log's menu "
+                                      "leaves out, System Exclusive cut short) left out of "
+                                      "the log since Empty List")
                            .arg(leftOut) +
                        lostLine);
     if (lostChanged) {
