@@ -100,17 +100,14 @@ SystemLogging ReceivedQueue::systemLogging() const
 
 std::size_t ReceivedQueue::takeAll(std::vector<ChannelMessage> &out)
 {
-    std::vector<ReceivedMessage> all;
-    takeAll(all);
-    std::size_t taken = 0;
-    for (const ReceivedMessage &message : all) {
-        if (message.bytes.front() < kSysExStart) {
-            out.push_back({message.bytes[0], message.bytes[1],
-                           message.bytes.size() > 2 ? message.bytes[2] : 0});
-            ++taken;
-        }
+    m_bytesRead.store(m_bytesWritten.load(std::memory_order_acquire), std::memory_order_release);
+    const std::size_t read = m_read.load(std::memory_order_relaxed);
+    const std::size_t written = m_written.load(std::memory_order_acquire);
+    for (std::size_t at = read; at != written; ++at) {
+        out.push_back(m_slots[at & m_mask].message);
     }
-    return taken;
+    m_read.store(written, std::memory_order_release);
+    return written - read;
 }
 
 std::size_t ReceivedQueue::takeAll(std::vector<ReceivedMessage> &out)
