@@ -13,8 +13,7 @@ namespace velbrin {
 
 // Bytes as capital hexadecimal pairs, separated by blanks, and by a line end after every
 // `perLine` bytes (0: all on one line).
-void appendHexBytes(std::string &out, std::span<const std::uint8_t> bytes,
-                    std::size_t perLine = 0);
+void appendHexBytes(std::string &out, std::span<const std::uint8_t> bytes, std::size_t perLine = 0);
 
 // One log line as text, as the log shows it, ended by a line end; a line with bytes kept
 // (a received System Exclusive message) is followed by a line of its bytes in hexadecimal,

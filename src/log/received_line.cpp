@@ -13,10 +13,22 @@ namespace {
 
 // The names of the system messages, by status from 0xF0.
 constexpr std::string_view kSystemNames[16] = {
-    "System Exclusive", "MIDI Time Code", "Song Position", "Song Select",
-    {},                 {},               "Tune Request",  {},
-    "Timing Clock",     {},               "Start",         "Continue",
-    "Stop",             {},               "Active Sensing", "System Reset",
+    "System Exclusive",
+    "MIDI Time Code",
+    "Song Position",
+    "Song Select",
+    {},
+    {},
+    "Tune Request",
+    {},
+    "Timing Clock",
+    {},
+    "Start",
+    "Continue",
+    "Stop",
+    {},
+    "Active Sensing",
+    "System Reset",
 };
 
 } // namespace
@@ -33,8 +45,8 @@ std::string receivedLogLine(std::span<const std::uint8_t> message, std::size_t l
         }
         const std::optional<int> kind = kindIndexFromStatus(status);
         const int data2 = message.size() > 2 ? message[2] : 0;
-        return writeLogLine(sendLabel(EventTypeTable[static_cast<std::size_t>(*kind)].name),
-                            status, message[1], data2, displayChannel(status));
+        return writeLogLine(sendLabel(EventTypeTable[static_cast<std::size_t>(*kind)].name), status,
+                            message[1], data2, displayChannel(status));
     }
     const std::string_view name = kSystemNames[status - kSysExStart];
     if (name.empty()) {

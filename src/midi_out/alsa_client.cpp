@@ -239,9 +239,9 @@ void AlsaClient::readInput()
             const std::int64_t arrival = steadyMicros();
             // System Exclusive comes as its bytes, in pieces of any length.
             if (event->type == SND_SEQ_EVENT_SYSEX) {
-                m_stream.take({static_cast<const std::uint8_t *>(event->data.ext.ptr),
-                               event->data.ext.len},
-                              arrival);
+                m_stream.take(
+                    {static_cast<const std::uint8_t *>(event->data.ext.ptr), event->data.ext.len},
+                    arrival);
                 continue;
             }
             const long size = alsa().snd_midi_event_decode(m_decoder, bytes, sizeof bytes, event);

@@ -4,8 +4,8 @@
 #include "midi_out/graph_watch.h"
 #include "midi_out/midi_out.h"
 #include "midi_out/received_queue.h"
-#include "midi_out/source.h"
 #include "midi_out/received_stream.h"
+#include "midi_out/source.h"
 
 #include <jack/jack.h>
 #include <jack/ringbuffer.h>

@@ -124,10 +124,10 @@ std::size_t ReceivedQueue::takeAll(std::vector<ReceivedMessage> &out)
         for (; at != end; ++at) {
             const Slot &slot = m_slots[at & m_mask];
             const ChannelMessage &m = slot.message;
-            ReceivedMessage message{{static_cast<std::uint8_t>(m.status),
-                                     static_cast<std::uint8_t>(m.data1)},
-                                    0,
-                                    slot.arrivalMicros};
+            ReceivedMessage message{
+                {static_cast<std::uint8_t>(m.status), static_cast<std::uint8_t>(m.data1)},
+                0,
+                slot.arrivalMicros};
             if (dataByteCount(message.bytes[0]) == 2) {
                 message.bytes.push_back(static_cast<std::uint8_t>(m.data2));
             }

@@ -90,10 +90,10 @@ private:
     std::unique_ptr<Slot[]> m_slots;
     std::size_t m_mask;
     std::unique_ptr<std::uint8_t[]> m_bytes;
-    alignas(64) std::atomic<std::size_t> m_written = 0;      // only the writer stores it
-    std::atomic<std::size_t> m_bytesWritten = 0;             // likewise
-    alignas(64) std::atomic<std::size_t> m_read = 0;         // only the reader stores it
-    std::atomic<std::size_t> m_bytesRead = 0;                // likewise
+    alignas(64) std::atomic<std::size_t> m_written = 0; // only the writer stores it
+    std::atomic<std::size_t> m_bytesWritten = 0;        // likewise
+    alignas(64) std::atomic<std::size_t> m_read = 0;    // only the reader stores it
+    std::atomic<std::size_t> m_bytesRead = 0;           // likewise
     alignas(64) std::atomic<std::uint64_t> m_leftOut = 0;
     std::atomic<std::uint64_t> m_lost = 0;
     std::atomic<bool> m_logCommon = false;

@@ -44,8 +44,8 @@ std::uint32_t ticksBetween(std::int64_t earlier, std::int64_t later)
     if (later <= earlier) {
         return 0;
     }
-    const double ticks = static_cast<double>(later - earlier) * kSavedTicksPerQuarter /
-                         kSavedMicrosPerQuarter;
+    const double ticks =
+        static_cast<double>(later - earlier) * kSavedTicksPerQuarter / kSavedMicrosPerQuarter;
     return static_cast<std::uint32_t>(std::min(std::llround(ticks), 0x0FFFFFFFLL));
 }
 

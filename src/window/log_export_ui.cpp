@@ -98,7 +98,8 @@ QString ZEMBRITA::AskSavePath(const QString &title, const QString &filter, const
 
 bool ZEMBRITA::SaveLogFile(const QString &path, std::string_view content)
 {
-    const std::string failure = velbrin::replaceFile(QFile::encodeName(path).toStdString(), content);
+    const std::string failure =
+        velbrin::replaceFile(QFile::encodeName(path).toStdString(), content);
     if (failure.empty()) {
         return true;
     }

@@ -88,8 +88,8 @@ void ZEMBRITA::LogReceived(std::vector<velbrin::ReceivedMessage> &arrivals)
         if (message.bytes.front() >= velbrin::kSysExStart) {
             kept = {std::move(message.bytes), message.length};
         }
-        m_logModel->extras().setReceived(static_cast<std::size_t>(first) + i,
-                                         message.arrivalMicros, std::move(kept));
+        m_logModel->extras().setReceived(static_cast<std::size_t>(first) + i, message.arrivalMicros,
+                                         std::move(kept));
     }
     if (m_importing) {
         m_receivedDuringImport.append(lines);

@@ -40,11 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReceivedLineCase{"NoteOn", {0x90, 60, 100}, 3, "Note ON:  \t144\t60\t100\t1"},
         // One data byte: Data 2 reads 0, as for an imported line.
         ReceivedLineCase{"ProgramChange", {0xC9, 5}, 2, "Program Change:  \t201\t5\t0\t10"},
-        ReceivedLineCase{"SysEx", {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, 6,
-                         "System Exclusive:  \t240\t6\t\t"},
+        ReceivedLineCase{
+            "SysEx", {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, 6, "System Exclusive:  \t240\t6\t\t"},
         // Cut: the line tells the whole length.
-        ReceivedLineCase{"CutSysEx", {0xF0, 0x43, 0x10}, 70000,
-                         "System Exclusive:  \t240\t70000\t\t"},
+        ReceivedLineCase{
+            "CutSysEx", {0xF0, 0x43, 0x10}, 70000, "System Exclusive:  \t240\t70000\t\t"},
         ReceivedLineCase{"SongPosition", {0xF2, 0x01, 0x02}, 3, "Song Position:  \t242\t1\t2\t"},
         ReceivedLineCase{"SongSelect", {0xF3, 0x05}, 2, "Song Select:  \t243\t5\t\t"},
         ReceivedLineCase{"TimeCode", {0xF1, 0x21}, 2, "MIDI Time Code:  \t241\t33\t\t"},
@@ -52,8 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReceivedLineCase{"Clock", {0xF8}, 1, "Timing Clock:  \t248\t\t\t"},
         ReceivedLineCase{"ActiveSensing", {0xFE}, 1, "Active Sensing:  \t254\t\t\t"},
         ReceivedLineCase{"Reset", {0xFF}, 1, "System Reset:  \t255\t\t\t"},
-        ReceivedLineCase{"Undefined", {0xF9}, 1, ""},
-        ReceivedLineCase{"DataByte", {0x40}, 1, ""}),
+        ReceivedLineCase{"Undefined", {0xF9}, 1, ""}, ReceivedLineCase{"DataByte", {0x40}, 1, ""}),
     [](const auto &param) { return std::string(param.param.name); });
 
 TEST(LogTextTest, WritesLinesAsShownWithTheBytesOfSysExBelowTheirLine)

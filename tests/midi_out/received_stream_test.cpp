@@ -77,21 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0x90, 60, 100}, {0xF0, 0x01, 0xF7}, {0x80, 60, 0}, {0x80, 62, 0}},
                    0},
         // Cut short by a status: lost and counted; the status starts its own message.
-        StreamCase{"SysExCutShort",
-                   {{0xF0, 0x01, 0x02, 0x90, 60, 100}},
-                   kDefault,
-                   {{0x90, 60, 100}},
-                   1},
+        StreamCase{
+            "SysExCutShort", {{0xF0, 0x01, 0x02, 0x90, 60, 100}}, kDefault, {{0x90, 60, 100}}, 1},
         StreamCase{"SystemCommonWhenChosen",
                    {{0xF2, 0x00, 0x08, 0xF3, 0x05, 0xF6, 0xF1, 0x21, 0xFA, 0xFE}},
                    kCommon,
                    {{0xF2, 0x00, 0x08}, {0xF3, 0x05}, {0xF6}, {0xF1, 0x21}, {0xFA}},
                    1},
-        StreamCase{"SystemCommonByDefault",
-                   {{0xF2, 0x00, 0x08, 0xF3, 0x05, 0xF6, 0xFC}},
-                   kDefault,
-                   {},
-                   4},
+        StreamCase{
+            "SystemCommonByDefault", {{0xF2, 0x00, 0x08, 0xF3, 0x05, 0xF6, 0xFC}}, kDefault, {}, 4},
         // Undefined statuses are no message at all.
         StreamCase{"Undefined", {{0xF4, 0xF5, 0xF9, 0xFD, 0xF7}}, kEverything, {}, 0}),
     [](const auto &param) { return std::string(param.param.name); });
@@ -105,8 +99,8 @@ TEST(ReceivedStreamTest, ALongSysExKeepsItsStartAndWholeLength)
     message.back() = 0xF7;
     // In pieces of 1000, as a slow cable brings them.
     for (std::size_t at = 0; at < message.size(); at += 1000) {
-        stream.take(std::span(message).subspan(at, std::min<std::size_t>(1000, message.size() - at)),
-                    5);
+        stream.take(
+            std::span(message).subspan(at, std::min<std::size_t>(1000, message.size() - at)), 5);
     }
     std::vector<ReceivedMessage> taken;
     ASSERT_EQ(queue.takeAll(taken), 1u);

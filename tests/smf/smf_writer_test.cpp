@@ -30,7 +30,8 @@ struct SavedLog
         add("Note ON:  \t144\t60\t100\t1");
         add("Program Change:  \t201\t5\t0\t10");
         add("Control Change:  \t179\t7\t100\t4", 1'000'000);
-        add("System Exclusive:  \t240\t6\t\t", 1'250'000, {{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, 6});
+        add("System Exclusive:  \t240\t6\t\t", 1'250'000,
+            {{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, 6});
         add("Timing Clock:  \t248\t\t\t", 1'300'000, {{0xF8}, 1});
         add("Pitch Bend:  \t224\t16\t64\t1", 1'500'000);
         add("Note ON:  \t144\tx\t100\t1");
@@ -57,18 +58,17 @@ TEST(SmfWriterTest, WritesAFormat0FileWithArrivalTimesAndOneTickBetweenOtherLine
     const SmfOfLog file = smfOfLog(log.lines, log.extras);
     EXPECT_EQ(file.linesLeftOut, 2u); // the clock and the edited line
     // 250 ms at 120 beats a minute and 480 ticks a beat: 240 ticks.
-    const std::string track = "00 FF 51 03 07A120 "  // tempo: 500,000 us a quarter
-                              "00 90 3C 64 "         // first line at 0
-                              "01 C9 05 "            // one tick on, one data byte
-                              "01 B3 07 64 "         // received after a line that was not
+    const std::string track = "00 FF 51 03 07A120 "         // tempo: 500,000 us a quarter
+                              "00 90 3C 64 "                // first line at 0
+                              "01 C9 05 "                   // one tick on, one data byte
+                              "01 B3 07 64 "                // received after a line that was not
                               "81 70 F0 05 7E 7F 06 01 F7 " // 240 ticks after its arrival
-                              "81 70 E0 10 40 "      // 250 ms after the SysEx
-                              "01 80 3C 00 "         // "Test" again: one tick
+                              "81 70 E0 10 40 "             // 250 ms after the SysEx
+                              "01 80 3C 00 "                // "Test" again: one tick
                               "00 FF 2F 00";
-    EXPECT_EQ(bytesOf(file.bytes),
-              hexBytes("4D546864 00000006 0000 0001 01E0 "
-                       "4D54726B 00000028 " +
-                       track));
+    EXPECT_EQ(bytesOf(file.bytes), hexBytes("4D546864 00000006 0000 0001 01E0 "
+                                            "4D54726B 00000028 " +
+                                            track));
 }
 
 TEST(SmfWriterTest, ItsOwnReaderGivesBackTheChannelLines)

@@ -115,10 +115,10 @@ void ReceiveJackTest::receivedMessagesAreLoggedAndShownAndNotSent()
     QVERIFY(m_keyboard.waitUntilSent(5s));
     QTRY_COMPARE_WITH_TIMEOUT(w.List1->count(), before + 7, 5000);
     const QStringList expected{
-        line("Note ON", 144, 60, 100, 1),      line("Note ON", 144, 62, 90, 1),
-        line("Note ON", 144, 64, 0, 1),        sysExLine(6),
-        line("Control Change", 179, 7, 100, 4),
-        line("Program Change", 201, 5, 0, 10), line("Pitch Bend", 224, 16, 64, 1),
+        line("Note ON", 144, 60, 100, 1),       line("Note ON", 144, 62, 90, 1),
+        line("Note ON", 144, 64, 0, 1),         sysExLine(6),
+        line("Control Change", 179, 7, 100, 4), line("Program Change", 201, 5, 0, 10),
+        line("Pitch Bend", 224, 16, 64, 1),
     };
     for (int i = 0; i < expected.size(); ++i) {
         QCOMPARE(w.List1->itemText(before + i), expected[i]);

@@ -10,6 +10,8 @@
 #include "modal_watcher.h"
 #include "smf/smf_file.h"
 #include "smf/smf_reader.h"
+#include "smf_import_support.h"
+#include "window/widgets/log_list_model.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -54,12 +56,10 @@ private:
     void sendInCycles(const std::vector<Bytes> &events);
     // Chooses `text` in the log's menu, opened with a right click on the first row.
     void chooseInLogMenu(const QString &text);
-    // Answers the save dialog that comes up next with `path`.
-    void answerSaveDialog(const QString &path);
     QString tooltipOfRow(int row);
 
     JackTestServer m_server;
-    JackMidiReceiver m_device; // the destination: a device that takes the requests
+    JackMidiReceiver m_device;  // the destination: a device that takes the requests
     JackMidiSender m_deviceOut; // the same device's output, where its replies come from
     std::unique_ptr<ZEMBRITA> m_window;
 };
@@ -120,31 +120,17 @@ void ReceivedSysExJackTest::chooseInLogMenu(const QString &text)
     QTest::mouseClick(m_window->List1->viewport(), Qt::RightButton, {}, kLabelColumn);
 }
 
-void ReceivedSysExJackTest::answerSaveDialog(const QString &path)
-{
-    auto *timer = new QTimer(this);
-    timer->setInterval(10);
-    connect(timer, &QTimer::timeout, this, [timer, path] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        fileName->setText(path);
-        QTest::keyClick(fileName, Qt::Key_Return);
-    });
-    timer->start();
-}
-
 void ReceivedSysExJackTest::sysExAcrossCyclesWithRealTimeInsideIsOneLine()
 {
     ZEMBRITA &w = *m_window;
     // A Roland data set cut into three cycles, clocks standing inside it.
-    sendInCycles({{0xF0, 0x41, 0x10, 0x42}, {0xF8, 0x12, 0x40, 0x00, 0x7F, 0xF8}, {0x00, 0x41, 0xF7}});
+    sendInCycles(
+        {{0xF0, 0x41, 0x10, 0x42}, {0xF8, 0x12, 0x40, 0x00, 0x7F, 0xF8}, {0x00, 0x41, 0xF7}});
     QTRY_COMPARE_WITH_TIMEOUT(w.List1->count(), 1, 5000);
     QCOMPARE(w.List1->itemText(0), sysExLine(11));
+    // Its label stays within the Event Type column, clear of the status.
+    QVERIFY(w.List1->fontMetrics().horizontalAdvance(QStringLiteral("System Exclusive:")) <
+            LogLineDelegate::kColumnStops[1] - LogLineDelegate::kColumnStops[0]);
     // The clocks are left out by default, and counted.
     QTRY_VERIFY(w.Source->toolTip().contains(QStringLiteral("\n2 other messages")));
     QCOMPARE(tooltipOfRow(0), QStringLiteral("F0 41 10 42 12 40 00 7F 00 41 F7"));
@@ -155,7 +141,8 @@ void ReceivedSysExJackTest::sysExAcrossCyclesWithRealTimeInsideIsOneLine()
     }
     QTest::mouseClick(w.List1->viewport(), Qt::LeftButton, {}, w.List1->entryRect(0).center());
     const auto sent = m_device.waitForMessages(1, 5s);
-    QCOMPARE(sent, (std::vector<Bytes>{{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}}));
+    QCOMPARE(sent, (std::vector<Bytes>{
+                       {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}}));
     QStringList boxes;
     for (const QLineEdit *box : w.SysTxt) {
         boxes.append(box->text());
@@ -252,7 +239,7 @@ void ReceivedSysExJackTest::copyAndSave()
 
     QTemporaryDir folder;
     const QString text = folder.filePath(QStringLiteral("log.txt"));
-    answerSaveDialog(text);
+    typeIntoNextOpenDialog(this, text);
     chooseInLogMenu(QStringLiteral("Save log as text…"));
     QTRY_VERIFY(QFile::exists(text));
     QFile saved(text);
@@ -260,30 +247,32 @@ void ReceivedSysExJackTest::copyAndSave()
     QCOMPARE(QString::fromUtf8(saved.readAll()), all);
 
     const QString midi = folder.filePath(QStringLiteral("log.mid"));
-    answerSaveDialog(midi);
+    typeIntoNextOpenDialog(this, midi);
     chooseInLogMenu(QStringLiteral("Save as MIDI file…"));
     QTRY_VERIFY(QFile::exists(midi));
     QFile midiFile(midi);
     QVERIFY(midiFile.open(QIODevice::ReadOnly));
     const QByteArray bytes = midiFile.readAll();
-    const velbrin::SmfReadResult read = velbrin::readSmf(std::span(
-        reinterpret_cast<const std::uint8_t *>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+    const velbrin::SmfReadResult read =
+        velbrin::readSmf(std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                   static_cast<std::size_t>(bytes.size())));
     const auto *import = std::get_if<velbrin::SmfImport>(&read);
     QVERIFY(import != nullptr);
     QCOMPARE(import->lines.size(), std::size_t(2));
     QCOMPARE(QString::fromStdString(std::string(import->lines.at(0))), w.List1->itemText(0));
     QCOMPARE(QString::fromStdString(std::string(import->lines.at(1))), composed);
     // The SysEx 200 ms (192 ticks) after the note, within the cycles that carried them.
-    const int sysEx = static_cast<int>(bytes.indexOf(QByteArray("\xF0\x05\x7E\x7F\x06\x01\xF7", 7)));
+    const int sysEx =
+        static_cast<int>(bytes.indexOf(QByteArray("\xF0\x05\x7E\x7F\x06\x01\xF7", 7)));
     QVERIFY(sysEx > 0);
     const int ticks = (static_cast<unsigned char>(bytes[sysEx - 2]) & 0x7F) * 128 +
                       static_cast<unsigned char>(bytes[sysEx - 1]);
     QVERIFY2(ticks > 150 && ticks < 260, qPrintable(QString::number(ticks)));
 
-    // Into a folder that is not there: said, and nothing written.
+    // Into a folder where no file can be made, even by root: said, and nothing written.
     ModalWatcher watcher;
-    const QString nowhere = folder.filePath(QStringLiteral("gone/log.mid"));
-    answerSaveDialog(nowhere);
+    const QString nowhere = QStringLiteral("/proc/log.mid");
+    typeIntoNextOpenDialog(this, nowhere);
     chooseInLogMenu(QStringLiteral("Save as MIDI file…"));
     QTRY_COMPARE(watcher.seen().size(), 1);
     QVERIFY(watcher.seen()[0].text.startsWith(QStringLiteral("Could not save \"log.mid\"")));
