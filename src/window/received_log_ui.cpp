@@ -152,3 +152,26 @@ bool ZEMBRITA::selectedLineHasBytes() const
     const int selected = List1->listIndex();
     return selected >= 0 && m_logModel->extras().bytes(static_cast<std::size_t>(selected));
 }
+
+std::vector<ZEMBRITA::ReceivedExtra> ZEMBRITA::extrasOfLastLines(qsizetype count) const
+{
+    std::vector<ReceivedExtra> extras;
+    const velbrin::LogLineExtras &kept = m_logModel->extras();
+    for (int row = List1->count() - static_cast<int>(count); row < List1->count(); ++row) {
+        const auto index = static_cast<std::size_t>(row);
+        const velbrin::LineBytes *bytes = kept.bytes(index);
+        extras.push_back({kept.arrival(index), bytes != nullptr ? *bytes : velbrin::LineBytes{}});
+    }
+    return extras;
+}
+
+void ZEMBRITA::restoreExtrasOfLastLines(std::vector<ReceivedExtra> extras)
+{
+    const std::size_t first = static_cast<std::size_t>(List1->count()) - extras.size();
+    for (std::size_t i = 0; i < extras.size(); ++i) {
+        if (extras[i].arrival) {
+            m_logModel->extras().setReceived(first + i, *extras[i].arrival,
+                                             std::move(extras[i].bytes));
+        }
+    }
+}

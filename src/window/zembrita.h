@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log/log_line_extras.h"
 #include "log/log_line_store.h"
 #include "midi_out/midi_out.h"
 #include "midi_out/received_queue.h"
@@ -202,6 +203,15 @@ private:
     // message in the Sysex boxes; false when the line has none.
     bool SendLineBytes(int index);
     bool selectedLineHasBytes() const;
+    // What the last `count` lines of the log keep beside their text, to be given back to the
+    // same lines appended again after an import.
+    struct ReceivedExtra
+    {
+        std::optional<std::int64_t> arrival;
+        velbrin::LineBytes bytes;
+    };
+    std::vector<ReceivedExtra> extrasOfLastLines(qsizetype count) const;
+    void restoreExtrasOfLastLines(std::vector<ReceivedExtra> extras);
     void refreshSourceList();
     // Says in the tooltips how many received messages the log left out, and how many were
     // lost, since the last "Empty List".
