@@ -13,9 +13,12 @@ fi
 base=$(mktemp -d)
 trap 'umount "$base/full" "$base/read-only" 2>/dev/null; rm -rf "$base"' EXIT
 mkdir "$base/full" "$base/read-only"
-mount -t tmpfs -o size=64k velbrin-full "$base/full"
-mount -t tmpfs -o size=64k velbrin-read-only "$base/read-only"
-echo old > "$base/full/log.txt"
-echo old > "$base/read-only/log.txt"
-mount -o remount,ro "$base/read-only"
-VELBRIN_FULL_DIR="$base/full" VELBRIN_READ_ONLY_DIR="$base/read-only" "$@"
+if mount -t tmpfs -o size=64k velbrin-full "$base/full" &&
+    mount -t tmpfs -o size=64k velbrin-read-only "$base/read-only" &&
+    echo old > "$base/full/log.txt" && echo old > "$base/read-only/log.txt" &&
+    mount -o remount,ro "$base/read-only"; then
+    VELBRIN_FULL_DIR="$base/full" VELBRIN_READ_ONLY_DIR="$base/read-only" "$@"
+else
+    echo "no small file systems here: their cases are skipped" >&2
+    "$@"
+fi
