@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -117,7 +118,13 @@ void ReceivedSysExJackTest::chooseInLogMenu(const QString &text)
         menu->close();
         QFAIL(qPrintable(QStringLiteral("no menu entry ") + text));
     });
-    QTest::mouseClick(m_window->List1->viewport(), Qt::RightButton, {}, kLabelColumn);
+    // A right click, and the context menu event the window system sends with it (QTest's
+    // clicks do not make one).
+    QWidget *viewport = m_window->List1->viewport();
+    QTest::mouseClick(viewport, Qt::RightButton, {}, kLabelColumn);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, kLabelColumn,
+                                viewport->mapToGlobal(kLabelColumn));
+    QApplication::sendEvent(viewport, &menuEvent);
 }
 
 void ReceivedSysExJackTest::sysExAcrossCyclesWithRealTimeInsideIsOneLine()
