@@ -69,6 +69,12 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the program did not connect the source\n");
             return 1;
         }
+        // The first click of a run pays for what the first send sets up; it is timed apart,
+        // before the burst.
+        const Clock::time_point warmUp = Clock::now();
+        QTest::mouseClick(window.TestButton, Qt::LeftButton);
+        const double firstClick = millisecondsBetween(warmUp, Clock::now());
+        QTest::qWait(100);
         window.List1->clearItems();
         const int linesBefore = 0;
 
@@ -137,6 +143,7 @@ int main(int argc, char **argv)
                     "%.1f ms at worst (goal: within 50 ms)\n",
                     clicks, median, worst);
         std::printf("longest the window's event loop was held: %.1f ms\n", longestStall);
+        std::printf("the run's first click, before the burst: %.1f ms\n", firstClick);
         status = whole == count ? 0 : 1;
     }
     server.stop();
