@@ -21,6 +21,8 @@ constexpr std::size_t kQueueBytes = 1 << 16;
 constexpr auto kDrainLimit = 1s;
 // How long a new connection waits to take effect: a few cycles of any usual set-up.
 constexpr auto kConnectLimit = 100ms;
+// Copies of the program one JACK server can hold, each under a name of its own.
+constexpr int kMostCopies = 16;
 
 constexpr std::string_view kJackPrefix = "jack:";
 
@@ -52,13 +54,14 @@ std::unique_ptr<JackClient> JackClient::open(ReceivedQueue &received, const Grap
 
 bool JackClient::start()
 {
-    jack_status_t status{};
-    m_client = jack().jack_client_open(kClientName, JackNoStartServer, &status);
+    m_client = openUnderFreeName();
     if (m_client == nullptr) {
         return false;
     }
-    // A second instance, or PipeWire, may give the client another name than it asked for.
-    m_ownPrefix = std::string(jack().jack_get_client_name(m_client)) + ":";
+    const std::string ownName = givenName();
+    m_ownPrefix = ownName + ":";
+    m_outputName = m_ownPrefix + kOutputPortName;
+    m_inputName = m_ownPrefix + kInputPortName;
     m_queue = jack().jack_ringbuffer_create(kQueueBytes);
     m_mapperQueue = jack().jack_ringbuffer_create(kQueueBytes);
     m_output = jack().jack_port_register(m_client, kOutputPortName, JACK_DEFAULT_MIDI_TYPE,
@@ -75,8 +78,6 @@ bool JackClient::start()
         jack().jack_set_port_connect_callback(m_client, &JackClient::onPortConnected, this) != 0) {
         return false;
     }
-    m_outputName = jack().jack_port_name(m_output);
-    m_inputName = jack().jack_port_name(m_input);
     jack().jack_on_shutdown(m_client, &JackClient::onShutdown, this);
     m_active = jack().jack_activate(m_client) == 0;
     return m_active;
@@ -97,9 +98,46 @@ JackClient::~JackClient()
     }
 }
 
+jack_client_t *JackClient::openUnderFreeName()
+{
+    // Left to rename a second copy itself, PipeWire's JACK names it "Velbrin-53" in the graph
+    // but goes on resolving the program's own port names under "Velbrin", the first copy's:
+    // connections then fail or land on the other copy. A name of the program's own choosing
+    // is the same everywhere.
+    for (int copy = 1; copy <= kMostCopies; ++copy) {
+        const std::string name =
+            copy == 1 ? std::string(kClientName) : kClientName + ("-" + std::to_string(copy));
+        jack_status_t status{};
+        jack_client_t *client = jack().jack_client_open(
+            name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
+            &status);
+        if (client != nullptr || (status & JackNameNotUnique) == 0) {
+            return client;
+        }
+    }
+    return nullptr;
+}
+
+std::string JackClient::givenName() const
+{
+    // Should the server still rename the client, the graph and every other client use the
+    // name it gave, while PipeWire's JACK answers jack_get_client_name with the one asked
+    // for; looked up by the client's uuid, the name is the graph's on every server.
+    std::string name = jack().jack_get_client_name(m_client);
+    if (char *uuid = jack().jack_client_get_uuid(m_client)) {
+        if (char *given = jack().jack_get_client_name_by_uuid(m_client, uuid)) {
+            name = given;
+            jack().jack_free(given);
+        }
+        jack().jack_free(uuid);
+    }
+    return name;
+}
+
 bool JackClient::isOwn(const char *portName, const jack_port_t *port) const
 {
-    return jack().jack_port_is_mine(m_client, port) ||
+    // Not jack_port_is_mine: PipeWire's JACK answers it for every port of the process.
+    return port == m_output || port == m_input ||
            std::string_view(portName).starts_with(m_ownPrefix);
 }
 
@@ -329,8 +367,12 @@ void JackClient::onClientRegistered(const char *, int, void *self)
 void JackClient::onPortConnected(jack_port_id_t from, jack_port_id_t to, int connected, void *self)
 {
     auto *client = static_cast<JackClient *>(self);
-    if (jack().jack_port_by_id(client->m_client, from) == client->m_output &&
-        jack().jack_port_by_id(client->m_client, to) == client->m_input) {
+    // By name: PipeWire's JACK hands out another handle for a port than the one registered.
+    const jack_port_t *source = jack().jack_port_by_id(client->m_client, from);
+    const jack_port_t *target = jack().jack_port_by_id(client->m_client, to);
+    if (source != nullptr && target != nullptr &&
+        client->m_outputName == jack().jack_port_name(source) &&
+        client->m_inputName == jack().jack_port_name(target)) {
         client->m_feedsItself.store(connected != 0, std::memory_order_release);
     }
     client->m_watch.notify();

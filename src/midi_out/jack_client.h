@@ -101,6 +101,10 @@ private:
     {
     }
     bool start();
+    // Opens the client as "Velbrin", or "Velbrin-2", "-3"… when copies of the program run.
+    static jack_client_t *openUnderFreeName();
+    // The client name the server gave, which may differ from the one asked for.
+    std::string givenName() const;
     // True for the ports of this client, also when the server renamed it ("Velbrin-53").
     bool isOwn(const char *portName, const jack_port_t *port) const;
 

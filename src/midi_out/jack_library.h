@@ -5,6 +5,7 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
+#include <jack/session.h>
 
 namespace velbrin {
 
@@ -19,13 +20,14 @@ namespace velbrin {
     X(jack_set_client_registration_callback)                                                       \
     X(jack_set_port_connect_callback)                                                              \
     X(jack_get_client_name)                                                                        \
+    X(jack_client_get_uuid)                                                                        \
+    X(jack_get_client_name_by_uuid)                                                                \
     X(jack_port_by_id)                                                                             \
     X(jack_set_error_function)                                                                     \
     X(jack_set_info_function)                                                                      \
     X(jack_port_register)                                                                          \
     X(jack_port_name)                                                                              \
     X(jack_port_by_name)                                                                           \
-    X(jack_port_is_mine)                                                                           \
     X(jack_port_flags)                                                                             \
     X(jack_port_connected_to)                                                                      \
     X(jack_port_get_buffer)                                                                        \
