@@ -49,7 +49,8 @@ int main(int argc, char **argv)
         const auto status = static_cast<unsigned>(0x80 + n % 112);
         std::string line;
         velbrin::appendLogLine(line, velbrin::importLabel(status), status,
-                               static_cast<unsigned>(n / 112 % 128), static_cast<unsigned>(n % 128));
+                               static_cast<unsigned>(n / 112 % 128),
+                               static_cast<unsigned>(n % 128));
         lines.append(line);
         extras.appendPlain();
         if (n % 2 == 0) {
