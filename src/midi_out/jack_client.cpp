@@ -58,16 +58,15 @@ bool JackClient::start()
     if (m_client == nullptr) {
         return false;
     }
-    const std::string ownName = givenName();
-    m_ownPrefix = ownName + ":";
+    m_ownPrefix = std::string(jack().jack_get_client_name(m_client)) + ":";
     m_outputName = m_ownPrefix + kOutputPortName;
     m_inputName = m_ownPrefix + kInputPortName;
     m_queue = jack().jack_ringbuffer_create(kQueueBytes);
     m_mapperQueue = jack().jack_ringbuffer_create(kQueueBytes);
-    m_output = jack().jack_port_register(m_client, kOutputPortName, JACK_DEFAULT_MIDI_TYPE,
-                                         JackPortIsOutput, 0);
-    m_input = jack().jack_port_register(m_client, kInputPortName, JACK_DEFAULT_MIDI_TYPE,
-                                        JackPortIsInput, 0);
+    m_output =
+        jack().jack_port_register(m_client, kOutputPortName, kJackMidiType, JackPortIsOutput, 0);
+    m_input =
+        jack().jack_port_register(m_client, kInputPortName, kJackMidiType, JackPortIsInput, 0);
     if (m_queue == nullptr || m_mapperQueue == nullptr || m_output == nullptr ||
         m_input == nullptr ||
         jack().jack_set_process_callback(m_client, &JackClient::process, this) != 0 ||
@@ -98,12 +97,33 @@ JackClient::~JackClient()
     }
 }
 
+namespace {
+
+// The name the graph and every other client know `client` by. PipeWire's JACK renames a client
+// whose name is taken ("Velbrin-53") even when asked not to, and then answers
+// jack_get_client_name with the name asked for; looked up by the client's uuid, the name is
+// the graph's on every server.
+std::string nameInTheGraph(jack_client_t *client)
+{
+    std::string name = jack().jack_get_client_name(client);
+    if (char *uuid = jack().jack_client_get_uuid(client)) {
+        if (char *given = jack().jack_get_client_name_by_uuid(client, uuid)) {
+            name = given;
+            jack().jack_free(given);
+        }
+        jack().jack_free(uuid);
+    }
+    return name;
+}
+
+} // namespace
+
 jack_client_t *JackClient::openUnderFreeName()
 {
-    // Left to rename a second copy itself, PipeWire's JACK names it "Velbrin-53" in the graph
-    // but goes on resolving the program's own port names under "Velbrin", the first copy's:
-    // connections then fail or land on the other copy. A name of the program's own choosing
-    // is the same everywhere.
+    // A renamed client goes wrong on PipeWire's JACK: it resolves its own ports under the name
+    // it asked for, the first copy's, so its connections fail or land on the other copy. So a
+    // copy of the program takes a free name of its own choosing, one it is known by
+    // everywhere.
     for (int copy = 1; copy <= kMostCopies; ++copy) {
         const std::string name =
             copy == 1 ? std::string(kClientName) : kClientName + ("-" + std::to_string(copy));
@@ -111,27 +131,20 @@ jack_client_t *JackClient::openUnderFreeName()
         jack_client_t *client = jack().jack_client_open(
             name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
             &status);
-        if (client != nullptr || (status & JackNameNotUnique) == 0) {
+        if (client == nullptr) {
+            // JACK2 refuses a name in use with JackServerError rather than JackNameNotUnique;
+            // only a server that cannot be reached ends the search.
+            if ((status & JackServerFailed) != 0) {
+                return nullptr;
+            }
+            continue;
+        }
+        if (nameInTheGraph(client) == name) {
             return client;
         }
+        jack().jack_client_close(client);
     }
     return nullptr;
-}
-
-std::string JackClient::givenName() const
-{
-    // Should the server still rename the client, the graph and every other client use the
-    // name it gave, while PipeWire's JACK answers jack_get_client_name with the one asked
-    // for; looked up by the client's uuid, the name is the graph's on every server.
-    std::string name = jack().jack_get_client_name(m_client);
-    if (char *uuid = jack().jack_client_get_uuid(m_client)) {
-        if (char *given = jack().jack_get_client_name_by_uuid(m_client, uuid)) {
-            name = given;
-            jack().jack_free(given);
-        }
-        jack().jack_free(uuid);
-    }
-    return name;
 }
 
 bool JackClient::isOwn(const char *portName, const jack_port_t *port) const
@@ -185,8 +198,7 @@ std::vector<Destination> JackClient::destinations() const
     if (!alive()) {
         return found;
     }
-    const char **inputs =
-        jack().jack_get_ports(m_client, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
+    const char **inputs = jack().jack_get_ports(m_client, nullptr, kJackMidiType, JackPortIsInput);
     if (inputs == nullptr) {
         return found;
     }
@@ -239,7 +251,7 @@ std::vector<Source> JackClient::sources() const
         return found;
     }
     const char **outputs =
-        jack().jack_get_ports(m_client, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
+        jack().jack_get_ports(m_client, nullptr, kJackMidiType, JackPortIsOutput);
     if (outputs == nullptr) {
         return found;
     }

@@ -1,11 +1,7 @@
 #pragma once
 
+#include "midi_out/jack_api.h"
 #include "midi_out/runtime_library.h"
-
-#include <jack/jack.h>
-#include <jack/midiport.h>
-#include <jack/ringbuffer.h>
-#include <jack/session.h>
 
 namespace velbrin {
 
@@ -49,11 +45,14 @@ namespace velbrin {
     X(jack_ringbuffer_read_advance)                                                                \
     X(jack_ringbuffer_read)
 
+// A table member: the function of its name, typed as jack_api.h declares it.
+#define VELBRIN_JACK_MEMBER(name) decltype(&jack_api::name) name = nullptr;
+
 // libjack, opened when the program first looks for a JACK server. Each member is the
 // function of its name.
 struct JackLibrary
 {
-    VELBRIN_JACK_FUNCTIONS(VELBRIN_LIBRARY_MEMBER)
+    VELBRIN_JACK_FUNCTIONS(VELBRIN_JACK_MEMBER)
 };
 
 // The library, opened on the first call from any thread; nullptr when it is not installed or

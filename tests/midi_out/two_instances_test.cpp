@@ -1,6 +1,7 @@
-// Two copies of the program on one JACK server. The second is given another client name by
-// the server ("Velbrin-01" on JACK2, "Velbrin-NN" on PipeWire's JACK); it must still know its
-// own ports, or its output ends up connected to its own input and every message comes back.
+// Two copies of the program on one JACK server. The second runs under another client name; it
+// must know its own ports by that name, or its output ends up connected to its own input and
+// every message comes back. On PipeWire's JACK, a client the server renames ("Velbrin-53")
+// even resolves its own port names under the first copy's name.
 // The first copy runs in a process of its own (mapper_instance), the second in the test.
 // Run twice: on a JACK2 server of the test's own, and under pw-jack on a private PipeWire.
 #include "bytes.h"
@@ -92,7 +93,7 @@ protected:
                 second = test::clientOf(port);
             }
         }
-        ASSERT_NE(second, kClientName) << "the server renames the second copy";
+        ASSERT_NE(second, kClientName) << "the second copy runs under a name of its own";
     }
 
     std::vector<std::string> programInputs() const
@@ -122,7 +123,7 @@ protected:
     std::unique_ptr<MidiMapper> mapper;
 };
 
-TEST_F(TwoInstancesTest, TheSecondCopyKnowsItsOwnPortsByTheNameTheServerGave)
+TEST_F(TwoInstancesTest, TheSecondCopyKnowsItsOwnPortsUnderItsOwnName)
 {
     ASSERT_TRUE(waitUntil([&] { return namesPortOf(mapper->destinations(), first); }, 5s))
         << "the first copy is a program like any other";
