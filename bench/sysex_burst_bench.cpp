@@ -6,6 +6,7 @@
 // window's thread busy with the burst delays it), and the longest the event loop was held.
 #include "jack_midi_sender.h"
 #include "jack_test_server.h"
+#include "source_window.h"
 #include "window/zembrita.h"
 
 #include <QApplication>
@@ -49,24 +50,8 @@ int main(int argc, char **argv)
     {
         QApplication app(argc, argv);
         velbrin::test::JackMidiSender device;
-        if (!device.open({}, true)) {
-            std::fprintf(stderr, "the source client did not open\n");
-            return 1;
-        }
         ZEMBRITA window;
-        window.Form_Load();
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window)) {
-            std::fprintf(stderr, "the window did not show\n");
-            return 1;
-        }
-        QElapsedTimer waited;
-        waited.start();
-        while (device.connectionCount() == 0 && waited.elapsed() < 5000) {
-            QTest::qWait(10);
-        }
-        if (device.connectionCount() == 0) {
-            std::fprintf(stderr, "the program did not connect the source\n");
+        if (!showWindowWithSource(window, device)) {
             return 1;
         }
         // The first click of a run pays for what the first send sets up; it is timed apart,
