@@ -7,6 +7,7 @@
 #include "jack_test_server.h"
 #include "log/log_line.h"
 #include "model/channel_message.h"
+#include "source_window.h"
 #include "window/zembrita.h"
 
 #include <QApplication>
@@ -116,25 +117,8 @@ int main(int argc, char **argv)
     {
         QApplication app(argc, argv);
         velbrin::test::JackMidiSender keyboard;
-        if (!keyboard.open({}, true)) {
-            std::fprintf(stderr, "the source client did not open\n");
-            return 1;
-        }
         ZEMBRITA window;
-        window.Form_Load();
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window)) {
-            std::fprintf(stderr, "the window did not show\n");
-            return 1;
-        }
-        // All hardware inputs, the default source, takes the source client.
-        QElapsedTimer waited;
-        waited.start();
-        while (keyboard.connectionCount() == 0 && waited.elapsed() < 5000) {
-            QTest::qWait(10);
-        }
-        if (keyboard.connectionCount() == 0) {
-            std::fprintf(stderr, "the program did not connect the source\n");
+        if (!showWindowWithSource(window, keyboard)) {
             return 1;
         }
         PaintLog paints(window.List1);

@@ -236,15 +236,17 @@ void AlsaClient::readInput()
             if (event->dest.port != m_input || event->source.client == self) {
                 continue;
             }
-            const long size = alsa().snd_midi_event_decode(m_decoder, bytes, sizeof bytes, event);
-            const std::uint64_t leftOutBefore = m_reader.leftOut();
-            for (long at = 0; at < size; ++at) {
-                if (const std::optional<ChannelMessage> message = m_reader.take(bytes[at])) {
-                    m_received.push(*message);
-                }
+            const std::int64_t arrival = steadyMicros();
+            // System Exclusive comes as its bytes, in pieces of any length.
+            if (event->type == SND_SEQ_EVENT_SYSEX) {
+                m_stream.take(
+                    {static_cast<const std::uint8_t *>(event->data.ext.ptr), event->data.ext.len},
+                    arrival);
+                continue;
             }
-            if (m_reader.leftOut() != leftOutBefore) {
-                m_received.addLeftOut(m_reader.leftOut() - leftOutBefore);
+            const long size = alsa().snd_midi_event_decode(m_decoder, bytes, sizeof bytes, event);
+            if (size > 0) {
+                m_stream.take({bytes, static_cast<std::size_t>(size)}, arrival);
             }
         }
     }

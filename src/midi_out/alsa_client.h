@@ -4,8 +4,8 @@
 #include "midi_out/graph_watch.h"
 #include "midi_out/midi_out.h"
 #include "midi_out/received_queue.h"
+#include "midi_out/received_stream.h"
 #include "midi_out/source.h"
-#include "model/channel_stream.h"
 
 #include <atomic>
 #include <cstdint>
@@ -96,7 +96,7 @@ private:
     ReceivedQueue &m_received;
     const GraphWatch &m_watch;
     snd_midi_event_t *m_decoder = nullptr; // the reader thread's alone
-    ChannelStreamReader m_reader;          // the reader thread's alone
+    ReceivedStream m_stream{m_received};   // the reader thread's alone
     std::atomic<bool> m_stopping = false;
     std::thread m_reading;
 };

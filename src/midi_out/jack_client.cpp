@@ -343,20 +343,19 @@ void JackClient::receive(jack_nframes_t frames)
     }
     void *buffer = jack().jack_port_get_buffer(m_input, frames);
     const std::uint32_t count = jack().jack_midi_get_event_count(buffer);
-    const std::uint64_t leftOutBefore = m_reader.leftOut();
+    if (count == 0) {
+        return;
+    }
+    // An event's time is its frame within this cycle, counted from the cycle's start.
+    const std::int64_t cycleStart = steadyMicros();
+    const double microsPerFrame = 1e6 / jack().jack_get_sample_rate(m_client);
     for (std::uint32_t index = 0; index < count; ++index) {
         jack_midi_event_t event;
         if (jack().jack_midi_event_get(&event, buffer, index) != 0) {
             continue;
         }
-        for (std::size_t at = 0; at < event.size; ++at) {
-            if (const std::optional<ChannelMessage> message = m_reader.take(event.buffer[at])) {
-                m_received.push(*message);
-            }
-        }
-    }
-    if (m_reader.leftOut() != leftOutBefore) {
-        m_received.addLeftOut(m_reader.leftOut() - leftOutBefore);
+        m_stream.take({event.buffer, event.size},
+                      cycleStart + static_cast<std::int64_t>(event.time * microsPerFrame));
     }
 }
 

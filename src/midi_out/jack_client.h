@@ -5,8 +5,8 @@
 #include "midi_out/jack_api.h"
 #include "midi_out/midi_out.h"
 #include "midi_out/received_queue.h"
+#include "midi_out/received_stream.h"
 #include "midi_out/source.h"
-#include "model/channel_stream.h"
 
 #include <atomic>
 #include <chrono>
@@ -138,7 +138,7 @@ private:
     std::atomic<std::uint64_t> m_cycles = 0; // process cycles completed
     ReceivedQueue &m_received;
     const GraphWatch &m_watch;
-    ChannelStreamReader m_reader; // the process thread's alone
+    ReceivedStream m_stream{m_received}; // the process thread's alone
 };
 
 // The stable name of the JACK port `portName` as a destination.

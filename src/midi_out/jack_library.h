@@ -35,6 +35,7 @@ namespace velbrin {
     X(jack_midi_event_reserve)                                                                     \
     X(jack_midi_get_event_count)                                                                   \
     X(jack_midi_event_get)                                                                         \
+    X(jack_get_sample_rate)                                                                        \
     X(jack_ringbuffer_create)                                                                      \
     X(jack_ringbuffer_free)                                                                        \
     X(jack_ringbuffer_write_space)                                                                 \

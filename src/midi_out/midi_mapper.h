@@ -139,6 +139,11 @@ public:
     // Appends the channel messages received since the last call, oldest first for each
     // client; returns how many.
     std::size_t takeReceived(std::vector<ChannelMessage> &out);
+    // The same for every message the log takes, System Exclusive and the chosen system
+    // messages included.
+    std::size_t takeReceived(std::vector<ReceivedMessage> &out);
+    // Which system messages are taken from now on; the others are counted as left out.
+    void setSystemLogging(SystemLogging logging);
     // Messages received since the start that were not channel messages.
     std::uint64_t leftOut() const;
     // Channel messages received since the start that found the queue full and were lost.

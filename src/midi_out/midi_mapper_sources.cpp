@@ -149,6 +149,17 @@ std::size_t MidiMapper::takeReceived(std::vector<ChannelMessage> &out)
     return m_jackReceived.takeAll(out) + m_alsaReceived.takeAll(out);
 }
 
+std::size_t MidiMapper::takeReceived(std::vector<ReceivedMessage> &out)
+{
+    return m_jackReceived.takeAll(out) + m_alsaReceived.takeAll(out);
+}
+
+void MidiMapper::setSystemLogging(SystemLogging logging)
+{
+    m_jackReceived.setSystemLogging(logging);
+    m_alsaReceived.setSystemLogging(logging);
+}
+
 std::uint64_t MidiMapper::leftOut() const
 {
     return m_jackReceived.leftOut() + m_alsaReceived.leftOut();

@@ -6,43 +6,98 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace velbrin {
 
-// The channel messages that one receiving thread (JACK's process thread, or the ALSA
-// sequencer's reader) hands to the user-interface thread: a ring with one writer and one
-// reader, without a lock or an allocation on the writer's side, so the audio thread never
-// waits for the window.
+// One received message as the user-interface thread takes it.
+struct ReceivedMessage
+{
+    std::vector<std::uint8_t> bytes; // status first; a long System Exclusive only its start
+    std::size_t length = 0;          // of the whole message; more than bytes.size() when cut
+    std::int64_t arrivalMicros = 0;  // on the steady clock
+};
+
+// Which system messages the log takes; System Exclusive always.
+struct SystemLogging
+{
+    bool common = false; // song position and select, tune request, time code, start, stop...
+    bool clockAndSensing = false;
+};
+
+// The messages that one receiving thread (JACK's process thread, or the ALSA sequencer's
+// reader) hands to the user-interface thread: rings with one writer and one reader, without a
+// lock or an allocation on the writer's side, so the audio thread never waits for the window.
+// Channel messages have a ring of their own; the rest go by length into a ring of bytes.
 class ReceivedQueue
 {
 public:
-    // Room for `capacity` messages, rounded up to a power of two.
+    // Room for `capacity` channel messages, rounded up to a power of two.
     explicit ReceivedQueue(std::size_t capacity = kDefaultCapacity);
 
     // Writer: queues one message; false (and counted as lost) when the ring is full.
-    bool push(const ChannelMessage &message);
-    // Writer: `count` more messages that were not channel messages went by.
+    bool push(const ChannelMessage &message, std::int64_t arrivalMicros = 0);
+    // Writer: queues a system message, of which `kept` holds the start when `length` is
+    // more; false (and counted as lost) when the ring is full.
+    bool pushSystem(std::span<const std::uint8_t> kept, std::size_t length,
+                    std::int64_t arrivalMicros);
+    // Writer: `count` more messages went by that the log does not take.
     void addLeftOut(std::uint64_t count) { m_leftOut.fetch_add(count, std::memory_order_relaxed); }
+    // Writer: true when the log takes the system message of `status` (0xF0..0xFF).
+    bool logs(std::uint8_t status) const;
 
-    // Reader: appends every queued message to `out`, oldest first; returns how many.
+    // Any thread: which system messages the log takes from now on.
+    void setSystemLogging(SystemLogging logging);
+    SystemLogging systemLogging() const;
+
+    // Reader: appends every queued channel message to `out`, oldest first, and drops the
+    // queued system messages; returns how many it appended.
     std::size_t takeAll(std::vector<ChannelMessage> &out);
+    // Reader: appends every queued message to `out`, in the order they arrived; returns how
+    // many.
+    std::size_t takeAll(std::vector<ReceivedMessage> &out);
 
-    // Messages other than channel messages since the queue was made.
+    // Messages that the log did not take since the queue was made.
     std::uint64_t leftOut() const { return m_leftOut.load(std::memory_order_relaxed); }
-    // Channel messages that found the ring full.
+    // Messages that found their ring full.
     std::uint64_t lost() const { return m_lost.load(std::memory_order_relaxed); }
 
     // Eight seconds of a fast source's 8,000 messages a second.
     static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 16;
+    // Bytes of the system ring: a burst of a thousand 4 KiB dumps; four times what a JACK
+    // port buffer carries in the window's frame.
+    static constexpr std::size_t kSystemRingBytes = std::size_t{4} << 20;
 
 private:
-    std::unique_ptr<ChannelMessage[]> m_slots;
+    struct Slot
+    {
+        ChannelMessage message;
+        std::int64_t arrivalMicros;
+    };
+    // What stands in the byte ring before each system message's bytes.
+    struct SystemRecord
+    {
+        std::uint64_t channelsBefore; // channel messages written before this one
+        std::int64_t arrivalMicros;
+        std::uint64_t length;
+        std::uint64_t kept;
+    };
+    void copyIn(std::size_t at, const void *from, std::size_t size);
+    void copyOut(std::size_t at, void *to, std::size_t size) const;
+    static std::size_t recordBytes(std::size_t kept);
+
+    std::unique_ptr<Slot[]> m_slots;
     std::size_t m_mask;
+    std::unique_ptr<std::uint8_t[]> m_bytes;
     alignas(64) std::atomic<std::size_t> m_written = 0; // only the writer stores it
+    std::atomic<std::size_t> m_bytesWritten = 0;        // likewise
     alignas(64) std::atomic<std::size_t> m_read = 0;    // only the reader stores it
-    std::atomic<std::uint64_t> m_leftOut = 0;
+    std::atomic<std::size_t> m_bytesRead = 0;           // likewise
+    alignas(64) std::atomic<std::uint64_t> m_leftOut = 0;
     std::atomic<std::uint64_t> m_lost = 0;
+    std::atomic<bool> m_logCommon = false;
+    std::atomic<bool> m_logClock = false;
 };
 
 } // namespace velbrin

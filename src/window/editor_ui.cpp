@@ -41,7 +41,8 @@ constexpr QPoint kParkedEditor(800, 800);
 
 void ZEMBRITA::List1_MouseDown(int Button, int, float X, float)
 {
-    if (Button != MouseButtons::Right) {
+    // A received system message has no data bytes of its own to edit.
+    if (Button != MouseButtons::Right || selectedLineHasBytes()) {
         return;
     }
     qint16 field = 0;

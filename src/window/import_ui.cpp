@@ -124,8 +124,10 @@ void ZEMBRITA::importFile(const QString &path)
     setFittedCaption(TraxLab, velbrin::trackCountCaption(import.header));
     setFittedCaption(TPQNLab, velbrin::divisionCaption(import.header));
     TPQNLab->setToolTip(QString::fromStdString(velbrin::divisionToolTip(import.header)));
+    std::vector<ReceivedExtra> receivedExtras = extrasOfLastLines(received.size());
     replaceLog(std::move(import.lines));
     List1->addItems(received);
+    restoreExtrasOfLastLines(std::move(receivedExtras));
     if (const std::string message = velbrin::importMessage(import); !message.empty()) {
         showNotice(this, QString::fromStdString(message));
     }

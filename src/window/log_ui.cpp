@@ -9,7 +9,7 @@
 void ZEMBRITA::List1_Click()
 {
     const int selected = List1->listIndex();
-    if (selected < 0) {
+    if (selected < 0 || sendLineBytes(selected)) {
         return;
     }
     LogFields = velbrin::splitLogLine(List1->itemText(selected).toStdString());

@@ -54,31 +54,9 @@ void ZEMBRITA::takeReceived()
     if (mapper->changeCount() != m_sourceChanges) {
         refreshSourceList();
     }
-    m_received.clear();
-    if (mapper->takeReceived(m_received) != 0) {
-        QStringList lines;
-        lines.reserve(static_cast<qsizetype>(m_received.size()));
-        for (const velbrin::ChannelMessage &message : m_received) {
-            // Logged as "Test" would log the same message.
-            lines.push_back(qtText(velbrin::sentLogLine(message)));
-        }
-        // The newest line stays in sight while the user watches the end of the log; a user
-        // who scrolled back, or is editing an entry, is left where they are.
-        const QScrollBar *bar = List1->verticalScrollBar();
-        const bool atEnd = bar->value() == bar->maximum();
-        List1->addItems(lines);
-        if (m_importing) {
-            m_receivedDuringImport.append(lines);
-        }
-        if (atEnd && !EditorOpen) {
-            List1->scrollToEntry(List1->count() - 1);
-        }
-        lightLed(kLedReceived);
-        if (EditorOpen) {
-            m_receivedWhileEditing = m_received.back();
-        } else {
-            showReceived(m_received.back());
-        }
+    m_arrivals.clear();
+    if (mapper->takeReceived(m_arrivals) != 0) {
+        logReceived(m_arrivals);
     }
     showLeftOut();
 }
@@ -138,10 +116,11 @@ void ZEMBRITA::showLeftOut()
                                    "faster than the log could take them")
                         .arg(lost);
     sourceBox->setToolTip(kSourceTip +
-                          QStringLiteral("\n%1 other messages (System Exclusive, clock, active "
-                                         "sensing, …) left out of the log since Empty List")
-                              .arg(leftOut) +
-                          lostLine);
+                       QStringLiteral("\n%1 other messages (system messages the log's menu "
+                                      "leaves out, System Exclusive cut short) left out of "
+                                      "the log since Empty List")
+                           .arg(leftOut) +
+                       lostLine);
     if (lostChanged) {
         // The log's own tip is its first line.
         const QString logTip = List1->toolTip().section(QLatin1Char('\n'), 0, 0);

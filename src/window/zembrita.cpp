@@ -68,6 +68,8 @@ void ZEMBRITA::connectHandlers()
     connect(OpenSMF, &QPushButton::clicked, this, &ZEMBRITA::OpenSMF_Click);
     connect(Panic, &QPushButton::clicked, this, &ZEMBRITA::Panic_Click);
     buildPanicMenu();
+    buildReceivedLog();
+    buildLogMenu();
 }
 
 // The edit box's key presses and focus loss, as character codes and a lost-focus event.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "log/log_line_extras.h"
 #include "log/log_line_store.h"
 #include "midi_out/midi_out.h"
+#include "midi_out/received_queue.h"
 #include "model/channel_message.h"
 #include "window/widgets/list_box.h"
 #include "window/widgets/picture_box.h"
@@ -165,6 +167,19 @@ private:
     void List1_Click();
     void List1_KeyDown(int KeyCode, int Shift);
     void Command5_Click(); // "Empty List"
+    // Copies the selected line, or all, as text; with Ctrl+C and Ctrl+Shift+C.
+    void CopyLog(bool all);
+    // The log's menu: copying, saving, and which system messages it takes.
+    void buildLogMenu();
+    void ShowLogMenu(const QPoint &globalPos);
+    void SaveLogAsText();
+    void SaveLogAsMidiFile();
+    // Asks where to save, under `title`, for files of `filter` ending in `suffix`; empty when
+    // the user cancels.
+    QString AskSavePath(const QString &title, const QString &filter, const QString &suffix);
+    // Writes `content` to `path`, or tells the user why not.
+    bool SaveLogFile(const QString &path, std::string_view content);
+    void SystemLogging_Change();
     // Replaces every entry of the log by `lines` in one step.
     void replaceLog(velbrin::LogLineStore lines);
     // Brings the composer and the byte panels to `message`, as loading an entry back does.
@@ -179,6 +194,24 @@ private:
     void takeReceived();
     // Shows a received message in the composer and the panels; nothing is sent.
     void showReceived(const velbrin::ChannelMessage &message);
+    // Appends the lines of `arrivals` to the log, each with its arrival time and the bytes of
+    // a system message, blinks the LED green and shows the last channel message.
+    void logReceived(std::vector<velbrin::ReceivedMessage> &arrivals);
+    // The per-line tooltips of received system messages.
+    void buildReceivedLog();
+    // Sends the bytes kept with log line `index` again and shows a short System Exclusive
+    // message in the Sysex boxes; false when the line has none.
+    bool sendLineBytes(int index);
+    bool selectedLineHasBytes() const;
+    // What the last `count` lines of the log keep beside their text, to be given back to the
+    // same lines appended again after an import.
+    struct ReceivedExtra
+    {
+        std::optional<std::int64_t> arrival;
+        velbrin::LineBytes bytes;
+    };
+    std::vector<ReceivedExtra> extrasOfLastLines(qsizetype count) const;
+    void restoreExtrasOfLastLines(std::vector<ReceivedExtra> extras);
     void refreshSourceList();
     // Says in the tooltips how many received messages the log left out, and how many were
     // lost, since the last "Empty List".
@@ -248,6 +281,8 @@ private:
 
     PortOpener m_openPort;
     QAction *m_allNotesOff = nullptr;
+    QAction *m_logSystem = nullptr; // "log system messages"
+    QAction *m_logClock = nullptr;  // "log clock and active sensing"
     QTimer *m_destinationWatch = nullptr;
     std::uint64_t m_destinationChanges = 0; // the mapper's change count the control shows
     bool m_destinationShown = false;        // the control has shown the mapper at all
@@ -255,7 +290,7 @@ private:
     bool m_firstFramePainted = false;
     bool m_settingsUnwritable = false; // the tooltip says the choice is not remembered
     LogListModel *m_logModel = nullptr;
-    std::vector<velbrin::ChannelMessage> m_received;               // one tick's arrivals
+    std::vector<velbrin::ReceivedMessage> m_arrivals;              // one tick's arrivals
     std::optional<velbrin::ChannelMessage> m_receivedWhileEditing; // shown once the editor closes
     std::uint64_t m_leftOutAtEmpty = 0; // the mapper's left-out count at the last "Empty List"
     std::uint64_t m_leftOutShown = UINT64_MAX;

@@ -291,7 +291,8 @@ TEST_P(MapperHardwareInputTest, AllHardwareInputsTakesTheDeviceAndItsChannelMess
     ASSERT_GE(velbrin, 0) << "the program's sequencer client never appeared";
     ASSERT_TRUE(waitForSubscription(keyboard->address(), addressOf(velbrin, 1), true))
         << "the device was not connected to the program's input";
-    keyboard->send({0x90, 60, 100, 62, 90, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0xC9, 5});
+    // The SysEx is for the log; the clock, which it leaves out by default, is counted.
+    keyboard->send({0x90, 60, 100, 62, 90, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0xF8, 0xC9, 5});
     const std::vector<ChannelMessage> received = receivedBy(mapper, 3, 5s);
     EXPECT_EQ(received, (std::vector<ChannelMessage>{{144, 60, 100}, {144, 62, 90}, {201, 5, 0}}));
     EXPECT_EQ(mapper.leftOut(), 1u);
@@ -406,9 +407,9 @@ TEST_F(MapperKernelPortsTest, AChosenDeviceGetsTheBytesExactlyAndWhatItSendsArri
     }
     EXPECT_EQ(device.read(sent.size() + 1, 2s), sent);
 
-    // The device as a source: running status comes back resolved, SysEx is only counted.
+    // The device as a source: running status comes back resolved, a clock is only counted.
     ASSERT_TRUE(mapper.chooseSource(test::virmidiPortName(*card, 1)).ok);
-    ASSERT_TRUE(device.write({0x90, 60, 100, 62, 90, 0xF0, 0x7D, 0xF7, 0xC9, 5}));
+    ASSERT_TRUE(device.write({0x90, 60, 100, 62, 90, 0xF0, 0x7D, 0xF7, 0xF8, 0xC9, 5}));
     EXPECT_EQ(receivedBy(mapper, 3, 5s),
               (std::vector<ChannelMessage>{{144, 60, 100}, {144, 62, 90}, {201, 5, 0}}));
     EXPECT_EQ(mapper.leftOut(), 1u);

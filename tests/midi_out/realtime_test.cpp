@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <pthread.h>
@@ -95,6 +96,8 @@ TEST(RealtimeThreads, ProcessCallbacksNeitherLockNorAllocate)
     MidiMapper mapper({firstPort, {}});
     ASSERT_EQ(mapper.waitForStartup(), kMidiOk);
     ASSERT_TRUE(mapper.chooseSource("jack:" + keys.portName()).ok);
+    // System Exclusive and clocks are logged too, so the input keeps them.
+    mapper.setSystemLogging({true, true});
 
     test::watchRealtimeThreads(true);
     const std::uint64_t before = test::realtimeLocksAndAllocations();
@@ -102,6 +105,12 @@ TEST(RealtimeThreads, ProcessCallbacksNeitherLockNorAllocate)
     for (int round = 0; round < 200; ++round) {
         mapper.write(noteOn);
         keys.send({0x80, 0x3C, 0x00});
+        if (round % 10 == 0) {
+            // A SysEx in two events with a clock between them.
+            keys.send({0xF0, 0x7E, 0x7F});
+            keys.send({0xF8});
+            keys.send({0x06, 0x01, 0xF7});
+        }
         if (round % 50 == 25) {
             mapper.requestDestination(round % 100 == 25 ? secondPort : firstPort);
         }
@@ -115,9 +124,13 @@ TEST(RealtimeThreads, ProcessCallbacksNeitherLockNorAllocate)
     test::watchRealtimeThreads(false);
     EXPECT_EQ(test::realtimeLocksAndAllocations(), before);
 
-    std::vector<ChannelMessage> received;
+    std::vector<ReceivedMessage> received;
     mapper.takeReceived(received);
     EXPECT_GT(received.size(), 100u) << "the keyboard's messages did not come in";
+    const auto sysEx = std::count_if(received.begin(), received.end(), [](const auto &message) {
+        return message.bytes == Bytes{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    });
+    EXPECT_GT(sysEx, 10) << "the SysEx messages did not come in whole";
     EXPECT_FALSE(first.waitForMessages(1, 0ms).empty());
     EXPECT_FALSE(second.waitForMessages(1, 0ms).empty());
 }

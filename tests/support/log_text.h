@@ -16,4 +16,11 @@ inline QString line(const char *label, int status, int data1, int data2, int cha
         .arg(channel);
 }
 
+// The line of a received System Exclusive message of `length` bytes: its length in Data 1,
+// Data 2 and Channel empty.
+inline QString sysExLine(int length)
+{
+    return QStringLiteral("System Exclusive:  \t240\t%1\t\t").arg(length);
+}
+
 } // namespace velbrin::test

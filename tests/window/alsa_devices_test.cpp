@@ -214,17 +214,15 @@ void AlsaDevicesTest::whatADeviceSendsIsLoggedAndNotSentOn()
     // Running status, a SysEx and a clock between channel messages, as a keyboard sends them.
     QVERIFY(keyboard.write(
         {0x90, 60, 100, 62, 90, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0xF8, 0xB3, 7, 100, 0xC9, 5}));
-    QTRY_COMPARE_WITH_TIMEOUT(window.List1->count(), before + 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.List1->count(), before + 5, 5000);
     const QStringList expected{
-        line("Note ON", 144, 60, 100, 1),
-        line("Note ON", 144, 62, 90, 1),
-        line("Control Change", 179, 7, 100, 4),
-        line("Program Change", 201, 5, 0, 10),
+        line("Note ON", 144, 60, 100, 1),       line("Note ON", 144, 62, 90, 1),       sysExLine(6),
+        line("Control Change", 179, 7, 100, 4), line("Program Change", 201, 5, 0, 10),
     };
     for (int i = 0; i < expected.size(); ++i) {
         QCOMPARE(window.List1->itemText(before + i), expected[i]);
     }
-    QTRY_VERIFY(window.sourceBox->toolTip().contains(QStringLiteral("\n2 other messages")));
+    QTRY_VERIFY(window.sourceBox->toolTip().contains(QStringLiteral("\n1 other messages")));
     QVERIFY(destination.read(1, 300ms).empty());
     QVERIFY(keyboard.read(1, 100ms).empty());
 }

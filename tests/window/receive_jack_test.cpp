@@ -113,11 +113,12 @@ void ReceiveJackTest::receivedMessagesAreLoggedAndShownAndNotSent()
         QVERIFY(m_keyboard.send(event));
     }
     QVERIFY(m_keyboard.waitUntilSent(5s));
-    QTRY_COMPARE_WITH_TIMEOUT(w.List1->count(), before + 6, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.List1->count(), before + 7, 5000);
     const QStringList expected{
-        line("Note ON", 144, 60, 100, 1),      line("Note ON", 144, 62, 90, 1),
-        line("Note ON", 144, 64, 0, 1),        line("Control Change", 179, 7, 100, 4),
-        line("Program Change", 201, 5, 0, 10), line("Pitch Bend", 224, 16, 64, 1),
+        line("Note ON", 144, 60, 100, 1),       line("Note ON", 144, 62, 90, 1),
+        line("Note ON", 144, 64, 0, 1),         sysExLine(6),
+        line("Control Change", 179, 7, 100, 4), line("Program Change", 201, 5, 0, 10),
+        line("Pitch Bend", 224, 16, 64, 1),
     };
     for (int i = 0; i < expected.size(); ++i) {
         QCOMPARE(w.List1->itemText(before + i), expected[i]);
@@ -138,8 +139,8 @@ void ReceiveJackTest::receivedMessagesAreLoggedAndShownAndNotSent()
     QCOMPARE(w.LabTotal[1]->text(), QStringLiteral("4010E0"));
     QCOMPARE(w.LabBinary->text(), QStringLiteral("010000000001000011100000"));
 
-    // The SysEx and the clock are counted, not logged, until the log is emptied.
-    QTRY_VERIFY(w.sourceBox->toolTip().contains(QStringLiteral("\n2 other messages")));
+    // The clock is counted, not logged, until the log is emptied.
+    QTRY_VERIFY(w.sourceBox->toolTip().contains(QStringLiteral("\n1 other messages")));
     QTest::mouseClick(w.Command5, Qt::LeftButton);
     QCOMPARE(w.List1->count(), 0);
     QVERIFY(w.sourceBox->toolTip().contains(QStringLiteral("\n0 other messages")));

@@ -36,6 +36,7 @@ std::string_view LogListModel::bytesOf(const QString &text)
 void LogListModel::appendEntry(const QString &text)
 {
     m_lines.append(bytesOf(text));
+    m_extras.appendPlain();
 }
 
 void LogListModel::replaceEntry(int index, const QString &text)
@@ -46,16 +47,19 @@ void LogListModel::replaceEntry(int index, const QString &text)
 void LogListModel::removeEntry(int index)
 {
     m_lines.removeAt(static_cast<std::size_t>(index));
+    m_extras.removeAt(static_cast<std::size_t>(index));
 }
 
 void LogListModel::removeAllEntries()
 {
     releaseElsewhere(std::exchange(m_lines, velbrin::LogLineStore()));
+    m_extras.clear();
 }
 
 void LogListModel::replaceAll(velbrin::LogLineStore lines)
 {
     releaseElsewhere(std::exchange(m_lines, std::move(lines)));
+    m_extras.resetPlain(m_lines.size());
     Q_EMIT entriesReplaced();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log/log_line_extras.h"
 #include "log/log_line_store.h"
 #include "window/widgets/list_box.h"
 
@@ -22,6 +23,9 @@ public:
     void replaceAll(velbrin::LogLineStore lines);
 
     const velbrin::LogLineStore &lines() const { return m_lines; }
+    // When the received lines arrived, and the bytes of received system messages.
+    const velbrin::LogLineExtras &extras() const { return m_extras; }
+    velbrin::LogLineExtras &extras() { return m_extras; }
 
 private:
     // Logs smaller than this are freed at once, on the spot.
@@ -31,6 +35,7 @@ private:
     static void releaseElsewhere(velbrin::LogLineStore old);
 
     velbrin::LogLineStore m_lines;
+    velbrin::LogLineExtras m_extras;
     std::string m_scratch;
 };
 

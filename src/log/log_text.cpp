@@ -1,0 +1,46 @@
+#include "log/log_text.h"
+
+#include "model/decimal_text.h"
+
+namespace velbrin {
+
+void appendHexBytes(std::string &out, std::span<const std::uint8_t> bytes, std::size_t perLine)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i != 0) {
+            out.push_back(perLine != 0 && i % perLine == 0 ? '\n' : ' ');
+        }
+        out.push_back(kDigits[bytes[i] >> 4]);
+        out.push_back(kDigits[bytes[i] & 0xF]);
+    }
+}
+
+void appendLogLineText(std::string &out, std::string_view line, const LineBytes *bytes)
+{
+    out.append(line);
+    out.push_back('\n');
+    if (bytes == nullptr) {
+        return;
+    }
+    appendHexBytes(out, bytes->bytes);
+    if (bytes->cut()) {
+        out += " … (";
+        out += decimalText(static_cast<long>(bytes->length - bytes->bytes.size()));
+        out += " more bytes not kept)";
+    }
+    out.push_back('\n');
+}
+
+std::string logText(const LogLineStore &lines, const LogLineExtras &extras)
+{
+    std::string text;
+    // Lines average some 30 characters; one reservation saves the copies of regrowing.
+    text.reserve(lines.size() * 32);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        appendLogLineText(text, lines.at(i), extras.bytes(i));
+    }
+    return text;
+}
+
+} // namespace velbrin

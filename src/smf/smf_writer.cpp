@@ -1,0 +1,119 @@
+#include "smf/smf_writer.h"
+
+#include "log/log_line.h"
+#include "model/midi_status.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace velbrin {
+
+namespace {
+
+void appendBigEndian(std::string &out, std::uint32_t value, int bytes)
+{
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
+        out.push_back(static_cast<char>((value >> shift) & 0xFF));
+    }
+}
+
+// A variable-length quantity: seven bits a byte, most significant first.
+void appendQuantity(std::string &out, std::uint32_t value)
+{
+    char groups[5];
+    int count = 0;
+    do {
+        groups[count++] = static_cast<char>(value & 0x7F);
+        value >>= 7;
+    } while (value != 0);
+    while (count > 1) {
+        out.push_back(static_cast<char>(groups[--count] | 0x80));
+    }
+    out.push_back(groups[0]);
+}
+
+constexpr std::uint8_t kMetaEvent = 0xFF;
+constexpr std::uint8_t kTempoMeta = 0x51;
+constexpr std::uint8_t kEndOfTrackMeta = 0x2F;
+
+// Ticks between two arrivals, never negative; an arrival that goes back in time (two inputs
+// with clocks apart) counts as none.
+std::uint32_t ticksBetween(std::int64_t earlier, std::int64_t later)
+{
+    if (later <= earlier) {
+        return 0;
+    }
+    const double ticks =
+        static_cast<double>(later - earlier) * kSavedTicksPerQuarter / kSavedMicrosPerQuarter;
+    return static_cast<std::uint32_t>(std::min(std::llround(ticks), 0x0FFFFFFFLL));
+}
+
+} // namespace
+
+SmfOfLog smfOfLog(const LogLineStore &lines, const LogLineExtras &extras)
+{
+    SmfOfLog result;
+    std::string track;
+    track.reserve(lines.size() * 5 + 16);
+    // The tempo that makes ticks into milliseconds, at the start.
+    track.push_back(0);
+    track.push_back(static_cast<char>(kMetaEvent));
+    track.push_back(static_cast<char>(kTempoMeta));
+    track.push_back(3);
+    appendBigEndian(track, kSavedMicrosPerQuarter, 3);
+
+    bool first = true;
+    std::optional<std::int64_t> lastArrival; // of the event before, when it was received
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::optional<std::int64_t> arrival = extras.arrival(i);
+        const LineBytes *bytes = extras.bytes(i);
+        const bool sysEx = bytes != nullptr && bytes->bytes.front() == kSysExStart && !bytes->cut();
+        std::optional<ChannelMessage> message;
+        if (bytes == nullptr) {
+            message = parseLogFields(splitLogLine(lines.at(i)));
+        }
+        if (!sysEx && !message) {
+            ++result.linesLeftOut;
+            continue;
+        }
+        std::uint32_t delta = first ? 0 : 1;
+        if (arrival && lastArrival) {
+            delta = ticksBetween(*lastArrival, *arrival);
+        }
+        first = false;
+        lastArrival = arrival;
+        appendQuantity(track, delta);
+        if (sysEx) {
+            track.push_back(static_cast<char>(kSysExStart));
+            appendQuantity(track, static_cast<std::uint32_t>(bytes->length - 1));
+            track.append(reinterpret_cast<const char *>(bytes->bytes.data()) + 1,
+                         bytes->bytes.size() - 1);
+            continue;
+        }
+        const auto status = static_cast<std::uint8_t>(message->status);
+        track.push_back(static_cast<char>(status));
+        track.push_back(static_cast<char>(message->data1));
+        if (dataByteCount(status) == 2) {
+            track.push_back(static_cast<char>(message->data2));
+        }
+    }
+    track.push_back(0);
+    track.push_back(static_cast<char>(kMetaEvent));
+    track.push_back(static_cast<char>(kEndOfTrackMeta));
+    track.push_back(0);
+
+    std::string &out = result.bytes;
+    out.reserve(track.size() + 22);
+    out += "MThd";
+    appendBigEndian(out, 6, 4);
+    appendBigEndian(out, 0, 2); // format 0
+    appendBigEndian(out, 1, 2); // one track
+    appendBigEndian(out, kSavedTicksPerQuarter, 2);
+    out += "MTrk";
+    appendBigEndian(out, static_cast<std::uint32_t>(track.size()), 4);
+    out += track;
+    return result;
+}
+
+} // namespace velbrin
