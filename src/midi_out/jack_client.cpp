@@ -2,8 +2,10 @@
 
 #include "midi_out/client_names.h"
 #include "midi_out/jack_library.h"
+#include "midi_out/jack_message_queue.h"
 #include "midi_out/quiet_libraries.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string_view>
@@ -32,7 +34,7 @@ const JackLibrary &jack()
 
 } // namespace
 
-std::string jackDestinationName(const std::string &portName)
+std::string jackPortKey(const std::string &portName)
 {
     return std::string(kJackPrefix) + portName;
 }
@@ -65,8 +67,12 @@ bool JackClient::start()
                                          JackPortIsOutput, 0);
     m_input = jack().jack_port_register(m_client, kInputPortName, JACK_DEFAULT_MIDI_TYPE,
                                         JackPortIsInput, 0);
+    m_audioLeft = jack().jack_port_register(m_client, kSynthLeftPortName, JACK_DEFAULT_AUDIO_TYPE,
+                                            JackPortIsOutput, 0);
+    m_audioRight = jack().jack_port_register(m_client, kSynthRightPortName, JACK_DEFAULT_AUDIO_TYPE,
+                                             JackPortIsOutput, 0);
     if (m_queue == nullptr || m_mapperQueue == nullptr || m_output == nullptr ||
-        m_input == nullptr ||
+        m_input == nullptr || m_audioLeft == nullptr || m_audioRight == nullptr ||
         jack().jack_set_process_callback(m_client, &JackClient::process, this) != 0 ||
         jack().jack_set_port_registration_callback(m_client, &JackClient::onPortRegistered, this) !=
             0 ||
@@ -103,26 +109,9 @@ bool JackClient::isOwn(const char *portName, const jack_port_t *port) const
            std::string_view(portName).starts_with(m_ownPrefix);
 }
 
-namespace {
-
-// Queues one message on `queue`, its length first: the process thread takes a message only
-// once it is whole. False when it does not fit.
-bool enqueue(jack_ringbuffer_t *queue, std::span<const std::uint8_t> message)
-{
-    const auto size = static_cast<std::uint32_t>(message.size());
-    if (message.empty() || jack().jack_ringbuffer_write_space(queue) < sizeof size + size) {
-        return false;
-    }
-    jack().jack_ringbuffer_write(queue, reinterpret_cast<const char *>(&size), sizeof size);
-    jack().jack_ringbuffer_write(queue, reinterpret_cast<const char *>(message.data()), size);
-    return true;
-}
-
-} // namespace
-
 MidiResult JackClient::write(std::span<const std::uint8_t> message)
 {
-    return alive() && enqueue(m_queue, message) ? kMidiOk : kMidiSendFailed;
+    return alive() && queueMessage(jack(), m_queue, message) ? kMidiOk : kMidiSendFailed;
 }
 
 void JackClient::writeAndWait(const std::vector<std::vector<std::uint8_t>> &messages)
@@ -131,7 +120,7 @@ void JackClient::writeAndWait(const std::vector<std::vector<std::uint8_t>> &mess
         return;
     }
     for (const std::vector<std::uint8_t> &message : messages) {
-        enqueue(m_mapperQueue, message);
+        queueMessage(jack(), m_mapperQueue, message);
     }
     const auto deadline = std::chrono::steady_clock::now() + kConnectLimit;
     while (jack().jack_ringbuffer_read_space(m_mapperQueue) != 0 && alive() &&
@@ -161,7 +150,7 @@ std::vector<Destination> JackClient::destinations() const
         // Physical ports are the inputs of devices (a keyboard, an interface): offered, never
         // taken unasked.
         const bool device = (jack().jack_port_flags(port) & JackPortIsPhysical) != 0;
-        found.push_back({DestinationKind::JackPort, jackDestinationName(*name), *name, !device});
+        found.push_back({DestinationKind::JackPort, jackPortKey(*name), *name, !device});
     }
     jack().jack_free(inputs);
     return found;
@@ -211,7 +200,7 @@ std::vector<Source> JackClient::sources() const
             continue;
         }
         const bool device = (jack().jack_port_flags(port) & JackPortIsPhysical) != 0;
-        found.push_back({SourceKind::JackPort, jackDestinationName(*name), *name, device});
+        found.push_back({SourceKind::JackPort, jackPortKey(*name), *name, device});
     }
     jack().jack_free(outputs);
     return found;
@@ -261,24 +250,19 @@ int JackClient::process(jack_nframes_t frames, void *self)
         client->sendQueued(client->m_queue, buffer);
     }
     client->receive(frames);
+    client->renderAudio(frames);
     client->m_cycles.fetch_add(1, std::memory_order_release);
     return 0;
 }
 
 bool JackClient::sendQueued(jack_ringbuffer_t *queue, void *buffer)
 {
-    std::uint32_t size = 0;
-    while (jack().jack_ringbuffer_read_space(queue) >= sizeof size) {
-        jack().jack_ringbuffer_peek(queue, reinterpret_cast<char *>(&size), sizeof size);
-        if (jack().jack_ringbuffer_read_space(queue) < sizeof size + size) {
-            break;
-        }
+    while (const std::uint32_t size = nextMessageSize(jack(), queue)) {
         jack_midi_data_t *event = jack().jack_midi_event_reserve(buffer, 0, size);
         if (event == nullptr) {
             return false; // this cycle's buffer is full: the rest goes out in the next one
         }
-        jack().jack_ringbuffer_read_advance(queue, sizeof size);
-        jack().jack_ringbuffer_read(queue, reinterpret_cast<char *>(event), size);
+        takeMessage(jack(), queue, {event, size});
     }
     return true;
 }
@@ -308,6 +292,58 @@ void JackClient::receive(jack_nframes_t frames)
     if (m_reader.leftOut() != leftOutBefore) {
         m_received.addLeftOut(m_reader.leftOut() - leftOutBefore);
     }
+}
+
+void JackClient::renderAudio(jack_nframes_t frames)
+{
+    auto *left = static_cast<float *>(jack().jack_port_get_buffer(m_audioLeft, frames));
+    auto *right = static_cast<float *>(jack().jack_port_get_buffer(m_audioRight, frames));
+    std::fill_n(left, frames, 0.0F);
+    std::fill_n(right, frames, 0.0F);
+    m_rendering.store(true);
+    if (AudioSource *source = m_audio.load()) {
+        source->renderInto(left, right, frames);
+    }
+    m_rendering.store(false);
+}
+
+double JackClient::sampleRate() const
+{
+    return static_cast<double>(jack().jack_get_sample_rate(m_client));
+}
+
+void JackClient::playAudio(AudioSource &source)
+{
+    m_audio.store(&source);
+    if (alive() && jack().jack_port_connected(m_audioLeft) == 0 &&
+        jack().jack_port_connected(m_audioRight) == 0) {
+        connectToPlayback();
+    }
+}
+
+void JackClient::stopAudio(const AudioSource &source)
+{
+    AudioSource *playing = const_cast<AudioSource *>(&source);
+    m_audio.compare_exchange_strong(playing, nullptr);
+    while (m_rendering.load()) {
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+void JackClient::connectToPlayback()
+{
+    const char **playback = jack().jack_get_ports(m_client, nullptr, JACK_DEFAULT_AUDIO_TYPE,
+                                                  JackPortIsInput | JackPortIsPhysical);
+    if (playback == nullptr) {
+        return;
+    }
+    if (playback[0] != nullptr) {
+        // A single playback port (a mono device) takes both.
+        const char *rightPlayback = playback[1] != nullptr ? playback[1] : playback[0];
+        jack().jack_connect(m_client, jack().jack_port_name(m_audioLeft), playback[0]);
+        jack().jack_connect(m_client, jack().jack_port_name(m_audioRight), rightPlayback);
+    }
+    jack().jack_free(playback);
 }
 
 void JackClient::onShutdown(void *self)

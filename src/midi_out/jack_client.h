@@ -1,5 +1,6 @@
 #pragma once
 
+#include "midi_out/audio_source.h"
 #include "midi_out/destination.h"
 #include "midi_out/graph_watch.h"
 #include "midi_out/midi_out.h"
@@ -20,7 +21,9 @@
 
 namespace velbrin {
 
-// The program's JACK client "Velbrin" with its MIDI output and input ports. Everything the
+// The program's JACK client "Velbrin" with its MIDI output and input ports and the built-in
+// synthesizer's two audio outputs: one client for all, as two clients of one process
+// activating together can stall JACK 1.9.21's graph. Everything the
 // program sends leaves through the output, to whatever is connected to it: the destination the
 // user chose, and anything a routing tool connected. The user-interface thread queues messages
 // in a lock-free ring buffer; JACK's process thread turns each into one MIDI event. Written on
@@ -95,6 +98,17 @@ public:
     // for JACK's threads: libjack refuses to change the graph from its callbacks.
     void refuseLoop();
 
+    // The server's frames per second: the rate of the sound played through playAudio.
+    double sampleRate() const;
+
+    // Plays `source` on the audio outputs from the next cycle on, connecting them to the
+    // machine's playback ports when nothing is connected to them yet (a routing tool's
+    // connections stay). The source must stay until stopAudio(source) has returned.
+    void playAudio(AudioSource &source);
+    // Stops playing `source` (harmless when another one has taken its place) and returns once
+    // the process thread no longer uses it.
+    void stopAudio(const AudioSource &source);
+
 private:
     JackClient(ReceivedQueue &received, const GraphWatch &watch)
         : m_received(received), m_watch(watch)
@@ -104,8 +118,8 @@ private:
     // True for the ports of this client, also when the server renamed it ("Velbrin-53").
     bool isOwn(const char *portName, const jack_port_t *port) const;
 
-    // JACK's process thread: moves the queued messages into this cycle's port buffer and
-    // reads the input.
+    // JACK's process thread: moves the queued messages into this cycle's port buffer, reads
+    // the input and renders the audio outputs.
     static int process(jack_nframes_t frames, void *self);
     // Called by libjack when the server goes away; nothing will carry the queue any more.
     static void onShutdown(void *self);
@@ -118,6 +132,10 @@ private:
     bool sendQueued(jack_ringbuffer_t *queue, void *buffer);
     // Reads this cycle's input events, unless the output feeds the input.
     void receive(jack_nframes_t frames);
+    // Fills this cycle's audio buffers from the source playing, with silence when none is.
+    void renderAudio(jack_nframes_t frames);
+    // Connects the audio outputs to the first two physical playback ports.
+    void connectToPlayback();
     // Waits a little for the queued messages and the cycles that carry them to go by.
     void drain();
     // Waits until `count` more process cycles have completed, at most `limit`.
@@ -126,6 +144,8 @@ private:
     jack_client_t *m_client = nullptr;
     jack_port_t *m_output = nullptr;
     jack_port_t *m_input = nullptr;
+    jack_port_t *m_audioLeft = nullptr;
+    jack_port_t *m_audioRight = nullptr;
     std::string m_outputName; // full name of the output port, "Velbrin:MIDI out" or as renamed
     std::string m_inputName;  // likewise of the input port
     std::string m_ownPrefix;  // the client name the server gave, and ":"
@@ -136,12 +156,18 @@ private:
     std::atomic<bool> m_feedsItself = false; // the output is connected to the input
     std::atomic<bool> m_held = false;        // m_queue waits
     std::atomic<std::uint64_t> m_cycles = 0; // process cycles completed
+    // The sound the audio outputs play, and whether the process thread is inside it: stopAudio
+    // waits for the flag to drop after it took the source away. Sequentially consistent, so
+    // that a cycle that saw the source has raised the flag before stopAudio looks at it.
+    std::atomic<AudioSource *> m_audio = nullptr;
+    std::atomic<bool> m_rendering = false;
     ReceivedQueue &m_received;
     const GraphWatch &m_watch;
     ChannelStreamReader m_reader; // the process thread's alone
 };
 
-// The stable name of the JACK port `portName` as a destination.
-std::string jackDestinationName(const std::string &portName);
+// The stable name of the JACK port `portName` as a destination or a source, kept by the
+// settings and the lists: "jack:" and the full port name.
+std::string jackPortKey(const std::string &portName);
 
 } // namespace velbrin

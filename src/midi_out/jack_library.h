@@ -19,6 +19,7 @@ namespace velbrin {
     X(jack_set_client_registration_callback)                                                       \
     X(jack_set_port_connect_callback)                                                              \
     X(jack_get_client_name)                                                                        \
+    X(jack_get_sample_rate)                                                                        \
     X(jack_port_by_id)                                                                             \
     X(jack_set_error_function)                                                                     \
     X(jack_set_info_function)                                                                      \
@@ -27,6 +28,7 @@ namespace velbrin {
     X(jack_port_by_name)                                                                           \
     X(jack_port_is_mine)                                                                           \
     X(jack_port_flags)                                                                             \
+    X(jack_port_connected)                                                                         \
     X(jack_port_connected_to)                                                                      \
     X(jack_port_get_buffer)                                                                        \
     X(jack_get_ports)                                                                              \

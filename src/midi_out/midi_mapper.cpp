@@ -23,6 +23,10 @@ constexpr auto kSafetyNetInterval = 1s;
 constexpr auto kServerLookInterval = 100ms;
 // How long a new JACK client may take to run its first cycles.
 constexpr auto kJackStartLimit = 2s;
+// How long the mapper waits for a client of a dead server to close. libjack 1.9.21 can hang
+// for good in that close, on a mutex its notification thread held as it was ended (jack2
+// issue 395); a new client of the same name opens fine beside it.
+constexpr auto kDeadCloseLimit = 1s;
 
 const Destination kNowhere{DestinationKind::Nowhere, kNowhereName, kNowhereText, false};
 const Destination kSynthesizer{DestinationKind::Synthesizer, kSynthesizerName, kSynthesizerText,
@@ -76,8 +80,10 @@ MidiMapper::~MidiMapper()
     m_synth.reset();
     m_jack.reset();
     m_alsa.reset();
-    m_jackClosing = {};
-    m_retiring.clear(); // waits for the clients still closing
+    while (!deadJackClosedOrGivenUp()) {
+        std::this_thread::sleep_for(1ms);
+    }
+    m_retiring.clear(); // waits for the sound outputs still stopping
 }
 
 void MidiMapper::release()
@@ -187,6 +193,29 @@ template <typename Object> std::future<void> MidiMapper::retire(std::shared_ptr<
     });
 }
 
+void MidiMapper::closeDeadJack(std::shared_ptr<JackClient> dead)
+{
+    auto closed = std::make_shared<std::atomic<bool>>(false);
+    // Detached, not joined: a close that never returns must not hold up the mapper or the
+    // program's end.
+    std::thread([dead = std::move(dead), closed]() mutable {
+        // The synthesizer that played on it lets go of it as it is retired.
+        while (dead.use_count() > 1) {
+            std::this_thread::sleep_for(1ms);
+        }
+        dead.reset();
+        closed->store(true, std::memory_order_release);
+    }).detach();
+    m_deadJackClosed = std::move(closed);
+    m_deadJackSince = std::chrono::steady_clock::now();
+}
+
+bool MidiMapper::deadJackClosedOrGivenUp() const
+{
+    return !m_deadJackClosed || m_deadJackClosed->load(std::memory_order_acquire) ||
+           std::chrono::steady_clock::now() - m_deadJackSince >= kDeadCloseLimit;
+}
+
 void MidiMapper::reapRetired()
 {
     std::erase_if(m_retiring, [](const std::future<void> &closing) { return isReady(closing); });
@@ -212,20 +241,21 @@ void MidiMapper::refreshClients()
         changed();
         // libjack names a client's sockets after the client: the new client waits until the
         // old one has closed, but the mapper goes on meanwhile.
-        m_jackClosing = retire(std::move(dead));
+        closeDeadJack(std::move(dead));
         if (synthLostItsServer) {
             // The synthesizer played through the server that went: on to the next sound output.
             switchTo(kSynthesizer);
         }
     }
-    if (!m_jack && isReady(m_jackClosing)) {
+    if (!m_jack && deadJackClosedOrGivenUp()) {
         if (std::shared_ptr<JackClient> opened = JackClient::open(m_jackReceived, m_watch)) {
             bool synthElsewhere = false;
             {
                 const std::lock_guard lock(m_mutex);
                 m_jack = std::move(opened);
-                synthElsewhere = m_current.kind == DestinationKind::Synthesizer && m_synth &&
-                                 m_synth->audioDriver() != kJackAudioDriver;
+                // Elsewhere, or nowhere when the machine has no other sound output.
+                synthElsewhere = m_current.kind == DestinationKind::Synthesizer &&
+                                 (!m_synth || m_synth->audioDriver() != kJackAudioDriver);
             }
             changed();
             // A JACK server (back) is where the synthesizer is heard best: over to it, once the
@@ -555,7 +585,8 @@ ChoiceResult MidiMapper::switchTo(const Destination &target)
             soundFont = m_soundFont;
         }
         // The loader's word on the font is a change the window shows.
-        SynthOpening opening = SynthOutput::open(soundFont, [this] { changed(); });
+        SynthOpening opening = SynthOutput::open(
+            soundFont, [this] { changed(); }, m_jack);
         result = opening.failure;
         if (!opening.output) {
             state = DestinationState::Nowhere;

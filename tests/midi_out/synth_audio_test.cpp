@@ -1,13 +1,16 @@
 #include "case_name.h"
 #include "jack_audio_recorder.h"
 #include "jack_test_server.h"
+#include "midi_out/client_names.h"
 #include "midi_out/midi_mapper.h"
 #include "midi_out/midi_out.h"
 #include "midi_out/synth_output.h"
 #include "pulse_test_server.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -70,7 +73,7 @@ TEST(SynthesizerSound, PlaysThroughJackWhenAServerRuns)
 
     test::JackAudioRecorder recorder;
     ASSERT_TRUE(recorder.open());
-    ASSERT_TRUE(recorder.listenTo("Velbrin synth"));
+    ASSERT_TRUE(test::waitUntil([&] { return recorder.listenTo(kClientName); }, 10s));
     EXPECT_GE(recorder.connectionCount("system:playback_1"), 1)
         << "the synthesizer is not connected to the system playback ports";
 
@@ -137,6 +140,56 @@ TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStops)
     midiOutClose(port);
     server.stop();
 }
+
+struct RestartCase
+{
+    std::string name;
+    int signal; // what ends the server: a user's stop, or a crash
+};
+
+void PrintTo(const RestartCase &value, std::ostream *out)
+{
+    *out << value.name;
+}
+
+class SynthesizerRestartTest : public testing::TestWithParam<RestartCase>
+{
+};
+
+// A JACK server that ends under the synthesizer and starts again under its name: the
+// synthesizer is heard there again, from the program's one JACK client, with no user action.
+TEST_P(SynthesizerRestartTest, IsHeardOnJackAgainWhenTheServerReturns)
+{
+    test::JackTestServer server;
+    ASSERT_TRUE(server.start()) << server.error();
+    MidiOutPort port;
+    ASSERT_EQ(midiOutOpen(port, -1, 0, 0, 0), kMidiOk);
+    MidiMapper *mapper = midiMapperOf(port);
+    ASSERT_EQ(mapper->current().name, kSynthesizerName);
+    ASSERT_TRUE(playsOnJack(port, true));
+
+    ASSERT_EQ(::kill(server.pid(), GetParam().signal), 0);
+    server.kill();
+    ASSERT_TRUE(server.restart()) << server.error();
+    ASSERT_TRUE(playsOnJack(port, true)) << "the synthesizer did not return to JACK";
+    EXPECT_EQ(mapper->state(), DestinationState::Connected);
+    test::JackAudioRecorder recorder;
+    ASSERT_TRUE(recorder.open());
+    ASSERT_TRUE(test::waitUntil([&] { return recorder.listenTo(kClientName); }, 10s));
+    EXPECT_GE(recorder.connectionCount("system:playback_1"), 1)
+        << "the synthesizer is not connected to the system playback ports";
+    EXPECT_LT(test::rms(recorder.record(kListen)), kSilence);
+    ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
+    EXPECT_GT(test::rms(recorder.record(kListen)), kSound);
+
+    midiOutClose(port);
+    server.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SynthesizerRestartTest,
+                         testing::Values(RestartCase{"Stopped", SIGTERM},
+                                         RestartCase{"Killed", SIGKILL}),
+                         test::CaseName{});
 
 struct DesktopCase
 {

@@ -1,5 +1,8 @@
 #include "jack_midi_receiver.h"
 
+#include "midi_out/jack_library.h"
+#include "midi_out/jack_message_queue.h"
+
 #include <jack/midiport.h>
 
 #include <thread>
@@ -110,15 +113,8 @@ int JackMidiReceiver::process(std::uint32_t frames, void *self)
         if (jack_midi_event_get(&event, buffer, index) != 0) {
             continue;
         }
-        const auto size = static_cast<std::uint32_t>(event.size);
         // An event that does not fit is lost whole, never in part.
-        if (jack_ringbuffer_write_space(receiver->m_events) < sizeof size + size) {
-            continue;
-        }
-        jack_ringbuffer_write(receiver->m_events, reinterpret_cast<const char *>(&size),
-                              sizeof size);
-        jack_ringbuffer_write(receiver->m_events, reinterpret_cast<const char *>(event.buffer),
-                              size);
+        queueMessage(*jackLibrary(), receiver->m_events, {event.buffer, event.size});
     }
     return 0;
 }
@@ -128,16 +124,9 @@ void JackMidiReceiver::collect()
     if (m_events == nullptr) {
         return;
     }
-    std::uint32_t size = 0;
-    // The process thread writes the length before the bytes: take an event only when whole.
-    while (jack_ringbuffer_read_space(m_events) >= sizeof size) {
-        jack_ringbuffer_peek(m_events, reinterpret_cast<char *>(&size), sizeof size);
-        if (jack_ringbuffer_read_space(m_events) < sizeof size + size) {
-            break;
-        }
-        jack_ringbuffer_read_advance(m_events, sizeof size);
+    while (const std::uint32_t size = nextMessageSize(*jackLibrary(), m_events)) {
         std::vector<std::uint8_t> message(size);
-        jack_ringbuffer_read(m_events, reinterpret_cast<char *>(message.data()), size);
+        takeMessage(*jackLibrary(), m_events, message);
         m_received.push_back(std::move(message));
     }
 }

@@ -1,5 +1,8 @@
 #include "jack_midi_sender.h"
 
+#include "midi_out/jack_library.h"
+#include "midi_out/jack_message_queue.h"
+
 #include <jack/midiport.h>
 
 #include <thread>
@@ -70,12 +73,9 @@ int JackMidiSender::connectionCount() const
 
 bool JackMidiSender::send(const std::vector<std::uint8_t> &event)
 {
-    const auto size = static_cast<std::uint32_t>(event.size());
-    if (m_events == nullptr || jack_ringbuffer_write_space(m_events) < sizeof size + size) {
+    if (m_events == nullptr || !queueMessage(*jackLibrary(), m_events, event)) {
         return false;
     }
-    jack_ringbuffer_write(m_events, reinterpret_cast<const char *>(&size), sizeof size);
-    jack_ringbuffer_write(m_events, reinterpret_cast<const char *>(event.data()), size);
     m_queued.fetch_add(1, std::memory_order_release);
     return true;
 }
@@ -97,19 +97,13 @@ int JackMidiSender::process(std::uint32_t frames, void *self)
     auto *sender = static_cast<JackMidiSender *>(self);
     void *buffer = jack_port_get_buffer(sender->m_port, frames);
     jack_midi_clear_buffer(buffer);
-    std::uint32_t size = 0;
     std::uint64_t sent = 0;
-    while (jack_ringbuffer_read_space(sender->m_events) >= sizeof size) {
-        jack_ringbuffer_peek(sender->m_events, reinterpret_cast<char *>(&size), sizeof size);
-        if (jack_ringbuffer_read_space(sender->m_events) < sizeof size + size) {
-            break;
-        }
+    while (const std::uint32_t size = nextMessageSize(*jackLibrary(), sender->m_events)) {
         jack_midi_data_t *event = jack_midi_event_reserve(buffer, 0, size);
         if (event == nullptr) {
             break; // the cycle's buffer is full: the rest goes in the next one
         }
-        jack_ringbuffer_read_advance(sender->m_events, sizeof size);
-        jack_ringbuffer_read(sender->m_events, reinterpret_cast<char *>(event), size);
+        takeMessage(*jackLibrary(), sender->m_events, {event, size});
         ++sent;
     }
     sender->m_sent.fetch_add(sent, std::memory_order_release);
