@@ -190,7 +190,7 @@ bool AlsaClient::start()
         return false;
     }
     alsa().snd_seq_set_client_name(m_sequencer, kClientName);
-    m_port = alsa().snd_seq_create_simple_port(
+    m_output = alsa().snd_seq_create_simple_port(
         m_sequencer, kOutputPortName, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
         SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     m_input = alsa().snd_seq_create_simple_port(
@@ -200,7 +200,7 @@ bool AlsaClient::start()
     m_announcements = alsa().snd_seq_create_simple_port(
         m_sequencer, kAnnouncementPortName, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
         SND_SEQ_PORT_TYPE_APPLICATION);
-    if (m_port < 0 || m_input < 0 || m_announcements < 0 ||
+    if (m_output < 0 || m_input < 0 || m_announcements < 0 ||
         alsa().snd_midi_event_new(kEncoderBytes, &m_encoder) != 0 ||
         alsa().snd_midi_event_new(kEncoderBytes, &m_mapperEncoder) != 0 ||
         alsa().snd_midi_event_new(kEncoderBytes, &m_decoder) != 0 ||
@@ -300,7 +300,7 @@ std::optional<snd_seq_event_t> encode(snd_midi_event_t *encoder, int port,
 
 MidiResult AlsaClient::write(std::span<const std::uint8_t> message)
 {
-    std::optional<snd_seq_event_t> event = encode(m_encoder, m_port, message);
+    std::optional<snd_seq_event_t> event = encode(m_encoder, m_output, message);
     if (!event) {
         return kMidiSendFailed;
     }
@@ -317,7 +317,7 @@ void AlsaClient::writeTo(const std::string &name,
         return;
     }
     for (const std::vector<std::uint8_t> &message : messages) {
-        if (std::optional<snd_seq_event_t> event = encode(m_mapperEncoder, m_port, message)) {
+        if (std::optional<snd_seq_event_t> event = encode(m_mapperEncoder, m_output, message)) {
             snd_seq_ev_set_dest(&*event, address->client, address->port);
             alsa().snd_seq_event_output_direct(m_sequencer, &*event);
         }
@@ -339,14 +339,14 @@ bool AlsaClient::connect(const std::string &name)
     if (!address) {
         return false;
     }
-    alsa().snd_seq_connect_to(m_sequencer, m_port, address->client, address->port);
+    alsa().snd_seq_connect_to(m_sequencer, m_output, address->client, address->port);
     return connectedTo(name);
 }
 
 void AlsaClient::disconnect(const std::string &name)
 {
     if (const std::optional<snd_seq_addr_t> address = addressOf(m_sequencer, name)) {
-        alsa().snd_seq_disconnect_to(m_sequencer, m_port, address->client, address->port);
+        alsa().snd_seq_disconnect_to(m_sequencer, m_output, address->client, address->port);
     }
 }
 
@@ -357,7 +357,7 @@ bool AlsaClient::connectedTo(const std::string &name) const
         return false;
     }
     const snd_seq_addr_t sender{static_cast<unsigned char>(alsa().snd_seq_client_id(m_sequencer)),
-                                static_cast<unsigned char>(m_port)};
+                                static_cast<unsigned char>(m_output)};
     return subscribed(m_sequencer, sender, *address);
 }
 
@@ -408,7 +408,7 @@ void AlsaClient::refuseLoop()
     // The input's own client is never offered as a source, so only a routing tool makes
     // this subscription; the reader drops what it brings until it is gone.
     alsa().snd_seq_disconnect_from(m_sequencer, m_input, alsa().snd_seq_client_id(m_sequencer),
-                                   m_port);
+                                   m_output);
 }
 
 } // namespace velbrin

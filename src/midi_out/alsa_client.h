@@ -90,8 +90,8 @@ private:
     snd_seq_t *m_sequencer = nullptr;
     snd_midi_event_t *m_encoder = nullptr;       // the user-interface thread's alone
     snd_midi_event_t *m_mapperEncoder = nullptr; // the mapper's thread's alone
-    int m_port = -1;
-    int m_input = -1;
+    int m_output = -1;        // the port "MIDI out", everything sent leaves from it
+    int m_input = -1;         // the port "MIDI in"
     int m_announcements = -1; // hidden: the sequencer's announcements arrive here
     ReceivedQueue &m_received;
     const GraphWatch &m_watch;
