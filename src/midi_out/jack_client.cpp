@@ -23,6 +23,8 @@ constexpr std::size_t kQueueBytes = 1 << 16;
 constexpr auto kDrainLimit = 1s;
 // How long a new connection waits to take effect: a few cycles of any usual set-up.
 constexpr auto kConnectLimit = 100ms;
+// Copies of the program one JACK server can hold, each under a name of its own.
+constexpr int kMostCopies = 16;
 
 constexpr std::string_view kJackPrefix = "jack:";
 
@@ -54,22 +56,22 @@ std::unique_ptr<JackClient> JackClient::open(ReceivedQueue &received, const Grap
 
 bool JackClient::start()
 {
-    jack_status_t status{};
-    m_client = jack().jack_client_open(kClientName, JackNoStartServer, &status);
+    m_client = openUnderFreeName();
     if (m_client == nullptr) {
         return false;
     }
-    // A second instance, or PipeWire, may give the client another name than it asked for.
     m_ownPrefix = std::string(jack().jack_get_client_name(m_client)) + ":";
+    m_outputName = m_ownPrefix + kOutputPortName;
+    m_inputName = m_ownPrefix + kInputPortName;
     m_queue = jack().jack_ringbuffer_create(kQueueBytes);
     m_mapperQueue = jack().jack_ringbuffer_create(kQueueBytes);
-    m_output = jack().jack_port_register(m_client, kOutputPortName, JACK_DEFAULT_MIDI_TYPE,
-                                         JackPortIsOutput, 0);
-    m_input = jack().jack_port_register(m_client, kInputPortName, JACK_DEFAULT_MIDI_TYPE,
-                                        JackPortIsInput, 0);
-    m_audioLeft = jack().jack_port_register(m_client, kSynthLeftPortName, JACK_DEFAULT_AUDIO_TYPE,
+    m_output =
+        jack().jack_port_register(m_client, kOutputPortName, kJackMidiType, JackPortIsOutput, 0);
+    m_input =
+        jack().jack_port_register(m_client, kInputPortName, kJackMidiType, JackPortIsInput, 0);
+    m_audioLeft = jack().jack_port_register(m_client, kSynthLeftPortName, kJackAudioType,
                                             JackPortIsOutput, 0);
-    m_audioRight = jack().jack_port_register(m_client, kSynthRightPortName, JACK_DEFAULT_AUDIO_TYPE,
+    m_audioRight = jack().jack_port_register(m_client, kSynthRightPortName, kJackAudioType,
                                              JackPortIsOutput, 0);
     if (m_queue == nullptr || m_mapperQueue == nullptr || m_output == nullptr ||
         m_input == nullptr || m_audioLeft == nullptr || m_audioRight == nullptr ||
@@ -81,8 +83,6 @@ bool JackClient::start()
         jack().jack_set_port_connect_callback(m_client, &JackClient::onPortConnected, this) != 0) {
         return false;
     }
-    m_outputName = jack().jack_port_name(m_output);
-    m_inputName = jack().jack_port_name(m_input);
     jack().jack_on_shutdown(m_client, &JackClient::onShutdown, this);
     m_active = jack().jack_activate(m_client) == 0;
     return m_active;
@@ -103,9 +103,60 @@ JackClient::~JackClient()
     }
 }
 
+namespace {
+
+// The name the graph and every other client know `client` by. PipeWire's JACK renames a client
+// whose name is taken ("Velbrin-53") even when asked not to, and then answers
+// jack_get_client_name with the name asked for; looked up by the client's uuid, the name is
+// the graph's on every server.
+std::string nameInTheGraph(jack_client_t *client)
+{
+    std::string name = jack().jack_get_client_name(client);
+    if (char *uuid = jack().jack_client_get_uuid(client)) {
+        if (char *given = jack().jack_get_client_name_by_uuid(client, uuid)) {
+            name = given;
+            jack().jack_free(given);
+        }
+        jack().jack_free(uuid);
+    }
+    return name;
+}
+
+} // namespace
+
+jack_client_t *JackClient::openUnderFreeName()
+{
+    // A renamed client goes wrong on PipeWire's JACK: it resolves its own ports under the name
+    // it asked for, the first copy's, so its connections fail or land on the other copy. So a
+    // copy of the program takes a free name of its own choosing, one it is known by
+    // everywhere.
+    for (int copy = 1; copy <= kMostCopies; ++copy) {
+        const std::string name =
+            copy == 1 ? std::string(kClientName) : kClientName + ("-" + std::to_string(copy));
+        jack_status_t status{};
+        jack_client_t *client = jack().jack_client_open(
+            name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
+            &status);
+        if (client == nullptr) {
+            // JACK2 refuses a name in use with JackServerError rather than JackNameNotUnique;
+            // only a server that cannot be reached ends the search.
+            if ((status & JackServerFailed) != 0) {
+                return nullptr;
+            }
+            continue;
+        }
+        if (nameInTheGraph(client) == name) {
+            return client;
+        }
+        jack().jack_client_close(client);
+    }
+    return nullptr;
+}
+
 bool JackClient::isOwn(const char *portName, const jack_port_t *port) const
 {
-    return jack().jack_port_is_mine(m_client, port) ||
+    // Not jack_port_is_mine: PipeWire's JACK answers it for every port of the process.
+    return port == m_output || port == m_input ||
            std::string_view(portName).starts_with(m_ownPrefix);
 }
 
@@ -136,8 +187,7 @@ std::vector<Destination> JackClient::destinations() const
     if (!alive()) {
         return found;
     }
-    const char **inputs =
-        jack().jack_get_ports(m_client, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
+    const char **inputs = jack().jack_get_ports(m_client, nullptr, kJackMidiType, JackPortIsInput);
     if (inputs == nullptr) {
         return found;
     }
@@ -190,7 +240,7 @@ std::vector<Source> JackClient::sources() const
         return found;
     }
     const char **outputs =
-        jack().jack_get_ports(m_client, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
+        jack().jack_get_ports(m_client, nullptr, kJackMidiType, JackPortIsOutput);
     if (outputs == nullptr) {
         return found;
     }
@@ -332,7 +382,7 @@ void JackClient::stopAudio(const AudioSource &source)
 
 void JackClient::connectToPlayback()
 {
-    const char **playback = jack().jack_get_ports(m_client, nullptr, JACK_DEFAULT_AUDIO_TYPE,
+    const char **playback = jack().jack_get_ports(m_client, nullptr, kJackAudioType,
                                                   JackPortIsInput | JackPortIsPhysical);
     if (playback == nullptr) {
         return;
@@ -366,8 +416,12 @@ void JackClient::onClientRegistered(const char *, int, void *self)
 void JackClient::onPortConnected(jack_port_id_t from, jack_port_id_t to, int connected, void *self)
 {
     auto *client = static_cast<JackClient *>(self);
-    if (jack().jack_port_by_id(client->m_client, from) == client->m_output &&
-        jack().jack_port_by_id(client->m_client, to) == client->m_input) {
+    // By name: PipeWire's JACK hands out another handle for a port than the one registered.
+    const jack_port_t *source = jack().jack_port_by_id(client->m_client, from);
+    const jack_port_t *target = jack().jack_port_by_id(client->m_client, to);
+    if (source != nullptr && target != nullptr &&
+        client->m_outputName == jack().jack_port_name(source) &&
+        client->m_inputName == jack().jack_port_name(target)) {
         client->m_feedsItself.store(connected != 0, std::memory_order_release);
     }
     client->m_watch.notify();

@@ -3,13 +3,11 @@
 #include "midi_out/audio_source.h"
 #include "midi_out/destination.h"
 #include "midi_out/graph_watch.h"
+#include "midi_out/jack_api.h"
 #include "midi_out/midi_out.h"
 #include "midi_out/received_queue.h"
 #include "midi_out/source.h"
 #include "model/channel_stream.h"
-
-#include <jack/jack.h>
-#include <jack/ringbuffer.h>
 
 #include <atomic>
 #include <chrono>
@@ -115,6 +113,8 @@ private:
     {
     }
     bool start();
+    // Opens the client as "Velbrin", or "Velbrin-2", "-3"… when copies of the program run.
+    static jack_client_t *openUnderFreeName();
     // True for the ports of this client, also when the server renamed it ("Velbrin-53").
     bool isOwn(const char *portName, const jack_port_t *port) const;
 

@@ -1,10 +1,7 @@
 #pragma once
 
+#include "midi_out/jack_api.h"
 #include "midi_out/runtime_library.h"
-
-#include <jack/jack.h>
-#include <jack/midiport.h>
-#include <jack/ringbuffer.h>
 
 namespace velbrin {
 
@@ -20,13 +17,14 @@ namespace velbrin {
     X(jack_set_port_connect_callback)                                                              \
     X(jack_get_client_name)                                                                        \
     X(jack_get_sample_rate)                                                                        \
+    X(jack_client_get_uuid)                                                                        \
+    X(jack_get_client_name_by_uuid)                                                                \
     X(jack_port_by_id)                                                                             \
     X(jack_set_error_function)                                                                     \
     X(jack_set_info_function)                                                                      \
     X(jack_port_register)                                                                          \
     X(jack_port_name)                                                                              \
     X(jack_port_by_name)                                                                           \
-    X(jack_port_is_mine)                                                                           \
     X(jack_port_flags)                                                                             \
     X(jack_port_connected)                                                                         \
     X(jack_port_connected_to)                                                                      \
@@ -48,11 +46,14 @@ namespace velbrin {
     X(jack_ringbuffer_read_advance)                                                                \
     X(jack_ringbuffer_read)
 
+// A table member: the function of its name, typed as jack_api.h declares it.
+#define VELBRIN_JACK_MEMBER(name) decltype(&jack_api::name) name = nullptr;
+
 // libjack, opened when the program first looks for a JACK server. Each member is the
 // function of its name.
 struct JackLibrary
 {
-    VELBRIN_JACK_FUNCTIONS(VELBRIN_LIBRARY_MEMBER)
+    VELBRIN_JACK_FUNCTIONS(VELBRIN_JACK_MEMBER)
 };
 
 // The library, opened on the first call from any thread; nullptr when it is not installed or

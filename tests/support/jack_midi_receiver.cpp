@@ -32,13 +32,13 @@ bool JackMidiReceiver::open(std::string clientName)
         // receivers of two test processes on two servers must not share a name.
         clientName = "receiver-" + std::to_string(getpid());
     }
-    jack_status_t status{};
-    m_client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
+    ::jack_status_t status{};
+    m_client = jack_client_open(clientName.c_str(), ::JackNoStartServer, &status);
     if (m_client == nullptr) {
         return false;
     }
-    m_events = jack_ringbuffer_create(kEventBufferBytes);
-    m_port = jack_port_register(m_client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    m_events = jackLibrary()->jack_ringbuffer_create(kEventBufferBytes);
+    m_port = jack_port_register(m_client, "in", JACK_DEFAULT_MIDI_TYPE, ::JackPortIsInput, 0);
     if (m_events == nullptr || m_port == nullptr ||
         jack_set_process_callback(m_client, &JackMidiReceiver::process, this) != 0 ||
         jack_activate(m_client) != 0) {
@@ -57,7 +57,7 @@ void JackMidiReceiver::close()
         m_port = nullptr;
     }
     if (m_events != nullptr) {
-        jack_ringbuffer_free(m_events);
+        jackLibrary()->jack_ringbuffer_free(m_events);
         m_events = nullptr;
     }
     m_received.clear();
@@ -109,7 +109,7 @@ int JackMidiReceiver::process(std::uint32_t frames, void *self)
     void *buffer = jack_port_get_buffer(receiver->m_port, frames);
     const std::uint32_t eventCount = jack_midi_get_event_count(buffer);
     for (std::uint32_t index = 0; index < eventCount; ++index) {
-        jack_midi_event_t event;
+        ::jack_midi_event_t event;
         if (jack_midi_event_get(&event, buffer, index) != 0) {
             continue;
         }

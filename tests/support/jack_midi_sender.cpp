@@ -30,14 +30,14 @@ bool JackMidiSender::open(std::string clientName, bool physical)
     if (clientName.empty()) {
         clientName = "sender-" + std::to_string(getpid());
     }
-    jack_status_t status{};
-    m_client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
+    ::jack_status_t status{};
+    m_client = jack_client_open(clientName.c_str(), ::JackNoStartServer, &status);
     if (m_client == nullptr) {
         return false;
     }
-    m_events = jack_ringbuffer_create(kEventBufferBytes);
+    m_events = jackLibrary()->jack_ringbuffer_create(kEventBufferBytes);
     const unsigned long flags =
-        JackPortIsOutput | (physical ? JackPortIsPhysical | JackPortIsTerminal : 0);
+        ::JackPortIsOutput | (physical ? ::JackPortIsPhysical | ::JackPortIsTerminal : 0);
     m_port = jack_port_register(m_client, "out", JACK_DEFAULT_MIDI_TYPE, flags, 0);
     if (m_events == nullptr || m_port == nullptr ||
         jack_set_process_callback(m_client, &JackMidiSender::process, this) != 0 ||
@@ -56,7 +56,7 @@ void JackMidiSender::close()
         m_port = nullptr;
     }
     if (m_events != nullptr) {
-        jack_ringbuffer_free(m_events);
+        jackLibrary()->jack_ringbuffer_free(m_events);
         m_events = nullptr;
     }
 }
@@ -99,7 +99,7 @@ int JackMidiSender::process(std::uint32_t frames, void *self)
     jack_midi_clear_buffer(buffer);
     std::uint64_t sent = 0;
     while (const std::uint32_t size = nextMessageSize(*jackLibrary(), sender->m_events)) {
-        jack_midi_data_t *event = jack_midi_event_reserve(buffer, 0, size);
+        ::jack_midi_data_t *event = jack_midi_event_reserve(buffer, 0, size);
         if (event == nullptr) {
             break; // the cycle's buffer is full: the rest goes in the next one
         }
