@@ -181,100 +181,90 @@ void JackClient::writeAndWait(const std::vector<std::vector<std::uint8_t>> &mess
     waitForCycles(2, kConnectLimit);
 }
 
-std::vector<Destination> JackClient::destinations() const
+std::vector<BackendPort> JackClient::ports(PortDirection direction) const
 {
-    std::vector<Destination> found;
+    std::vector<BackendPort> found;
     if (!alive()) {
         return found;
     }
-    const char **inputs = jack().jack_get_ports(m_client, nullptr, kJackMidiType, JackPortIsInput);
-    if (inputs == nullptr) {
+    const bool destinations = direction == PortDirection::Destination;
+    // A destination takes in, a source gives out.
+    const char **names = jack().jack_get_ports(m_client, nullptr, kJackMidiType,
+                                               destinations ? JackPortIsInput : JackPortIsOutput);
+    if (names == nullptr) {
         return found;
     }
-    for (const char **name = inputs; *name != nullptr; ++name) {
+    for (const char **name = names; *name != nullptr; ++name) {
         const jack_port_t *port = jack().jack_port_by_name(m_client, *name);
         if (port == nullptr || isOwn(*name, port) ||
-            std::string_view(*name).find(kPassThroughName) != std::string_view::npos) {
+            (destinations &&
+             std::string_view(*name).find(kPassThroughName) != std::string_view::npos)) {
             continue;
         }
-        // Physical ports are the inputs of devices (a keyboard, an interface): offered, never
-        // taken unasked.
+        // Physical ports belong to devices (a keyboard, an interface).
         const bool device = (jack().jack_port_flags(port) & JackPortIsPhysical) != 0;
-        found.push_back({DestinationKind::JackPort, jackPortKey(*name), *name, !device});
+        found.push_back({jackPortKey(*name), *name, destinations ? !device : device});
     }
-    jack().jack_free(inputs);
+    jack().jack_free(names);
     return found;
 }
 
-bool JackClient::connect(const std::string &portName)
+namespace {
+
+// The JACK port name in a key of jackPortKey's.
+std::string portNameOf(const std::string &key)
+{
+    return key.starts_with(kJackPrefix) ? key.substr(kJackPrefix.size()) : key;
+}
+
+} // namespace
+
+bool JackClient::connect(PortDirection direction, const std::string &key)
 {
     if (!alive()) {
         return false;
     }
-    const int result = jack().jack_connect(m_client, m_outputName.c_str(), portName.c_str());
+    const std::string other = portNameOf(key);
+    const bool destination = direction == PortDirection::Destination;
+    const int result = destination
+                           ? jack().jack_connect(m_client, m_outputName.c_str(), other.c_str())
+                           : jack().jack_connect(m_client, other.c_str(), m_inputName.c_str());
     if (result != 0 && result != EEXIST) {
         return false;
     }
-    // The server hands a new connection to the process threads from a later cycle on; a
-    // message queued before that would go to the old set of connections.
-    waitForCycles(2, kConnectLimit);
+    if (destination) {
+        // The server hands a new connection to the process threads from a later cycle on; a
+        // message queued before that would go to the old set of connections.
+        waitForCycles(2, kConnectLimit);
+    }
     return true;
 }
 
-void JackClient::disconnect(const std::string &portName)
+void JackClient::disconnect(PortDirection direction, const std::string &key)
 {
-    if (alive() && connectedTo(portName)) {
-        jack().jack_disconnect(m_client, m_outputName.c_str(), portName.c_str());
+    if (!connectedTo(direction, key)) {
+        return;
+    }
+    const std::string other = portNameOf(key);
+    if (direction == PortDirection::Destination) {
+        jack().jack_disconnect(m_client, m_outputName.c_str(), other.c_str());
+    } else {
+        jack().jack_disconnect(m_client, other.c_str(), m_inputName.c_str());
     }
 }
 
-bool JackClient::connectedTo(const std::string &portName) const
+bool JackClient::connectedTo(PortDirection direction, const std::string &key) const
 {
-    return alive() && jack().jack_port_connected_to(m_output, portName.c_str()) != 0;
+    const jack_port_t *own = direction == PortDirection::Destination ? m_output : m_input;
+    return alive() && jack().jack_port_connected_to(own, portNameOf(key).c_str()) != 0;
 }
 
-std::vector<Source> JackClient::sources() const
+void JackClient::writeTo(const std::string &key,
+                         const std::vector<std::vector<std::uint8_t>> &messages)
 {
-    std::vector<Source> found;
-    if (!alive()) {
-        return found;
+    if (connectedTo(PortDirection::Destination, key)) {
+        writeAndWait(messages);
     }
-    const char **outputs =
-        jack().jack_get_ports(m_client, nullptr, kJackMidiType, JackPortIsOutput);
-    if (outputs == nullptr) {
-        return found;
-    }
-    for (const char **name = outputs; *name != nullptr; ++name) {
-        const jack_port_t *port = jack().jack_port_by_name(m_client, *name);
-        if (port == nullptr || isOwn(*name, port)) {
-            continue;
-        }
-        const bool device = (jack().jack_port_flags(port) & JackPortIsPhysical) != 0;
-        found.push_back({SourceKind::JackPort, jackPortKey(*name), *name, device});
-    }
-    jack().jack_free(outputs);
-    return found;
-}
-
-bool JackClient::connectSource(const std::string &portName)
-{
-    if (!alive()) {
-        return false;
-    }
-    const int result = jack().jack_connect(m_client, portName.c_str(), m_inputName.c_str());
-    return result == 0 || result == EEXIST;
-}
-
-void JackClient::disconnectSource(const std::string &portName)
-{
-    if (sourceConnectedTo(portName)) {
-        jack().jack_disconnect(m_client, portName.c_str(), m_inputName.c_str());
-    }
-}
-
-bool JackClient::sourceConnectedTo(const std::string &portName) const
-{
-    return alive() && jack().jack_port_connected_to(m_input, portName.c_str()) != 0;
 }
 
 void JackClient::refuseLoop()

@@ -5,6 +5,7 @@
 #include "midi_out/graph_watch.h"
 #include "midi_out/jack_api.h"
 #include "midi_out/midi_out.h"
+#include "midi_out/port_backend.h"
 #include "midi_out/received_queue.h"
 #include "midi_out/source.h"
 #include "model/channel_stream.h"
@@ -37,7 +38,7 @@ namespace velbrin {
 // Threads: the user-interface thread calls write(); the mapper's thread calls everything else;
 // JACK's process thread runs process(), and its notification thread the callbacks, which only
 // set flags and wake the mapper through `watch`.
-class JackClient
+class JackClient final : public PortBackend
 {
 public:
     // Opens the client on the running server and activates it; empty when no JACK server
@@ -47,7 +48,7 @@ public:
     static std::unique_ptr<JackClient> open(ReceivedQueue &received, const GraphWatch &watch);
 
     // Lets queued messages go out, then stops the process thread before its data goes.
-    ~JackClient();
+    ~JackClient() override;
     JackClient(const JackClient &) = delete;
     JackClient &operator=(const JackClient &) = delete;
 
@@ -56,45 +57,37 @@ public:
     // clients of one process activate at the same moment.
     bool waitUntilRunning(std::chrono::milliseconds limit) const;
 
-    // False once the server has gone away; the client is then of no further use.
-    bool alive() const { return !m_serverGone.load(std::memory_order_acquire); }
+    // False once the server has gone away.
+    bool alive() const override { return !m_serverGone.load(std::memory_order_acquire); }
 
     // Queues one complete message for the next cycle. kMidiSendFailed when the server is gone
     // or the queue is full. For the user-interface thread alone.
-    MidiResult write(std::span<const std::uint8_t> message);
+    MidiResult write(std::span<const std::uint8_t> message) override;
 
     // While held, the messages write() queues wait in the queue: the mapper holds them while
     // it changes the destination, so that what is sent after a choice reaches the new one.
     void hold(bool held) { m_held.store(held, std::memory_order_release); }
 
-    // The mapper's own way out, beside the user-interface thread's: queues `messages` and
-    // waits a little for them to leave, so that a destination about to be disconnected still
-    // gets them.
-    void writeAndWait(const std::vector<std::vector<std::uint8_t>> &messages);
+    DestinationKind destinationKind() const override { return DestinationKind::JackPort; }
+    SourceKind sourceKind() const override { return SourceKind::JackPort; }
 
-    // The MIDI inputs of the other clients of the server, as destinations.
-    std::vector<Destination> destinations() const;
+    // The MIDI inputs (destinations) or outputs (sources) of the other clients of the server.
+    // Physical ports are offered, but start-up never takes a device's input unasked.
+    std::vector<BackendPort> ports(PortDirection direction) const override;
 
-    // Connects the output port to the JACK port `portName`; true when the connection exists
-    // afterwards. disconnect undoes it and is harmless when there is no such connection.
-    bool connect(const std::string &portName);
-    void disconnect(const std::string &portName);
+    // A new connection to a destination takes effect a few cycles later: connect waits for
+    // them, so that what is sent next reaches it.
+    bool connect(PortDirection direction, const std::string &key) override;
+    void disconnect(PortDirection direction, const std::string &key) override;
+    bool connectedTo(PortDirection direction, const std::string &key) const override;
 
-    // True when the output port is connected to the JACK port `portName`.
-    bool connectedTo(const std::string &portName) const;
+    // JACK cannot address one connected port: `messages` go out to all, and writeTo waits a
+    // little for them to leave while the destination is still connected.
+    void writeTo(const std::string &key,
+                 const std::vector<std::vector<std::uint8_t>> &messages) override;
 
-    // The MIDI outputs of the other clients of the server, as sources.
-    std::vector<Source> sources() const;
-
-    // Connects the JACK port `portName` to the input port; true when the connection exists
-    // afterwards. disconnectSource undoes it and is harmless when there is no such connection.
-    bool connectSource(const std::string &portName);
-    void disconnectSource(const std::string &portName);
-    bool sourceConnectedTo(const std::string &portName) const;
-
-    // Undoes a connection from the program's own output to its input, whoever made it. Not
-    // for JACK's threads: libjack refuses to change the graph from its callbacks.
-    void refuseLoop();
+    // Not for JACK's threads: libjack refuses to change the graph from its callbacks.
+    void refuseLoop() override;
 
     // The server's frames per second: the rate of the sound played through playAudio.
     double sampleRate() const;
@@ -138,6 +131,8 @@ private:
     void connectToPlayback();
     // Waits a little for the queued messages and the cycles that carry them to go by.
     void drain();
+    // Queues `messages` on the mapper's queue and waits a little for them to leave.
+    void writeAndWait(const std::vector<std::vector<std::uint8_t>> &messages);
     // Waits until `count` more process cycles have completed, at most `limit`.
     void waitForCycles(std::uint64_t count, std::chrono::milliseconds limit) const;
 

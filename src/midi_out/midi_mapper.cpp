@@ -3,6 +3,7 @@
 #include "midi_out/alsa_client.h"
 #include "midi_out/destination_problems.h"
 #include "midi_out/jack_client.h"
+#include "midi_out/port_backend.h"
 #include "midi_out/synth_engine.h"
 #include "midi_out/synth_output.h"
 #include "model/channel_mode.h"
@@ -276,12 +277,11 @@ void MidiMapper::refreshClients()
 void MidiMapper::refreshDestinations()
 {
     std::vector<Destination> list;
-    if (m_alsa) {
-        list = m_alsa->destinations();
-    }
-    if (m_jack) {
-        const std::vector<Destination> jack = m_jack->destinations();
-        list.insert(list.end(), jack.begin(), jack.end());
+    for (const PortBackend *backend : backends()) {
+        for (BackendPort &port : backend->ports(PortDirection::Destination)) {
+            list.push_back({backend->destinationKind(), std::move(port.key), std::move(port.text),
+                            port.preferred});
+        }
     }
     list.push_back(kSynthesizer);
     list.push_back(kNowhere);
@@ -319,9 +319,9 @@ void MidiMapper::refreshDestinations()
     }();
     DestinationState now = state;
     if (state == DestinationState::Connected) {
-        const bool connected = current.kind == DestinationKind::JackPort
-                                   ? m_jack && m_jack->connectedTo(current.text)
-                                   : m_alsa && m_alsa->connectedTo(current.name);
+        const PortBackend *backend = backendOf(current.kind);
+        const bool connected =
+            backend != nullptr && backend->connectedTo(PortDirection::Destination, current.name);
         if (!present || !connected) {
             now = DestinationState::Gone;
         }
@@ -353,9 +353,9 @@ void MidiMapper::pickAtStartup(const StartupChoice &startup)
             if (const std::optional<Destination> remembered = find(startup.remembered)) {
                 candidates.push_back(*remembered);
             }
-            for (const DestinationKind kind :
-                 {DestinationKind::AlsaPort, DestinationKind::JackPort}) {
-                if (const std::optional<Destination> found = firstPlaying(m_destinations, kind)) {
+            for (const PortBackend *backend : backends()) {
+                if (const std::optional<Destination> found =
+                        firstPlaying(m_destinations, backend->destinationKind())) {
                     candidates.push_back(*found);
                 }
             }
@@ -466,31 +466,27 @@ void MidiMapper::chooseSoundFont(const std::string &path)
 
 MidiResult MidiMapper::write(std::span<const std::uint8_t> message)
 {
-    std::shared_ptr<JackClient> jack;
-    std::shared_ptr<AlsaClient> alsa;
+    std::shared_ptr<PortBackend> backends[2];
     std::shared_ptr<SynthOutput> synth;
     DestinationKind kind{};
     bool connected = false;
     {
         // Only pointer copies under the lock: the mapper never holds it over graph work.
         const std::lock_guard lock(m_mutex);
-        jack = m_jack;
-        alsa = m_alsa;
+        backends[0] = m_alsa;
+        backends[1] = m_jack;
         synth = m_synth;
         kind = m_current.kind;
         connected = m_state == DestinationState::Connected;
     }
     MidiResult result = kMidiSendFailed;
-    if (jack) {
-        const MidiResult sent = jack->write(message);
-        if (kind == DestinationKind::JackPort) {
-            result = sent;
-        }
-    }
-    if (alsa) {
-        const MidiResult sent = alsa->write(message);
-        if (kind == DestinationKind::AlsaPort) {
-            result = sent;
+    // Out of every program port, for what routing tools connected there too.
+    for (const std::shared_ptr<PortBackend> &backend : backends) {
+        if (backend) {
+            const MidiResult sent = backend->write(message);
+            if (backend->destinationKind() == kind) {
+                result = sent;
+            }
         }
     }
     if (kind == DestinationKind::Synthesizer && synth) {
@@ -512,42 +508,65 @@ std::optional<Destination> MidiMapper::find(const std::string &name) const
     return found != m_destinations.end() ? std::optional(*found) : std::nullopt;
 }
 
+std::vector<PortBackend *> MidiMapper::backends() const
+{
+    // Only this thread replaces the clients, so it may look at them without the lock.
+    std::vector<PortBackend *> open;
+    if (m_alsa) {
+        open.push_back(m_alsa.get());
+    }
+    if (m_jack) {
+        open.push_back(m_jack.get());
+    }
+    return open;
+}
+
+PortBackend *MidiMapper::backendOf(DestinationKind kind) const
+{
+    for (PortBackend *backend : backends()) {
+        if (backend->destinationKind() == kind) {
+            return backend;
+        }
+    }
+    return nullptr;
+}
+
+PortBackend *MidiMapper::backendOf(SourceKind kind) const
+{
+    for (PortBackend *backend : backends()) {
+        if (backend->sourceKind() == kind) {
+            return backend;
+        }
+    }
+    return nullptr;
+}
+
 bool MidiMapper::connect(const Destination &target)
 {
-    switch (target.kind) {
-    case DestinationKind::JackPort:
-        return m_jack && m_jack->connect(target.text);
-    case DestinationKind::AlsaPort:
-        return m_alsa && m_alsa->connect(target.name);
-    default:
-        return false;
-    }
+    PortBackend *backend = backendOf(target.kind);
+    return backend != nullptr && backend->connect(PortDirection::Destination, target.name);
 }
 
 bool MidiMapper::listedNow(const Destination &target) const
 {
-    std::vector<Destination> list;
-    if (target.kind == DestinationKind::JackPort && m_jack) {
-        list = m_jack->destinations();
-    } else if (target.kind == DestinationKind::AlsaPort && m_alsa) {
-        list = m_alsa->destinations();
+    const PortBackend *backend = backendOf(target.kind);
+    if (backend == nullptr) {
+        return false;
     }
-    return std::find_if(list.begin(), list.end(), [&](const Destination &entry) {
-               return entry.name == target.name;
-           }) != list.end();
+    const std::vector<BackendPort> list = backend->ports(PortDirection::Destination);
+    return std::any_of(list.begin(), list.end(),
+                       [&](const BackendPort &port) { return port.key == target.name; });
 }
 
 void MidiMapper::disconnect(const Destination &target)
 {
-    // Notes still sounding there would hang for good once nothing reaches it any more.
-    const std::vector<std::vector<std::uint8_t>> notesOff = onEveryChannel(kAllNotesOff);
-    if (target.kind == DestinationKind::JackPort && m_jack && m_jack->connectedTo(target.text)) {
-        m_jack->writeAndWait(notesOff);
-        m_jack->disconnect(target.text);
-    } else if (target.kind == DestinationKind::AlsaPort && m_alsa) {
-        m_alsa->writeTo(target.name, notesOff);
-        m_alsa->disconnect(target.name);
+    PortBackend *backend = backendOf(target.kind);
+    if (backend == nullptr) {
+        return;
     }
+    // Notes still sounding there would hang for good once nothing reaches it any more.
+    backend->writeTo(target.name, onEveryChannel(kAllNotesOff));
+    backend->disconnect(PortDirection::Destination, target.name);
 }
 
 ChoiceResult MidiMapper::switchTo(const Destination &target)

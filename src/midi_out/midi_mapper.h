@@ -24,6 +24,7 @@ namespace velbrin {
 
 class AlsaClient;
 class JackClient;
+class PortBackend;
 class SynthOutput;
 
 // How the destination is picked when the mapper starts.
@@ -142,6 +143,11 @@ public:
 
 private:
     void run(StartupChoice startup);
+    // The clients open now, ALSA's first: the order the lists show their ports in. The
+    // mapper's thread only; backendOf gives the one that lists a kind of port, if it is open.
+    std::vector<PortBackend *> backends() const;
+    PortBackend *backendOf(DestinationKind kind) const;
+    PortBackend *backendOf(SourceKind kind) const;
     // Makes the choices asked for since the last look.
     void takeRequests();
     // Opens the clients that are missing and retires a JACK client whose server went away.
