@@ -6,6 +6,7 @@
 #include "jack_test_server.h"
 #include "midi_out/client_names.h"
 #include "midi_out/midi_mapper.h"
+#include "signal_case.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -265,18 +266,7 @@ TEST_F(MapperJackTest, ServerThatStopsIsGoneAndItsReturnIsPickedUp)
     EXPECT_EQ(second.waitForMessages(1, kArrival), std::vector<Bytes>{kNoteOn});
 }
 
-struct RecoveryCase
-{
-    std::string name;
-    int signal; // what ends the server: a user's stop, or a crash
-};
-
-void PrintTo(const RecoveryCase &value, std::ostream *out)
-{
-    *out << value.name;
-}
-
-class JackRecoveryTest : public testing::TestWithParam<RecoveryCase>
+class JackRecoveryTest : public testing::TestWithParam<test::SignalCase>
 {
 };
 
@@ -306,8 +296,7 @@ TEST_P(JackRecoveryTest, EveryRestartOfTheServerIsRecoveredFrom)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, JackRecoveryTest,
-                         testing::Values(RecoveryCase{"Stopped", SIGTERM},
-                                         RecoveryCase{"Killed", SIGKILL}),
+                         testing::Values(test::kServerStopped, test::kServerKilled),
                          test::CaseName{});
 
 } // namespace

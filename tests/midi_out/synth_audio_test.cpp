@@ -6,11 +6,11 @@
 #include "midi_out/midi_out.h"
 #include "midi_out/synth_output.h"
 #include "pulse_test_server.h"
+#include "signal_case.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -58,6 +58,20 @@ bool playsOnJack(const MidiOutPort &port, bool onJack, std::chrono::milliseconds
     }
 }
 
+// Records the program's JACK audio outputs: connected to the system's playback, silent, then
+// sounding once `port` plays a note.
+void expectHeardOnJack(MidiOutPort &port)
+{
+    test::JackAudioRecorder recorder;
+    ASSERT_TRUE(recorder.open());
+    ASSERT_TRUE(test::waitUntil([&] { return recorder.listenTo(kClientName); }, 10s));
+    EXPECT_GE(recorder.connectionCount("system:playback_1"), 1)
+        << "the synthesizer is not connected to the system playback ports";
+    EXPECT_LT(test::rms(recorder.record(kListen)), kSilence);
+    ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
+    EXPECT_GT(test::rms(recorder.record(kListen)), kSound);
+}
+
 // With a JACK server running and no MIDI input to send to, the default output is the built-in
 // synthesizer playing through JACK, recorded from its own ports.
 TEST(SynthesizerSound, PlaysThroughJackWhenAServerRuns)
@@ -71,15 +85,7 @@ TEST(SynthesizerSound, PlaysThroughJackWhenAServerRuns)
     ASSERT_NE(synth, nullptr);
     EXPECT_EQ(synth->audioDriver(), "jack");
 
-    test::JackAudioRecorder recorder;
-    ASSERT_TRUE(recorder.open());
-    ASSERT_TRUE(test::waitUntil([&] { return recorder.listenTo(kClientName); }, 10s));
-    EXPECT_GE(recorder.connectionCount("system:playback_1"), 1)
-        << "the synthesizer is not connected to the system playback ports";
-
-    EXPECT_LT(test::rms(recorder.record(kListen)), kSilence);
-    ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
-    EXPECT_GT(test::rms(recorder.record(kListen)), kSound);
+    ASSERT_NO_FATAL_FAILURE(expectHeardOnJack(port));
 
     midiOutClose(port);
     server.stop();
@@ -141,18 +147,7 @@ TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStops)
     server.stop();
 }
 
-struct RestartCase
-{
-    std::string name;
-    int signal; // what ends the server: a user's stop, or a crash
-};
-
-void PrintTo(const RestartCase &value, std::ostream *out)
-{
-    *out << value.name;
-}
-
-class SynthesizerRestartTest : public testing::TestWithParam<RestartCase>
+class SynthesizerRestartTest : public testing::TestWithParam<test::SignalCase>
 {
 };
 
@@ -173,22 +168,14 @@ TEST_P(SynthesizerRestartTest, IsHeardOnJackAgainWhenTheServerReturns)
     ASSERT_TRUE(server.restart()) << server.error();
     ASSERT_TRUE(playsOnJack(port, true)) << "the synthesizer did not return to JACK";
     EXPECT_EQ(mapper->state(), DestinationState::Connected);
-    test::JackAudioRecorder recorder;
-    ASSERT_TRUE(recorder.open());
-    ASSERT_TRUE(test::waitUntil([&] { return recorder.listenTo(kClientName); }, 10s));
-    EXPECT_GE(recorder.connectionCount("system:playback_1"), 1)
-        << "the synthesizer is not connected to the system playback ports";
-    EXPECT_LT(test::rms(recorder.record(kListen)), kSilence);
-    ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
-    EXPECT_GT(test::rms(recorder.record(kListen)), kSound);
+    ASSERT_NO_FATAL_FAILURE(expectHeardOnJack(port));
 
     midiOutClose(port);
     server.stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SynthesizerRestartTest,
-                         testing::Values(RestartCase{"Stopped", SIGTERM},
-                                         RestartCase{"Killed", SIGKILL}),
+                         testing::Values(test::kServerStopped, test::kServerKilled),
                          test::CaseName{});
 
 struct DesktopCase
