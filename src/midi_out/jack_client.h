@@ -22,12 +22,12 @@ namespace velbrin {
 
 // The program's JACK client "Velbrin" with its MIDI output and input ports and the built-in
 // synthesizer's two audio outputs: one client for all, as two clients of one process
-// activating together can stall JACK 1.9.21's graph. Everything the
-// program sends leaves through the output, to whatever is connected to it: the destination the
-// user chose, and anything a routing tool connected. The user-interface thread queues messages
-// in a lock-free ring buffer; JACK's process thread turns each into one MIDI event. Written on
-// libjack directly rather than through RtMidi, whose JACK output frees its ring buffer while
-// the process thread may still be reading it.
+// activating together can stall JACK 1.9.21's graph. Everything the program sends leaves
+// through the output, to whatever is connected to it: the destination the user chose, and
+// anything a routing tool connected. The user-interface thread queues messages in a lock-free
+// ring buffer (jack_message_queue.h); JACK's process thread turns each into one MIDI event.
+// Written on libjack directly rather than through RtMidi, whose JACK output frees its ring
+// buffer while the process thread may still be reading it.
 //
 // The process thread also reads the input's events as one byte stream and hands the channel
 // messages to `received`. It never takes in what the output sent: while the output is
@@ -49,8 +49,6 @@ public:
 
     // Lets queued messages go out, then stops the process thread before its data goes.
     ~JackClient() override;
-    JackClient(const JackClient &) = delete;
-    JackClient &operator=(const JackClient &) = delete;
 
     // Waits until the server has run this client's process callback a few times, at most
     // `limit`; false when it has not. JACK 1.9.21 can stall its graph for good when two
