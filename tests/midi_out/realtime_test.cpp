@@ -125,8 +125,10 @@ TEST(RealtimeThreads, ProcessCallbacksNeitherLockNorAllocate)
     EXPECT_FALSE(second.waitForMessages(1, 0ms).empty());
 }
 
-// The built-in synthesizer rendering in the program's JACK process callback while notes come
-// and go and a routing tool moves its outputs: heard, and no lock or allocation meanwhile.
+// The built-in synthesizer playing through the program's JACK process callback while notes
+// come and go and a routing tool moves its outputs: heard, and no lock or allocation on a
+// real-time thread meanwhile. (Debian's FluidSynth allocates in every render call, so it
+// renders on a thread of its own, and this catches it should it run in the callback again.)
 TEST(RealtimeThreads, SynthesizerRendersWithoutLockingOrAllocating)
 {
     test::JackTestServer server(true);
