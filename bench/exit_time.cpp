@@ -1,5 +1,5 @@
-// exit_time [DESTINATION]: starts the program as main() does, waits for its start-up choice
-// and, given a DESTINATION, changes the destination to it and then to the built-in
+// exit_time [DESTINATION]: starts and ends the program as main() does, waits for its start-up
+// choice and, given a DESTINATION, changes the destination to it and then to the built-in
 // synthesizer, as a user trying outputs does. Then it clicks "Exit" and prints the moment of
 // the click as "click_ns N" (CLOCK_REALTIME). exit_bench measures from there to the end of the
 // process.
@@ -34,33 +34,39 @@ long long realtimeNs()
 int main(int argc, char *argv[])
 {
     velbrin::prepareSoundEnvironment();
+    velbrin::endProgramWithoutWaitingForSound();
     const std::string destination = argc > 1 ? argv[1] : "";
-    FontWarmup fonts;
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    fonts.wait();
-    ZEMBRITA window;
-    startWindow(window, {});
+    int status = 0;
+    {
+        FontWarmup fonts;
+        int qtArgc = 1;
+        QApplication app(qtArgc, argv);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        fonts.wait();
+        ZEMBRITA window;
+        startWindow(window, {});
 
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &window, [&] {
-        velbrin::MidiMapper *mapper = velbrin::midiMapperOf(window.midiOutPort());
-        if (mapper != nullptr && !mapper->startupResult()) {
-            return;
-        }
-        watch.stop();
-        if (mapper != nullptr && !destination.empty() &&
-            (!mapper->choose(destination).ok || !mapper->choose(velbrin::kSynthesizerName).ok)) {
-            std::fprintf(stderr, "exit_time: could not change the destination\n");
-        }
-        // The changes settle, as they would before a user reaches for "Exit".
-        QTimer::singleShot(300, &window, [&window] {
-            std::printf("click_ns %lld\n", realtimeNs());
-            std::fflush(stdout);
-            QTest::mouseClick(window.Command6, Qt::LeftButton);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &window, [&] {
+            velbrin::MidiMapper *mapper = velbrin::midiMapperOf(window.midiOutPort());
+            if (mapper != nullptr && !mapper->startupResult()) {
+                return;
+            }
+            watch.stop();
+            if (mapper != nullptr && !destination.empty() &&
+                (!mapper->choose(destination).ok ||
+                 !mapper->choose(velbrin::kSynthesizerName).ok)) {
+                std::fprintf(stderr, "exit_time: could not change the destination\n");
+            }
+            // The changes settle, as they would before a user reaches for "Exit".
+            QTimer::singleShot(300, &window, [&window] {
+                std::printf("click_ns %lld\n", realtimeNs());
+                std::fflush(stdout);
+                QTest::mouseClick(window.Command6, Qt::LeftButton);
+            });
         });
-    });
-    watch.start(10);
-    return app.exec();
+        watch.start(10);
+        status = app.exec();
+    }
+    endProgram(status);
 }

@@ -14,6 +14,7 @@ int main(int argc, char *argv[])
 {
     // Before any thread starts: it sets environment variables.
     velbrin::prepareSoundEnvironment();
+    velbrin::endProgramWithoutWaitingForSound();
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
@@ -37,16 +38,20 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "velbrin: %s\n", reason->c_str());
         return 1;
     }
-    FontWarmup fonts;
-    // Qt sees the program's name only: the command line was read above.
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    // Lets Wayland desktops find the program's entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("velbrin"));
+    int status = 0;
+    {
+        FontWarmup fonts;
+        // Qt sees the program's name only: the command line was read above.
+        int qtArgc = 1;
+        QApplication app(qtArgc, argv);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        // Lets Wayland desktops find the program's entry and icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral("velbrin"));
 
-    fonts.wait();
-    ZEMBRITA window;
-    startWindow(window, commandLine.file);
-    return app.exec();
+        fonts.wait();
+        ZEMBRITA window;
+        startWindow(window, commandLine.file);
+        status = app.exec();
+    }
+    endProgram(status);
 }

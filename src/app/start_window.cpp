@@ -5,6 +5,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+
 void startWindow(ZEMBRITA &window, const QString &file)
 {
     window.Form_Load();
@@ -14,4 +17,10 @@ void startWindow(ZEMBRITA &window, const QString &file)
     if (!file.isEmpty()) {
         QTimer::singleShot(0, &window, [&window, file] { window.ImportFile(file); });
     }
+}
+
+void endProgram(int status)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

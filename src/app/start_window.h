@@ -8,3 +8,8 @@ class ZEMBRITA;
 // With a file, the file is imported as soon as the event loop runs, as "Import SMF" imports
 // it, so that its progress and what it says appear over the window already on screen.
 void startWindow(ZEMBRITA &window, const QString &file);
+
+// Ends the program once its window and application are gone. The built-in synthesizer's sound
+// stream, which closing the window left open (endProgramWithoutWaitingForSound), closes with
+// the process: the program does not wait for it, nor for anything else at exit.
+[[noreturn]] void endProgram(int status);

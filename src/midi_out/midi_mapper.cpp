@@ -77,6 +77,11 @@ MidiMapper::~MidiMapper()
     m_wake.notify_all();
     m_watch.notify();
     m_thread.join();
+    if (m_leaveSynthesizer.load()) {
+        // Never destroyed in a program that ends with _Exit; destroyed at exit otherwise.
+        static std::vector<std::shared_ptr<SynthOutput>> leftToTheEnd;
+        leftToTheEnd.push_back(std::move(m_synth));
+    }
     // The synthesizer first, while the JACK server it may play on is still reachable.
     m_synth.reset();
     m_jack.reset();

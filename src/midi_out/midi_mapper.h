@@ -77,6 +77,11 @@ public:
 
     // Lets a mapper started held begin its work; harmless when it already has.
     void release();
+
+    // The program is ending: when the mapper goes, its synthesizer's sound stream stays open
+    // for the end of the process to close. Closing it can take a second (FluidSynth's
+    // PulseAudio output), and the user who clicked "Exit" would wait for it.
+    void leaveSynthesizerToTheEnd() { m_leaveSynthesizer = true; }
     // Waits for the start-up choice, releasing a held mapper first. kMidiOk when a
     // destination opened (or the user's remembered choice was "none", or the user chose
     // before start-up was through), kMidiNoOutputFound when none did, the built-in
@@ -206,6 +211,7 @@ private:
     std::shared_ptr<JackClient> m_jack;
     std::shared_ptr<AlsaClient> m_alsa;
     std::shared_ptr<SynthOutput> m_synth;
+    std::atomic<bool> m_leaveSynthesizer = false; // read once the mapper's thread has ended
     std::vector<Destination> m_destinations;
     Destination m_current;
     DestinationState m_state = DestinationState::Nowhere;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace velbrin {
 
@@ -125,10 +126,25 @@ MidiMapper *midiMapperOf(const MidiOutPort &port)
     return output != nullptr ? &output->mapper() : nullptr;
 }
 
+namespace {
+
+std::atomic<bool> soundLeftToTheEnd = false;
+
+} // namespace
+
+void endProgramWithoutWaitingForSound()
+{
+    soundLeftToTheEnd = true;
+}
+
 MidiResult midiOutClose(MidiOutPort &port)
 {
     if (!port.handle) {
         return kMidiNoDevice;
+    }
+    MidiMapper *mapper = midiMapperOf(port);
+    if (mapper != nullptr && soundLeftToTheEnd.load()) {
+        mapper->leaveSynthesizerToTheEnd();
     }
     port.handle.reset();
     return kMidiOk;

@@ -104,6 +104,11 @@ MidiMapper *midiMapperOf(const MidiOutPort &port);
 // kMidiNoDevice.
 MidiResult midiOutClose(MidiOutPort &port);
 
+// For a program that ends with _Exit once its window closes: from then on, closing a port
+// leaves the built-in synthesizer's sound stream for the end of the process to close
+// (MidiMapper::leaveSynthesizerToTheEnd), so that the program ends at once.
+void endProgramWithoutWaitingForSound();
+
 // Sends status and the data bytes MIDI gives that status; the top byte is never sent.
 // Channel statuses 0x80..0xEF and the system messages with a fixed length (0xF1..0xF3, 0xF6,
 // and the one-byte real-time messages 0xF8..0xFF) are sent; a data byte in place of the
