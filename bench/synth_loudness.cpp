@@ -8,6 +8,7 @@
 // the client "Velbrin".
 #include "jack_audio_recorder.h"
 #include "jack_test_server.h"
+#include "midi_out/client_names.h"
 #include "midi_out/midi_mapper.h"
 #include "midi_out/synth_output.h"
 #include "pulse_test_server.h"
@@ -108,7 +109,7 @@ bool onJack()
     velbrin::MidiMapper mapper(synthesizerOnly());
     mapper.waitForStartup();
     velbrin::test::JackAudioRecorder recorder;
-    if (!recorder.open() || !recorder.listenTo("Velbrin synth")) {
+    if (!recorder.open() || !recorder.listenTo(velbrin::kClientName)) {
         std::fprintf(stderr, "JACK: cannot record the synthesizer\n");
         return false;
     }

@@ -87,82 +87,50 @@ bool subscribed(snd_seq_t *sequencer, const snd_seq_addr_t &sender, const snd_se
     return alsa().snd_seq_get_port_subscription(sequencer, subscription.get()) == 0;
 }
 
-// A readable port of another client, with its address.
-struct FoundSource
+// A port of another client, with its address.
+struct FoundPort
 {
-    Source source;
+    BackendPort port;
     snd_seq_addr_t address;
 };
 
-// Every port of the other clients that takes subscriptions for reading.
-std::vector<FoundSource> readablePorts(snd_seq_t *sequencer)
+// Every port of the other clients that takes subscriptions for writing (destinations,
+// "Midi Through" last) or for reading (sources).
+std::vector<FoundPort> portsFacing(snd_seq_t *sequencer, PortDirection direction)
 {
-    std::vector<FoundSource> found;
+    const bool destinations = direction == PortDirection::Destination;
+    const unsigned int wanted = destinations ? kWritable : kReadable;
+    std::vector<FoundPort> found;
+    std::vector<FoundPort> passThrough;
     forEachOtherPort(
         sequencer, [&](const std::string &clientName, const snd_seq_port_info_t *port) {
             const unsigned int caps = alsa().snd_seq_port_info_get_capability(port);
-            if ((caps & kReadable) != kReadable || (caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0) {
+            if ((caps & wanted) != wanted || (caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0) {
                 return;
             }
             const std::string portName = alsa().snd_seq_port_info_get_name(port);
-            const bool hardware =
-                (alsa().snd_seq_port_info_get_type(port) & SND_SEQ_PORT_TYPE_HARDWARE) != 0;
-            found.push_back(
-                {{SourceKind::AlsaPort, std::string(kAlsaPrefix) + clientName + ":" + portName,
-                  portName, hardware},
-                 *alsa().snd_seq_port_info_get_addr(port)});
+            const unsigned int type = alsa().snd_seq_port_info_get_type(port);
+            // Start-up takes a synthesizer unasked; "all hardware inputs" takes a device.
+            const bool preferred = destinations ? (type & kSynthesizerTypes) != 0
+                                                : (type & SND_SEQ_PORT_TYPE_HARDWARE) != 0;
+            FoundPort entry{
+                {std::string(kAlsaPrefix) + clientName + ":" + portName, portName, preferred},
+                *alsa().snd_seq_port_info_get_addr(port)};
+            const bool loopBack =
+                destinations && clientName.find(kPassThroughName) != std::string::npos;
+            (loopBack ? passThrough : found).push_back(std::move(entry));
         });
-    return found;
-}
-
-// The address of the source named `name`, when it is there.
-std::optional<snd_seq_addr_t> sourceAddressOf(snd_seq_t *sequencer, const std::string &name)
-{
-    for (const FoundSource &port : readablePorts(sequencer)) {
-        if (port.source.name == name) {
-            return port.address;
-        }
-    }
-    return std::nullopt;
-}
-
-// A writable port of another client, with its address.
-struct FoundPort
-{
-    Destination destination;
-    snd_seq_addr_t address;
-};
-
-// Every port of the other clients that takes subscriptions for writing, "Midi Through" last.
-std::vector<FoundPort> writablePorts(snd_seq_t *sequencer)
-{
-    std::vector<FoundPort> found;
-    std::vector<FoundPort> passThrough;
-    forEachOtherPort(sequencer, [&](const std::string &clientName,
-                                    const snd_seq_port_info_t *port) {
-        const unsigned int caps = alsa().snd_seq_port_info_get_capability(port);
-        if ((caps & kWritable) != kWritable || (caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0) {
-            return;
-        }
-        const std::string portName = alsa().snd_seq_port_info_get_name(port);
-        const bool synthesizer = (alsa().snd_seq_port_info_get_type(port) & kSynthesizerTypes) != 0;
-        FoundPort entry{{DestinationKind::AlsaPort,
-                         std::string(kAlsaPrefix) + clientName + ":" + portName, portName,
-                         synthesizer},
-                        *alsa().snd_seq_port_info_get_addr(port)};
-        const bool loopBack = clientName.find(kPassThroughName) != std::string::npos;
-        (loopBack ? passThrough : found).push_back(std::move(entry));
-    });
     found.insert(found.end(), passThrough.begin(), passThrough.end());
     return found;
 }
 
-// The address of the port named `name`, when it is there.
-std::optional<snd_seq_addr_t> addressOf(snd_seq_t *sequencer, const std::string &name)
+// The address of the port `key` facing `direction`, when it is there.
+std::optional<snd_seq_addr_t> addressOf(snd_seq_t *sequencer, PortDirection direction,
+                                        const std::string &key)
 {
-    for (const FoundPort &port : writablePorts(sequencer)) {
-        if (port.destination.name == name) {
-            return port.address;
+    for (const FoundPort &found : portsFacing(sequencer, direction)) {
+        if (found.port.key == key) {
+            return found.address;
         }
     }
     return std::nullopt;
@@ -190,7 +158,7 @@ bool AlsaClient::start()
         return false;
     }
     alsa().snd_seq_set_client_name(m_sequencer, kClientName);
-    m_port = alsa().snd_seq_create_simple_port(
+    m_output = alsa().snd_seq_create_simple_port(
         m_sequencer, kOutputPortName, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
         SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     m_input = alsa().snd_seq_create_simple_port(
@@ -200,7 +168,7 @@ bool AlsaClient::start()
     m_announcements = alsa().snd_seq_create_simple_port(
         m_sequencer, kAnnouncementPortName, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
         SND_SEQ_PORT_TYPE_APPLICATION);
-    if (m_port < 0 || m_input < 0 || m_announcements < 0 ||
+    if (m_output < 0 || m_input < 0 || m_announcements < 0 ||
         alsa().snd_midi_event_new(kEncoderBytes, &m_encoder) != 0 ||
         alsa().snd_midi_event_new(kEncoderBytes, &m_mapperEncoder) != 0 ||
         alsa().snd_midi_event_new(kEncoderBytes, &m_decoder) != 0 ||
@@ -302,7 +270,7 @@ std::optional<snd_seq_event_t> encode(snd_midi_event_t *encoder, int port,
 
 MidiResult AlsaClient::write(std::span<const std::uint8_t> message)
 {
-    std::optional<snd_seq_event_t> event = encode(m_encoder, m_port, message);
+    std::optional<snd_seq_event_t> event = encode(m_encoder, m_output, message);
     if (!event) {
         return kMidiSendFailed;
     }
@@ -311,56 +279,69 @@ MidiResult AlsaClient::write(std::span<const std::uint8_t> message)
                                                                          : kMidiSendFailed;
 }
 
-void AlsaClient::writeTo(const std::string &name,
+void AlsaClient::writeTo(const std::string &key,
                          const std::vector<std::vector<std::uint8_t>> &messages)
 {
-    const std::optional<snd_seq_addr_t> address = addressOf(m_sequencer, name);
+    const std::optional<snd_seq_addr_t> address =
+        addressOf(m_sequencer, PortDirection::Destination, key);
     if (!address) {
         return;
     }
     for (const std::vector<std::uint8_t> &message : messages) {
-        if (std::optional<snd_seq_event_t> event = encode(m_mapperEncoder, m_port, message)) {
+        if (std::optional<snd_seq_event_t> event = encode(m_mapperEncoder, m_output, message)) {
             snd_seq_ev_set_dest(&*event, address->client, address->port);
             alsa().snd_seq_event_output_direct(m_sequencer, &*event);
         }
     }
 }
 
-std::vector<Destination> AlsaClient::destinations() const
+std::vector<BackendPort> AlsaClient::ports(PortDirection direction) const
 {
-    std::vector<Destination> found;
-    for (FoundPort &port : writablePorts(m_sequencer)) {
-        found.push_back(std::move(port.destination));
+    std::vector<BackendPort> found;
+    for (FoundPort &entry : portsFacing(m_sequencer, direction)) {
+        found.push_back(std::move(entry.port));
     }
     return found;
 }
 
-bool AlsaClient::connect(const std::string &name)
+bool AlsaClient::connect(PortDirection direction, const std::string &key)
 {
-    const std::optional<snd_seq_addr_t> address = addressOf(m_sequencer, name);
+    const std::optional<snd_seq_addr_t> address = addressOf(m_sequencer, direction, key);
     if (!address) {
         return false;
     }
-    alsa().snd_seq_connect_to(m_sequencer, m_port, address->client, address->port);
-    return connectedTo(name);
+    if (direction == PortDirection::Destination) {
+        alsa().snd_seq_connect_to(m_sequencer, m_output, address->client, address->port);
+    } else {
+        alsa().snd_seq_connect_from(m_sequencer, m_input, address->client, address->port);
+    }
+    return connectedTo(direction, key);
 }
 
-void AlsaClient::disconnect(const std::string &name)
+void AlsaClient::disconnect(PortDirection direction, const std::string &key)
 {
-    if (const std::optional<snd_seq_addr_t> address = addressOf(m_sequencer, name)) {
-        alsa().snd_seq_disconnect_to(m_sequencer, m_port, address->client, address->port);
+    const std::optional<snd_seq_addr_t> address = addressOf(m_sequencer, direction, key);
+    if (!address) {
+        return;
+    }
+    if (direction == PortDirection::Destination) {
+        alsa().snd_seq_disconnect_to(m_sequencer, m_output, address->client, address->port);
+    } else {
+        alsa().snd_seq_disconnect_from(m_sequencer, m_input, address->client, address->port);
     }
 }
 
-bool AlsaClient::connectedTo(const std::string &name) const
+bool AlsaClient::connectedTo(PortDirection direction, const std::string &key) const
 {
-    const std::optional<snd_seq_addr_t> address = addressOf(m_sequencer, name);
+    const std::optional<snd_seq_addr_t> address = addressOf(m_sequencer, direction, key);
     if (!address) {
         return false;
     }
-    const snd_seq_addr_t sender{static_cast<unsigned char>(alsa().snd_seq_client_id(m_sequencer)),
-                                static_cast<unsigned char>(m_port)};
-    return subscribed(m_sequencer, sender, *address);
+    const bool destination = direction == PortDirection::Destination;
+    const snd_seq_addr_t own{static_cast<unsigned char>(alsa().snd_seq_client_id(m_sequencer)),
+                             static_cast<unsigned char>(destination ? m_output : m_input)};
+    return destination ? subscribed(m_sequencer, own, *address)
+                       : subscribed(m_sequencer, *address, own);
 }
 
 int AlsaClient::clientId() const
@@ -368,49 +349,12 @@ int AlsaClient::clientId() const
     return alsa().snd_seq_client_id(m_sequencer);
 }
 
-std::vector<Source> AlsaClient::sources() const
-{
-    std::vector<Source> found;
-    for (FoundSource &port : readablePorts(m_sequencer)) {
-        found.push_back(std::move(port.source));
-    }
-    return found;
-}
-
-bool AlsaClient::connectSource(const std::string &name)
-{
-    const std::optional<snd_seq_addr_t> address = sourceAddressOf(m_sequencer, name);
-    if (!address) {
-        return false;
-    }
-    alsa().snd_seq_connect_from(m_sequencer, m_input, address->client, address->port);
-    return sourceConnectedTo(name);
-}
-
-void AlsaClient::disconnectSource(const std::string &name)
-{
-    if (const std::optional<snd_seq_addr_t> address = sourceAddressOf(m_sequencer, name)) {
-        alsa().snd_seq_disconnect_from(m_sequencer, m_input, address->client, address->port);
-    }
-}
-
-bool AlsaClient::sourceConnectedTo(const std::string &name) const
-{
-    const std::optional<snd_seq_addr_t> address = sourceAddressOf(m_sequencer, name);
-    if (!address) {
-        return false;
-    }
-    const snd_seq_addr_t input{static_cast<unsigned char>(alsa().snd_seq_client_id(m_sequencer)),
-                               static_cast<unsigned char>(m_input)};
-    return subscribed(m_sequencer, *address, input);
-}
-
 void AlsaClient::refuseLoop()
 {
     // The input's own client is never offered as a source, so only a routing tool makes
     // this subscription; the reader drops what it brings until it is gone.
     alsa().snd_seq_disconnect_from(m_sequencer, m_input, alsa().snd_seq_client_id(m_sequencer),
-                                   m_port);
+                                   m_output);
 }
 
 } // namespace velbrin

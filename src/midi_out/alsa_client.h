@@ -3,6 +3,7 @@
 #include "midi_out/destination.h"
 #include "midi_out/graph_watch.h"
 #include "midi_out/midi_out.h"
+#include "midi_out/port_backend.h"
 #include "midi_out/received_queue.h"
 #include "midi_out/received_stream.h"
 #include "midi_out/source.h"
@@ -31,7 +32,7 @@ namespace velbrin {
 // on a hidden port of the client, and wakes the mapper through `watch`.
 //
 // Threads: the user-interface thread calls write(); the mapper's thread everything else.
-class AlsaClient
+class AlsaClient final : public PortBackend
 {
 public:
     // Opens the client and its port; empty when the machine has no sequencer. Never prints or
@@ -40,43 +41,30 @@ public:
     // every change the sequencer announces; both outlive the client.
     static std::unique_ptr<AlsaClient> open(ReceivedQueue &received, const GraphWatch &watch);
 
-    ~AlsaClient();
-    AlsaClient(const AlsaClient &) = delete;
-    AlsaClient &operator=(const AlsaClient &) = delete;
+    ~AlsaClient() override;
 
-    // Sends one complete message to the subscribers; kMidiSendFailed when the sequencer
-    // refuses it. For the user-interface thread alone.
-    MidiResult write(std::span<const std::uint8_t> message);
+    DestinationKind destinationKind() const override { return DestinationKind::AlsaPort; }
+    SourceKind sourceKind() const override { return SourceKind::AlsaPort; }
+    // The sequencer does not go away under a client.
+    bool alive() const override { return true; }
 
-    // The mapper's own way out: sends `messages` to the destination named `name` alone, not
-    // to the other subscribers.
-    void writeTo(const std::string &name, const std::vector<std::vector<std::uint8_t>> &messages);
+    // The writable ports of the other clients ("Midi Through" last) or their readable ones.
+    std::vector<BackendPort> ports(PortDirection direction) const override;
+    // A subscription of the output to the destination, or of the input to the source.
+    bool connect(PortDirection direction, const std::string &key) override;
+    void disconnect(PortDirection direction, const std::string &key) override;
+    bool connectedTo(PortDirection direction, const std::string &key) const override;
 
-    // The writable ports of the other clients, "Midi Through" last.
-    std::vector<Destination> destinations() const;
+    // Sends to the subscribers; for the user-interface thread alone.
+    MidiResult write(std::span<const std::uint8_t> message) override;
+    // Sends to the destination `key` alone, not to the other subscribers.
+    void writeTo(const std::string &key,
+                 const std::vector<std::vector<std::uint8_t>> &messages) override;
 
-    // Subscribes the destination named `name` (as destinations() names it) to the output
-    // port; true when the subscription exists afterwards. disconnect undoes it.
-    bool connect(const std::string &name);
-    void disconnect(const std::string &name);
-
-    // True when the destination named `name` is subscribed to the output port.
-    bool connectedTo(const std::string &name) const;
+    void refuseLoop() override;
 
     // The sequencer client number, for tests that look the client up.
     int clientId() const;
-
-    // The readable ports of the other clients, as sources.
-    std::vector<Source> sources() const;
-
-    // Subscribes the input port to the source named `name` (as sources() names it); true when
-    // the subscription exists afterwards. disconnectSource undoes it.
-    bool connectSource(const std::string &name);
-    void disconnectSource(const std::string &name);
-    bool sourceConnectedTo(const std::string &name) const;
-
-    // Undoes a subscription of the input to the program's own output, whoever made it.
-    void refuseLoop();
 
 private:
     AlsaClient(ReceivedQueue &received, const GraphWatch &watch)
@@ -90,8 +78,8 @@ private:
     snd_seq_t *m_sequencer = nullptr;
     snd_midi_event_t *m_encoder = nullptr;       // the user-interface thread's alone
     snd_midi_event_t *m_mapperEncoder = nullptr; // the mapper's thread's alone
-    int m_port = -1;
-    int m_input = -1;
+    int m_output = -1;        // the port "MIDI out", everything sent leaves from it
+    int m_input = -1;         // the port "MIDI in"
     int m_announcements = -1; // hidden: the sequencer's announcements arrive here
     ReceivedQueue &m_received;
     const GraphWatch &m_watch;

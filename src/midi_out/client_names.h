@@ -12,8 +12,9 @@ inline constexpr const char *kInputPortName = "MIDI in";
 // The ALSA client's hidden port that the sequencer's announcements are delivered to.
 inline constexpr const char *kAnnouncementPortName = "changes";
 
-// The JACK client of the built-in synthesizer's audio output.
-inline constexpr const char *kSynthAudioClientName = "Velbrin synth";
+// The JACK client's audio outputs, which the built-in synthesizer plays on.
+inline constexpr const char *kSynthLeftPortName = "synth out L";
+inline constexpr const char *kSynthRightPortName = "synth out R";
 
 // ALSA's loop-back port: whatever goes in comes straight out again, so nobody hears it.
 inline constexpr std::string_view kPassThroughName = "Midi Through";

@@ -2,8 +2,10 @@
 
 #include "midi_out/client_names.h"
 #include "midi_out/jack_library.h"
+#include "midi_out/jack_message_queue.h"
 #include "midi_out/quiet_libraries.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string_view>
@@ -34,7 +36,7 @@ const JackLibrary &jack()
 
 } // namespace
 
-std::string jackDestinationName(const std::string &portName)
+std::string jackPortKey(const std::string &portName)
 {
     return std::string(kJackPrefix) + portName;
 }
@@ -67,8 +69,12 @@ bool JackClient::start()
         jack().jack_port_register(m_client, kOutputPortName, kJackMidiType, JackPortIsOutput, 0);
     m_input =
         jack().jack_port_register(m_client, kInputPortName, kJackMidiType, JackPortIsInput, 0);
+    m_audioLeft = jack().jack_port_register(m_client, kSynthLeftPortName, kJackAudioType,
+                                            JackPortIsOutput, 0);
+    m_audioRight = jack().jack_port_register(m_client, kSynthRightPortName, kJackAudioType,
+                                             JackPortIsOutput, 0);
     if (m_queue == nullptr || m_mapperQueue == nullptr || m_output == nullptr ||
-        m_input == nullptr ||
+        m_input == nullptr || m_audioLeft == nullptr || m_audioRight == nullptr ||
         jack().jack_set_process_callback(m_client, &JackClient::process, this) != 0 ||
         jack().jack_set_port_registration_callback(m_client, &JackClient::onPortRegistered, this) !=
             0 ||
@@ -154,26 +160,9 @@ bool JackClient::isOwn(const char *portName, const jack_port_t *port) const
            std::string_view(portName).starts_with(m_ownPrefix);
 }
 
-namespace {
-
-// Queues one message on `queue`, its length first: the process thread takes a message only
-// once it is whole. False when it does not fit.
-bool enqueue(jack_ringbuffer_t *queue, std::span<const std::uint8_t> message)
-{
-    const auto size = static_cast<std::uint32_t>(message.size());
-    if (message.empty() || jack().jack_ringbuffer_write_space(queue) < sizeof size + size) {
-        return false;
-    }
-    jack().jack_ringbuffer_write(queue, reinterpret_cast<const char *>(&size), sizeof size);
-    jack().jack_ringbuffer_write(queue, reinterpret_cast<const char *>(message.data()), size);
-    return true;
-}
-
-} // namespace
-
 MidiResult JackClient::write(std::span<const std::uint8_t> message)
 {
-    return alive() && enqueue(m_queue, message) ? kMidiOk : kMidiSendFailed;
+    return alive() && queueMessage(jack(), m_queue, message) ? kMidiOk : kMidiSendFailed;
 }
 
 void JackClient::writeAndWait(const std::vector<std::vector<std::uint8_t>> &messages)
@@ -182,7 +171,7 @@ void JackClient::writeAndWait(const std::vector<std::vector<std::uint8_t>> &mess
         return;
     }
     for (const std::vector<std::uint8_t> &message : messages) {
-        enqueue(m_mapperQueue, message);
+        queueMessage(jack(), m_mapperQueue, message);
     }
     const auto deadline = std::chrono::steady_clock::now() + kConnectLimit;
     while (jack().jack_ringbuffer_read_space(m_mapperQueue) != 0 && alive() &&
@@ -192,100 +181,90 @@ void JackClient::writeAndWait(const std::vector<std::vector<std::uint8_t>> &mess
     waitForCycles(2, kConnectLimit);
 }
 
-std::vector<Destination> JackClient::destinations() const
+std::vector<BackendPort> JackClient::ports(PortDirection direction) const
 {
-    std::vector<Destination> found;
+    std::vector<BackendPort> found;
     if (!alive()) {
         return found;
     }
-    const char **inputs = jack().jack_get_ports(m_client, nullptr, kJackMidiType, JackPortIsInput);
-    if (inputs == nullptr) {
+    const bool destinations = direction == PortDirection::Destination;
+    // A destination takes in, a source gives out.
+    const char **names = jack().jack_get_ports(m_client, nullptr, kJackMidiType,
+                                               destinations ? JackPortIsInput : JackPortIsOutput);
+    if (names == nullptr) {
         return found;
     }
-    for (const char **name = inputs; *name != nullptr; ++name) {
+    for (const char **name = names; *name != nullptr; ++name) {
         const jack_port_t *port = jack().jack_port_by_name(m_client, *name);
         if (port == nullptr || isOwn(*name, port) ||
-            std::string_view(*name).find(kPassThroughName) != std::string_view::npos) {
+            (destinations &&
+             std::string_view(*name).find(kPassThroughName) != std::string_view::npos)) {
             continue;
         }
-        // Physical ports are the inputs of devices (a keyboard, an interface): offered, never
-        // taken unasked.
+        // Physical ports belong to devices (a keyboard, an interface).
         const bool device = (jack().jack_port_flags(port) & JackPortIsPhysical) != 0;
-        found.push_back({DestinationKind::JackPort, jackDestinationName(*name), *name, !device});
+        found.push_back({jackPortKey(*name), *name, destinations ? !device : device});
     }
-    jack().jack_free(inputs);
+    jack().jack_free(names);
     return found;
 }
 
-bool JackClient::connect(const std::string &portName)
+namespace {
+
+// The JACK port name in a key of jackPortKey's.
+std::string portNameOf(const std::string &key)
+{
+    return key.starts_with(kJackPrefix) ? key.substr(kJackPrefix.size()) : key;
+}
+
+} // namespace
+
+bool JackClient::connect(PortDirection direction, const std::string &key)
 {
     if (!alive()) {
         return false;
     }
-    const int result = jack().jack_connect(m_client, m_outputName.c_str(), portName.c_str());
+    const std::string other = portNameOf(key);
+    const bool destination = direction == PortDirection::Destination;
+    const int result = destination
+                           ? jack().jack_connect(m_client, m_outputName.c_str(), other.c_str())
+                           : jack().jack_connect(m_client, other.c_str(), m_inputName.c_str());
     if (result != 0 && result != EEXIST) {
         return false;
     }
-    // The server hands a new connection to the process threads from a later cycle on; a
-    // message queued before that would go to the old set of connections.
-    waitForCycles(2, kConnectLimit);
+    if (destination) {
+        // The server hands a new connection to the process threads from a later cycle on; a
+        // message queued before that would go to the old set of connections.
+        waitForCycles(2, kConnectLimit);
+    }
     return true;
 }
 
-void JackClient::disconnect(const std::string &portName)
+void JackClient::disconnect(PortDirection direction, const std::string &key)
 {
-    if (alive() && connectedTo(portName)) {
-        jack().jack_disconnect(m_client, m_outputName.c_str(), portName.c_str());
+    if (!connectedTo(direction, key)) {
+        return;
+    }
+    const std::string other = portNameOf(key);
+    if (direction == PortDirection::Destination) {
+        jack().jack_disconnect(m_client, m_outputName.c_str(), other.c_str());
+    } else {
+        jack().jack_disconnect(m_client, other.c_str(), m_inputName.c_str());
     }
 }
 
-bool JackClient::connectedTo(const std::string &portName) const
+bool JackClient::connectedTo(PortDirection direction, const std::string &key) const
 {
-    return alive() && jack().jack_port_connected_to(m_output, portName.c_str()) != 0;
+    const jack_port_t *own = direction == PortDirection::Destination ? m_output : m_input;
+    return alive() && jack().jack_port_connected_to(own, portNameOf(key).c_str()) != 0;
 }
 
-std::vector<Source> JackClient::sources() const
+void JackClient::writeTo(const std::string &key,
+                         const std::vector<std::vector<std::uint8_t>> &messages)
 {
-    std::vector<Source> found;
-    if (!alive()) {
-        return found;
+    if (connectedTo(PortDirection::Destination, key)) {
+        writeAndWait(messages);
     }
-    const char **outputs =
-        jack().jack_get_ports(m_client, nullptr, kJackMidiType, JackPortIsOutput);
-    if (outputs == nullptr) {
-        return found;
-    }
-    for (const char **name = outputs; *name != nullptr; ++name) {
-        const jack_port_t *port = jack().jack_port_by_name(m_client, *name);
-        if (port == nullptr || isOwn(*name, port)) {
-            continue;
-        }
-        const bool device = (jack().jack_port_flags(port) & JackPortIsPhysical) != 0;
-        found.push_back({SourceKind::JackPort, jackDestinationName(*name), *name, device});
-    }
-    jack().jack_free(outputs);
-    return found;
-}
-
-bool JackClient::connectSource(const std::string &portName)
-{
-    if (!alive()) {
-        return false;
-    }
-    const int result = jack().jack_connect(m_client, portName.c_str(), m_inputName.c_str());
-    return result == 0 || result == EEXIST;
-}
-
-void JackClient::disconnectSource(const std::string &portName)
-{
-    if (sourceConnectedTo(portName)) {
-        jack().jack_disconnect(m_client, portName.c_str(), m_inputName.c_str());
-    }
-}
-
-bool JackClient::sourceConnectedTo(const std::string &portName) const
-{
-    return alive() && jack().jack_port_connected_to(m_input, portName.c_str()) != 0;
 }
 
 void JackClient::refuseLoop()
@@ -311,24 +290,19 @@ int JackClient::process(jack_nframes_t frames, void *self)
         client->sendQueued(client->m_queue, buffer);
     }
     client->receive(frames);
+    client->renderAudio(frames);
     client->m_cycles.fetch_add(1, std::memory_order_release);
     return 0;
 }
 
 bool JackClient::sendQueued(jack_ringbuffer_t *queue, void *buffer)
 {
-    std::uint32_t size = 0;
-    while (jack().jack_ringbuffer_read_space(queue) >= sizeof size) {
-        jack().jack_ringbuffer_peek(queue, reinterpret_cast<char *>(&size), sizeof size);
-        if (jack().jack_ringbuffer_read_space(queue) < sizeof size + size) {
-            break;
-        }
+    while (const std::uint32_t size = nextMessageSize(jack(), queue)) {
         jack_midi_data_t *event = jack().jack_midi_event_reserve(buffer, 0, size);
         if (event == nullptr) {
             return false; // this cycle's buffer is full: the rest goes out in the next one
         }
-        jack().jack_ringbuffer_read_advance(queue, sizeof size);
-        jack().jack_ringbuffer_read(queue, reinterpret_cast<char *>(event), size);
+        takeMessage(jack(), queue, {event, size});
     }
     return true;
 }
@@ -357,6 +331,58 @@ void JackClient::receive(jack_nframes_t frames)
         m_stream.take({event.buffer, event.size},
                       cycleStart + static_cast<std::int64_t>(event.time * microsPerFrame));
     }
+}
+
+void JackClient::renderAudio(jack_nframes_t frames)
+{
+    auto *left = static_cast<float *>(jack().jack_port_get_buffer(m_audioLeft, frames));
+    auto *right = static_cast<float *>(jack().jack_port_get_buffer(m_audioRight, frames));
+    std::fill_n(left, frames, 0.0F);
+    std::fill_n(right, frames, 0.0F);
+    m_rendering.store(true);
+    if (AudioSource *source = m_audio.load()) {
+        source->renderInto(left, right, frames);
+    }
+    m_rendering.store(false);
+}
+
+double JackClient::sampleRate() const
+{
+    return static_cast<double>(jack().jack_get_sample_rate(m_client));
+}
+
+void JackClient::playAudio(AudioSource &source)
+{
+    m_audio.store(&source);
+    if (alive() && jack().jack_port_connected(m_audioLeft) == 0 &&
+        jack().jack_port_connected(m_audioRight) == 0) {
+        connectToPlayback();
+    }
+}
+
+void JackClient::stopAudio(const AudioSource &source)
+{
+    AudioSource *playing = const_cast<AudioSource *>(&source);
+    m_audio.compare_exchange_strong(playing, nullptr);
+    while (m_rendering.load()) {
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+void JackClient::connectToPlayback()
+{
+    const char **playback = jack().jack_get_ports(m_client, nullptr, kJackAudioType,
+                                                  JackPortIsInput | JackPortIsPhysical);
+    if (playback == nullptr) {
+        return;
+    }
+    if (playback[0] != nullptr) {
+        // A single playback port (a mono device) takes both.
+        const char *rightPlayback = playback[1] != nullptr ? playback[1] : playback[0];
+        jack().jack_connect(m_client, jack().jack_port_name(m_audioLeft), playback[0]);
+        jack().jack_connect(m_client, jack().jack_port_name(m_audioRight), rightPlayback);
+    }
+    jack().jack_free(playback);
 }
 
 void JackClient::onShutdown(void *self)

@@ -16,6 +16,7 @@ namespace velbrin {
     X(jack_set_client_registration_callback)                                                       \
     X(jack_set_port_connect_callback)                                                              \
     X(jack_get_client_name)                                                                        \
+    X(jack_get_sample_rate)                                                                        \
     X(jack_client_get_uuid)                                                                        \
     X(jack_get_client_name_by_uuid)                                                                \
     X(jack_port_by_id)                                                                             \
@@ -25,6 +26,7 @@ namespace velbrin {
     X(jack_port_name)                                                                              \
     X(jack_port_by_name)                                                                           \
     X(jack_port_flags)                                                                             \
+    X(jack_port_connected)                                                                         \
     X(jack_port_connected_to)                                                                      \
     X(jack_port_get_buffer)                                                                        \
     X(jack_get_ports)                                                                              \
@@ -35,7 +37,6 @@ namespace velbrin {
     X(jack_midi_event_reserve)                                                                     \
     X(jack_midi_get_event_count)                                                                   \
     X(jack_midi_event_get)                                                                         \
-    X(jack_get_sample_rate)                                                                        \
     X(jack_ringbuffer_create)                                                                      \
     X(jack_ringbuffer_free)                                                                        \
     X(jack_ringbuffer_write_space)                                                                 \

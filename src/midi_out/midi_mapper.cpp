@@ -3,6 +3,7 @@
 #include "midi_out/alsa_client.h"
 #include "midi_out/destination_problems.h"
 #include "midi_out/jack_client.h"
+#include "midi_out/port_backend.h"
 #include "midi_out/synth_engine.h"
 #include "midi_out/synth_output.h"
 #include "model/channel_mode.h"
@@ -23,6 +24,10 @@ constexpr auto kSafetyNetInterval = 1s;
 constexpr auto kServerLookInterval = 100ms;
 // How long a new JACK client may take to run its first cycles.
 constexpr auto kJackStartLimit = 2s;
+// How long the mapper waits for a client of a dead server to close. libjack 1.9.21 can hang
+// for good in that close, on a mutex its notification thread held as it was ended (jack2
+// issue 395); a new client of the same name opens fine beside it.
+constexpr auto kDeadCloseLimit = 1s;
 
 const Destination kNowhere{DestinationKind::Nowhere, kNowhereName, kNowhereText, false};
 const Destination kSynthesizer{DestinationKind::Synthesizer, kSynthesizerName, kSynthesizerText,
@@ -81,8 +86,10 @@ MidiMapper::~MidiMapper()
     m_synth.reset();
     m_jack.reset();
     m_alsa.reset();
-    m_jackClosing = {};
-    m_retiring.clear(); // waits for the clients still closing
+    while (!deadJackClosedOrGivenUp()) {
+        std::this_thread::sleep_for(1ms);
+    }
+    m_retiring.clear(); // waits for the sound outputs still stopping
 }
 
 void MidiMapper::release()
@@ -192,6 +199,29 @@ template <typename Object> std::future<void> MidiMapper::retire(std::shared_ptr<
     });
 }
 
+void MidiMapper::closeDeadJack(std::shared_ptr<JackClient> dead)
+{
+    auto closed = std::make_shared<std::atomic<bool>>(false);
+    // Detached, not joined: a close that never returns must not hold up the mapper or the
+    // program's end.
+    std::thread([dead = std::move(dead), closed]() mutable {
+        // The synthesizer that played on it lets go of it as it is retired.
+        while (dead.use_count() > 1) {
+            std::this_thread::sleep_for(1ms);
+        }
+        dead.reset();
+        closed->store(true, std::memory_order_release);
+    }).detach();
+    m_deadJackClosed = std::move(closed);
+    m_deadJackSince = std::chrono::steady_clock::now();
+}
+
+bool MidiMapper::deadJackClosedOrGivenUp() const
+{
+    return !m_deadJackClosed || m_deadJackClosed->load(std::memory_order_acquire) ||
+           std::chrono::steady_clock::now() - m_deadJackSince >= kDeadCloseLimit;
+}
+
 void MidiMapper::reapRetired()
 {
     std::erase_if(m_retiring, [](const std::future<void> &closing) { return isReady(closing); });
@@ -217,20 +247,21 @@ void MidiMapper::refreshClients()
         changed();
         // libjack names a client's sockets after the client: the new client waits until the
         // old one has closed, but the mapper goes on meanwhile.
-        m_jackClosing = retire(std::move(dead));
+        closeDeadJack(std::move(dead));
         if (synthLostItsServer) {
             // The synthesizer played through the server that went: on to the next sound output.
             switchTo(kSynthesizer);
         }
     }
-    if (!m_jack && isReady(m_jackClosing)) {
+    if (!m_jack && deadJackClosedOrGivenUp()) {
         if (std::shared_ptr<JackClient> opened = JackClient::open(m_jackReceived, m_watch)) {
             bool synthElsewhere = false;
             {
                 const std::lock_guard lock(m_mutex);
                 m_jack = std::move(opened);
-                synthElsewhere = m_current.kind == DestinationKind::Synthesizer && m_synth &&
-                                 m_synth->audioDriver() != kJackAudioDriver;
+                // Elsewhere, or nowhere when the machine has no other sound output.
+                synthElsewhere = m_current.kind == DestinationKind::Synthesizer &&
+                                 (!m_synth || m_synth->audioDriver() != kJackAudioDriver);
             }
             changed();
             // A JACK server (back) is where the synthesizer is heard best: over to it, once the
@@ -251,12 +282,11 @@ void MidiMapper::refreshClients()
 void MidiMapper::refreshDestinations()
 {
     std::vector<Destination> list;
-    if (m_alsa) {
-        list = m_alsa->destinations();
-    }
-    if (m_jack) {
-        const std::vector<Destination> jack = m_jack->destinations();
-        list.insert(list.end(), jack.begin(), jack.end());
+    for (const PortBackend *backend : backends()) {
+        for (BackendPort &port : backend->ports(PortDirection::Destination)) {
+            list.push_back({backend->destinationKind(), std::move(port.key), std::move(port.text),
+                            port.preferred});
+        }
     }
     list.push_back(kSynthesizer);
     list.push_back(kNowhere);
@@ -294,9 +324,9 @@ void MidiMapper::refreshDestinations()
     }();
     DestinationState now = state;
     if (state == DestinationState::Connected) {
-        const bool connected = current.kind == DestinationKind::JackPort
-                                   ? m_jack && m_jack->connectedTo(current.text)
-                                   : m_alsa && m_alsa->connectedTo(current.name);
+        const PortBackend *backend = backendOf(current.kind);
+        const bool connected =
+            backend != nullptr && backend->connectedTo(PortDirection::Destination, current.name);
         if (!present || !connected) {
             now = DestinationState::Gone;
         }
@@ -328,9 +358,9 @@ void MidiMapper::pickAtStartup(const StartupChoice &startup)
             if (const std::optional<Destination> remembered = find(startup.remembered)) {
                 candidates.push_back(*remembered);
             }
-            for (const DestinationKind kind :
-                 {DestinationKind::AlsaPort, DestinationKind::JackPort}) {
-                if (const std::optional<Destination> found = firstPlaying(m_destinations, kind)) {
+            for (const PortBackend *backend : backends()) {
+                if (const std::optional<Destination> found =
+                        firstPlaying(m_destinations, backend->destinationKind())) {
                     candidates.push_back(*found);
                 }
             }
@@ -441,31 +471,27 @@ void MidiMapper::chooseSoundFont(const std::string &path)
 
 MidiResult MidiMapper::write(std::span<const std::uint8_t> message)
 {
-    std::shared_ptr<JackClient> jack;
-    std::shared_ptr<AlsaClient> alsa;
+    std::shared_ptr<PortBackend> backends[2];
     std::shared_ptr<SynthOutput> synth;
     DestinationKind kind{};
     bool connected = false;
     {
         // Only pointer copies under the lock: the mapper never holds it over graph work.
         const std::lock_guard lock(m_mutex);
-        jack = m_jack;
-        alsa = m_alsa;
+        backends[0] = m_alsa;
+        backends[1] = m_jack;
         synth = m_synth;
         kind = m_current.kind;
         connected = m_state == DestinationState::Connected;
     }
     MidiResult result = kMidiSendFailed;
-    if (jack) {
-        const MidiResult sent = jack->write(message);
-        if (kind == DestinationKind::JackPort) {
-            result = sent;
-        }
-    }
-    if (alsa) {
-        const MidiResult sent = alsa->write(message);
-        if (kind == DestinationKind::AlsaPort) {
-            result = sent;
+    // Out of every program port, for what routing tools connected there too.
+    for (const std::shared_ptr<PortBackend> &backend : backends) {
+        if (backend) {
+            const MidiResult sent = backend->write(message);
+            if (backend->destinationKind() == kind) {
+                result = sent;
+            }
         }
     }
     if (kind == DestinationKind::Synthesizer && synth) {
@@ -487,42 +513,65 @@ std::optional<Destination> MidiMapper::find(const std::string &name) const
     return found != m_destinations.end() ? std::optional(*found) : std::nullopt;
 }
 
+std::vector<PortBackend *> MidiMapper::backends() const
+{
+    // Only this thread replaces the clients, so it may look at them without the lock.
+    std::vector<PortBackend *> open;
+    if (m_alsa) {
+        open.push_back(m_alsa.get());
+    }
+    if (m_jack) {
+        open.push_back(m_jack.get());
+    }
+    return open;
+}
+
+PortBackend *MidiMapper::backendOf(DestinationKind kind) const
+{
+    for (PortBackend *backend : backends()) {
+        if (backend->destinationKind() == kind) {
+            return backend;
+        }
+    }
+    return nullptr;
+}
+
+PortBackend *MidiMapper::backendOf(SourceKind kind) const
+{
+    for (PortBackend *backend : backends()) {
+        if (backend->sourceKind() == kind) {
+            return backend;
+        }
+    }
+    return nullptr;
+}
+
 bool MidiMapper::connect(const Destination &target)
 {
-    switch (target.kind) {
-    case DestinationKind::JackPort:
-        return m_jack && m_jack->connect(target.text);
-    case DestinationKind::AlsaPort:
-        return m_alsa && m_alsa->connect(target.name);
-    default:
-        return false;
-    }
+    PortBackend *backend = backendOf(target.kind);
+    return backend != nullptr && backend->connect(PortDirection::Destination, target.name);
 }
 
 bool MidiMapper::listedNow(const Destination &target) const
 {
-    std::vector<Destination> list;
-    if (target.kind == DestinationKind::JackPort && m_jack) {
-        list = m_jack->destinations();
-    } else if (target.kind == DestinationKind::AlsaPort && m_alsa) {
-        list = m_alsa->destinations();
+    const PortBackend *backend = backendOf(target.kind);
+    if (backend == nullptr) {
+        return false;
     }
-    return std::find_if(list.begin(), list.end(), [&](const Destination &entry) {
-               return entry.name == target.name;
-           }) != list.end();
+    const std::vector<BackendPort> list = backend->ports(PortDirection::Destination);
+    return std::any_of(list.begin(), list.end(),
+                       [&](const BackendPort &port) { return port.key == target.name; });
 }
 
 void MidiMapper::disconnect(const Destination &target)
 {
-    // Notes still sounding there would hang for good once nothing reaches it any more.
-    const std::vector<std::vector<std::uint8_t>> notesOff = onEveryChannel(kAllNotesOff);
-    if (target.kind == DestinationKind::JackPort && m_jack && m_jack->connectedTo(target.text)) {
-        m_jack->writeAndWait(notesOff);
-        m_jack->disconnect(target.text);
-    } else if (target.kind == DestinationKind::AlsaPort && m_alsa) {
-        m_alsa->writeTo(target.name, notesOff);
-        m_alsa->disconnect(target.name);
+    PortBackend *backend = backendOf(target.kind);
+    if (backend == nullptr) {
+        return;
     }
+    // Notes still sounding there would hang for good once nothing reaches it any more.
+    backend->writeTo(target.name, onEveryChannel(kAllNotesOff));
+    backend->disconnect(PortDirection::Destination, target.name);
 }
 
 ChoiceResult MidiMapper::switchTo(const Destination &target)
@@ -560,7 +609,8 @@ ChoiceResult MidiMapper::switchTo(const Destination &target)
             soundFont = m_soundFont;
         }
         // The loader's word on the font is a change the window shows.
-        SynthOpening opening = SynthOutput::open(soundFont, [this] { changed(); });
+        SynthOpening opening = SynthOutput::open(
+            soundFont, [this] { changed(); }, m_jack);
         result = opening.failure;
         if (!opening.output) {
             state = DestinationState::Nowhere;

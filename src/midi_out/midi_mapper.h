@@ -7,6 +7,7 @@
 #include "midi_out/source.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <future>
@@ -23,6 +24,7 @@ namespace velbrin {
 
 class AlsaClient;
 class JackClient;
+class PortBackend;
 class SynthOutput;
 
 // How the destination is picked when the mapper starts.
@@ -151,6 +153,11 @@ public:
 
 private:
     void run(StartupChoice startup);
+    // The clients open now, ALSA's first: the order the lists show their ports in. The
+    // mapper's thread only; backendOf gives the one that lists a kind of port, if it is open.
+    std::vector<PortBackend *> backends() const;
+    PortBackend *backendOf(DestinationKind kind) const;
+    PortBackend *backendOf(SourceKind kind) const;
     // Makes the choices asked for since the last look.
     void takeRequests();
     // Opens the clients that are missing and retires a JACK client whose server went away.
@@ -175,11 +182,16 @@ private:
     std::vector<Source> wantedSources(const Source &choice) const;
     // Connects the sources `choice` wants that are not connected; true when all are.
     bool connectSources(const Source &choice);
-    // Closes `object` on a thread of its own once nobody else holds it: closing a client of
-    // a server that died, or stopping a sound output, may take a while.
+    // Closes `object` on a thread of its own once nobody else holds it: stopping a sound
+    // output may take a while.
     template <typename Object> std::future<void> retire(std::shared_ptr<Object> object);
     // Forgets the retirements that are done.
     void reapRetired();
+    // Closes a JACK client whose server went away on a thread of its own, once nobody else
+    // holds it.
+    void closeDeadJack(std::shared_ptr<JackClient> dead);
+    // True when the last dead JACK client has closed, or has taken too long to.
+    bool deadJackClosedOrGivenUp() const;
     void changed() { m_changes.fetch_add(1, std::memory_order_acq_rel); }
 
     // Who owns what:
@@ -193,7 +205,7 @@ private:
     // |   m_startupResult, m_handled*,         |                     |                         |
     // |   m_destinationOutcome, m_sourceOutcome|                     |                         |
     // | m_sourceLinks, m_seen, m_preferred,    | mapper              | mapper                  |
-    // |   m_retiring, m_jackClosing            |                     |                         |
+    // |   m_retiring, m_deadJack*              |                     |                         |
     // The mapper's thread never holds m_mutex while it works on the graph, so write() on the
     // user-interface thread waits for pointer copies at most.
     GraphWatch m_watch;
@@ -230,7 +242,9 @@ private:
     std::vector<Source> m_sourceLinks;         // the sources the current choice connected
     std::map<std::string, Destination> m_seen; // every destination listed since the start
     std::string m_preferred;                   // the user's choice, taken whenever it is there
-    std::future<void> m_jackClosing; // the last JACK client, closing; none opens until it is
+    // The last JACK client of a server that went away, closing: none opens until it has.
+    std::shared_ptr<std::atomic<bool>> m_deadJackClosed;
+    std::chrono::steady_clock::time_point m_deadJackSince;
     std::vector<std::future<void>> m_retiring;
 
     // The thread may begin, a choice is made, the start-up result is in, or the thread

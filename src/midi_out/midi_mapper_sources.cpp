@@ -2,9 +2,8 @@
 // and the messages that arrive there.
 #include "midi_out/midi_mapper.h"
 
-#include "midi_out/alsa_client.h"
 #include "midi_out/destination_problems.h"
-#include "midi_out/jack_client.h"
+#include "midi_out/port_backend.h"
 
 #include <algorithm>
 
@@ -24,19 +23,13 @@ bool isPort(const Source &source)
 
 void MidiMapper::refreshSources()
 {
-    if (m_jack) {
-        m_jack->refuseLoop();
-    }
-    if (m_alsa) {
-        m_alsa->refuseLoop();
-    }
     std::vector<Source> list;
-    if (m_alsa) {
-        list = m_alsa->sources();
-    }
-    if (m_jack) {
-        const std::vector<Source> jack = m_jack->sources();
-        list.insert(list.end(), jack.begin(), jack.end());
+    for (PortBackend *backend : backends()) {
+        backend->refuseLoop();
+        for (BackendPort &port : backend->ports(PortDirection::Source)) {
+            list.push_back(
+                {backend->sourceKind(), std::move(port.key), std::move(port.text), port.preferred});
+        }
     }
     list.push_back(kAllHardware);
     list.push_back(kNoSource);
@@ -68,14 +61,10 @@ bool MidiMapper::connectSources(const Source &choice)
 {
     bool all = true;
     for (const Source &source : wantedSources(choice)) {
-        bool connected = false;
-        if (source.kind == SourceKind::JackPort && m_jack) {
-            connected =
-                m_jack->sourceConnectedTo(source.text) || m_jack->connectSource(source.text);
-        } else if (source.kind == SourceKind::AlsaPort && m_alsa) {
-            connected =
-                m_alsa->sourceConnectedTo(source.name) || m_alsa->connectSource(source.name);
-        }
+        PortBackend *backend = backendOf(source.kind);
+        const bool connected =
+            backend != nullptr && (backend->connectedTo(PortDirection::Source, source.name) ||
+                                   backend->connect(PortDirection::Source, source.name));
         all = all && connected;
         if (connected &&
             std::find(m_sourceLinks.begin(), m_sourceLinks.end(), source) == m_sourceLinks.end()) {
@@ -113,10 +102,8 @@ ChoiceResult MidiMapper::chooseSource(const std::string &name)
 ChoiceResult MidiMapper::switchSource(const Source &choice)
 {
     for (const Source &linked : m_sourceLinks) {
-        if (linked.kind == SourceKind::JackPort && m_jack) {
-            m_jack->disconnectSource(linked.text);
-        } else if (linked.kind == SourceKind::AlsaPort && m_alsa) {
-            m_alsa->disconnectSource(linked.name);
+        if (PortBackend *backend = backendOf(linked.kind)) {
+            backend->disconnect(PortDirection::Source, linked.name);
         }
     }
     m_sourceLinks.clear();

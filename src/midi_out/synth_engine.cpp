@@ -1,6 +1,5 @@
 #include "midi_out/synth_engine.h"
 
-#include "midi_out/client_names.h"
 #include "midi_out/fluid_library.h"
 #include "midi_out/peak_limiter.h"
 #include "midi_out/quiet_libraries.h"
@@ -14,9 +13,9 @@ namespace velbrin {
 
 namespace {
 
-// The sound outputs tried in turn: a running JACK server, the desktop's default device,
-// PulseAudio itself.
-constexpr std::array<const char *, 3> kAudioDrivers{kJackAudioDriver, "alsa", "pulseaudio"};
+// FluidSynth's sound outputs tried in turn: the desktop's default device, PulseAudio itself.
+// Not FluidSynth's JACK output: it would open a second client beside the program's own.
+constexpr std::array<const char *, 2> kAudioDrivers{"alsa", "pulseaudio"};
 
 // FluidSynth's default gain, 0.2, leaves a piano's middle C at about -32 dBFS, some 28 dB
 // under what other General MIDI players give. This brings it to about -8 dBFS; the limiter
@@ -26,15 +25,17 @@ constexpr double kSynthGain = 3.2;
 // Longest FluidSynth setting value the program reads: a file path.
 constexpr int kSettingLength = 4096;
 
-// The settings every instance of the built-in synthesizer is made with.
-fluid_settings_t *newSynthSettings(const FluidLibrary &fluid)
+// The settings every instance of the built-in synthesizer is made with; `sampleRate` 0 keeps
+// FluidSynth's default.
+fluid_settings_t *newSynthSettings(const FluidLibrary &fluid, double sampleRate)
 {
     fluid_settings_t *settings = fluid.new_fluid_settings();
     if (settings != nullptr) {
         fluid.fluid_settings_setint(settings, "synth.device-id", kSynthDeviceId);
         fluid.fluid_settings_setnum(settings, "synth.gain", kSynthGain);
-        fluid.fluid_settings_setstr(settings, "audio.jack.id", kSynthAudioClientName);
-        fluid.fluid_settings_setint(settings, "audio.jack.autoconnect", 1);
+        if (sampleRate > 0.0) {
+            fluid.fluid_settings_setnum(settings, "synth.sample-rate", sampleRate);
+        }
     }
     return settings;
 }
@@ -75,18 +76,19 @@ struct SynthEngine::Fluid
     fluid_settings_t *settings;
     fluid_synth_t *synth;
     fluid_audio_driver_t *driver = nullptr;
-    // Used by one thread at a time: the sound output's while it plays, else render's.
+    // Used by one thread at a time: the sound output's or the host's while it plays, else
+    // render's.
     PeakLimiter limiter;
 };
 
-std::unique_ptr<SynthEngine> SynthEngine::create()
+std::unique_ptr<SynthEngine> SynthEngine::create(double sampleRate)
 {
     quietAudioLibraries();
     const FluidLibrary *fluid = fluidLibrary();
     if (fluid == nullptr) {
         return nullptr;
     }
-    fluid_settings_t *settings = newSynthSettings(*fluid);
+    fluid_settings_t *settings = newSynthSettings(*fluid, sampleRate);
     if (settings == nullptr) {
         return nullptr;
     }
@@ -95,10 +97,11 @@ std::unique_ptr<SynthEngine> SynthEngine::create()
         fluid->delete_fluid_settings(settings);
         return nullptr;
     }
-    double sampleRate = 0.0;
-    fluid->fluid_settings_getnum(settings, "synth.sample-rate", &sampleRate);
+    // What FluidSynth took: the default when none was asked for.
+    double rendered = 0.0;
+    fluid->fluid_settings_getnum(settings, "synth.sample-rate", &rendered);
     return std::unique_ptr<SynthEngine>(
-        new SynthEngine(std::make_unique<Fluid>(*fluid, settings, synth, sampleRate)));
+        new SynthEngine(std::make_unique<Fluid>(*fluid, settings, synth, rendered)));
 }
 
 SynthEngine::SynthEngine(std::unique_ptr<Fluid> fluid) : m_fluid(std::move(fluid)) {}
@@ -229,6 +232,11 @@ std::vector<float> SynthEngine::render(std::size_t frames)
         samples.push_back(right[i]);
     }
     return samples;
+}
+
+void SynthEngine::renderInto(float *left, float *right, std::size_t frames)
+{
+    m_fluid->renderLimited(static_cast<int>(frames), left, right);
 }
 
 int SynthEngine::program(int channel) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "midi_out/audio_source.h"
 #include "midi_out/midi_out.h"
 
 #include <cstddef>
@@ -10,7 +11,8 @@
 
 namespace velbrin {
 
-// The FluidSynth name of the JACK sound output, the one startAudio tries first.
+// The name of the sound output when the synthesizer plays on the program's own JACK client,
+// in the words of FluidSynth's driver names.
 inline constexpr const char *kJackAudioDriver = "jack";
 
 // Roland devices answer System Exclusive messages addressed to their device number; 0x10 is
@@ -18,17 +20,19 @@ inline constexpr const char *kJackAudioDriver = "jack";
 inline constexpr int kSynthDeviceId = 0x10;
 
 // The built-in General MIDI synthesizer: FluidSynth with the program's settings. It renders
-// into memory (tests) or, once startAudio succeeds, plays on the machine's sound output.
+// into memory (tests), for a host's process callback (the program's JACK client, through
+// AudioSource), or, once startAudio succeeds, on a sound output of FluidSynth's own.
 // FluidSynth itself stays behind this class.
-class SynthEngine
+class SynthEngine final : public AudioSource
 {
 public:
-    // Creates a synthesizer with the program's settings, no sound font and no audio output;
-    // empty when FluidSynth refuses.
-    static std::unique_ptr<SynthEngine> create();
+    // Creates a synthesizer with the program's settings, no sound font and no audio output,
+    // rendering `sampleRate` frames per second (FluidSynth's default when 0); empty when
+    // FluidSynth refuses.
+    static std::unique_ptr<SynthEngine> create(double sampleRate = 0.0);
 
     // Stops the audio output before the synthesizer it renders from goes.
-    ~SynthEngine();
+    ~SynthEngine() override;
     SynthEngine(const SynthEngine &) = delete;
     SynthEngine &operator=(const SynthEngine &) = delete;
 
@@ -40,11 +44,10 @@ public:
     // system's SoundFont folders. Returns its path; empty when no font loaded.
     std::string loadFirstSoundFont(const std::string &chosen);
 
-    // Starts playing on the first sound output that opens: JACK when a server runs (as the
-    // client "Velbrin synth", its ports connected to the system playback ports), else ALSA's
-    // default device (which the desktop routes to PipeWire or PulseAudio), else PulseAudio
-    // itself. Returns the FluidSynth name of the driver that opened ("jack", "alsa",
-    // "pulseaudio"); empty when none did.
+    // Starts playing on FluidSynth's first sound output that opens: ALSA's default device
+    // (which the desktop routes to PipeWire or PulseAudio), else PulseAudio itself. Returns the
+    // FluidSynth name of the driver that opened ("alsa", "pulseaudio"); empty when none did.
+    // On JACK the synthesizer plays through the program's own client instead (renderInto).
     std::string startAudio();
 
     // Plays one complete MIDI message (as splitMidiMessages gives them). A message of the
@@ -55,6 +58,10 @@ public:
     // Renders the next `frames` stereo frames, interleaved left and right, as the sound output
     // plays them: effects mixed in and the peaks limited.
     std::vector<float> render(std::size_t frames);
+
+    // The same into two zeroed buffers, for a host that pulls the sound (RenderAhead). Not
+    // while startAudio's output plays.
+    void renderInto(float *left, float *right, std::size_t frames) override;
 
     // Program number (0..127) selected on `channel`; -1 for a channel the synthesizer lacks.
     int program(int channel) const;

@@ -2,22 +2,29 @@
 
 #include "midi_out/destination_problems.h"
 #include "midi_out/fluid_library.h"
+#include "midi_out/jack_client.h"
+#include "midi_out/render_ahead.h"
 #include "midi_out/synth_engine.h"
 
 namespace velbrin {
 
-SynthOpening SynthOutput::open(const std::string &chosenFont, std::function<void()> fontSettled)
+SynthOpening SynthOutput::open(const std::string &chosenFont, std::function<void()> fontSettled,
+                               std::shared_ptr<JackClient> jack)
 {
-    std::unique_ptr<SynthEngine> engine = SynthEngine::create();
+    if (jack && !jack->alive()) {
+        jack.reset();
+    }
+    std::unique_ptr<SynthEngine> engine = SynthEngine::create(jack ? jack->sampleRate() : 0.0);
     if (!engine) {
         return {nullptr,
                 fluidLibrary() == nullptr ? fluidSynthNotInstalled() : fluidSynthRefused()};
     }
-    std::string driver = engine->startAudio();
+    std::string driver = jack ? kJackAudioDriver : engine->startAudio();
     if (driver.empty()) {
         return {nullptr, noSoundOutput()};
     }
-    std::unique_ptr<SynthOutput> output(new SynthOutput(std::move(engine), std::move(driver)));
+    std::unique_ptr<SynthOutput> output(
+        new SynthOutput(std::move(engine), std::move(driver), std::move(jack)));
     // FluidSynth's calls are serialised inside the synthesizer, so notes may come in while
     // the font loads.
     SynthOutput *self = output.get();
@@ -33,14 +40,22 @@ SynthOpening SynthOutput::open(const std::string &chosenFont, std::function<void
     return {std::move(output), {true, {}, {}}};
 }
 
-SynthOutput::SynthOutput(std::unique_ptr<SynthEngine> engine, std::string audioDriver)
-    : m_engine(std::move(engine)), m_audioDriver(std::move(audioDriver))
+SynthOutput::SynthOutput(std::unique_ptr<SynthEngine> engine, std::string audioDriver,
+                         std::shared_ptr<JackClient> jack)
+    : m_engine(std::move(engine)), m_jack(std::move(jack)), m_audioDriver(std::move(audioDriver))
 {
+    if (m_jack) {
+        m_ahead = std::make_unique<RenderAhead>(*m_engine);
+        m_jack->playAudio(*m_ahead);
+    }
 }
 
 SynthOutput::~SynthOutput()
 {
     waitForSoundFont();
+    if (m_jack) {
+        m_jack->stopAudio(*m_ahead);
+    }
 }
 
 bool SynthOutput::waitForSoundFont()

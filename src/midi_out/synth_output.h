@@ -13,6 +13,8 @@
 
 namespace velbrin {
 
+class JackClient;
+class RenderAhead;
 class SynthEngine;
 class SynthOutput;
 
@@ -38,14 +40,17 @@ struct SynthOpening
 class SynthOutput
 {
 public:
-    // Starts the synthesizer on the first sound output that opens (SynthEngine::startAudio)
-    // and begins loading a SoundFont, `chosenFont` first when it is not empty
-    // (SynthEngine::loadFirstSoundFont). `fontSettled` is called on the loader's thread once
-    // the font is loaded or known to be missing.
+    // Starts the synthesizer on the program's JACK client `jack` when it is given and its
+    // server runs, else on the first sound output of FluidSynth's that opens
+    // (SynthEngine::startAudio), and begins loading a SoundFont, `chosenFont` first when it
+    // is not empty (SynthEngine::loadFirstSoundFont). `fontSettled` is called on the loader's
+    // thread once the font is loaded or known to be missing.
     static SynthOpening open(const std::string &chosenFont = {},
-                             std::function<void()> fontSettled = {});
+                             std::function<void()> fontSettled = {},
+                             std::shared_ptr<JackClient> jack = nullptr);
 
-    // Waits for the loader, then stops the sound.
+    // Waits for the loader, then stops the sound; on JACK it leaves the client's outputs
+    // silent.
     ~SynthOutput();
     SynthOutput(const SynthOutput &) = delete;
     SynthOutput &operator=(const SynthOutput &) = delete;
@@ -65,9 +70,12 @@ public:
     bool waitForSoundFont();
 
 private:
-    SynthOutput(std::unique_ptr<SynthEngine> engine, std::string audioDriver);
+    SynthOutput(std::unique_ptr<SynthEngine> engine, std::string audioDriver,
+                std::shared_ptr<JackClient> jack);
 
     std::unique_ptr<SynthEngine> m_engine;
+    std::shared_ptr<JackClient> m_jack;   // the client it plays on; null on FluidSynth's outputs
+    std::unique_ptr<RenderAhead> m_ahead; // what m_jack plays, rendered from m_engine
     std::string m_audioDriver;
     std::string m_soundFont; // written by the loader before it publishes m_fontState
     std::atomic<SoundFontState> m_fontState = SoundFontState::Loading;

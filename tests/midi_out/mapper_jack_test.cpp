@@ -1,9 +1,12 @@
 #include "bytes.h"
+#include "case_name.h"
 #include "child_process.h"
 #include "jack_midi_receiver.h"
+#include "jack_recovery_cycle.h"
 #include "jack_test_server.h"
 #include "midi_out/client_names.h"
 #include "midi_out/midi_mapper.h"
+#include "signal_case.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +265,39 @@ TEST_F(MapperJackTest, ServerThatStopsIsGoneAndItsReturnIsPickedUp)
     ASSERT_EQ(mapper->write(kNoteOn), kMidiOk);
     EXPECT_EQ(second.waitForMessages(1, kArrival), std::vector<Bytes>{kNoteOn});
 }
+
+class JackRecoveryTest : public testing::TestWithParam<test::SignalCase>
+{
+};
+
+// The server under the program stopped and started again twenty times in a row, the receiver
+// chosen: every time, with no user action, Test reaches the receiver once it is back. How
+// soon is bench/jack_recovery's to measure; here each cycle only has a generous limit.
+TEST_P(JackRecoveryTest, EveryRestartOfTheServerIsRecoveredFrom)
+{
+    constexpr int kCycles = 20;
+    test::JackTestServer server;
+    ASSERT_TRUE(server.start()) << server.error();
+    const std::string receiverName = "recovery-" + std::to_string(getpid());
+    test::JackMidiReceiver receiver;
+    ASSERT_TRUE(receiver.open(receiverName));
+    MidiMapper mapper({"jack:" + receiverName + ":in", {}});
+    ASSERT_EQ(mapper.waitForStartup(), kMidiOk);
+    ASSERT_EQ(mapper.current().name, "jack:" + receiverName + ":in");
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        ASSERT_TRUE(
+            test::restartAndReach(server, receiver, receiverName, mapper, GetParam().signal, 10s))
+            << "cycle " << cycle << " did not recover: " << server.error();
+    }
+    // The connection carries bytes a little before the mapper has seen it through.
+    EXPECT_TRUE(waitUntil([&] { return mapper.state() == DestinationState::Connected; }));
+    receiver.close();
+    server.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, JackRecoveryTest,
+                         testing::Values(test::kServerStopped, test::kServerKilled),
+                         test::CaseName{});
 
 } // namespace
 } // namespace velbrin

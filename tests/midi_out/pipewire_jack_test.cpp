@@ -3,6 +3,7 @@
 // program and of the test's own clients) is PipeWire's, and talks to a private PipeWire.
 #include "jack_audio_recorder.h"
 #include "jack_midi_receiver.h"
+#include "midi_out/client_names.h"
 #include "midi_out/midi_mapper.h"
 #include "midi_out/synth_output.h"
 #include "pulse_test_server.h"
@@ -88,7 +89,7 @@ TEST_F(PipeWireJackTest, SynthesizerPlaysThroughPipeWiresJack)
 
     test::JackAudioRecorder recorder;
     ASSERT_TRUE(recorder.open());
-    ASSERT_TRUE(waitUntil([&] { return recorder.listenTo("Velbrin synth"); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return recorder.listenTo(kClientName); }, 10s));
     EXPECT_LT(test::rms(recorder.record(kListen)), kSilence);
     ASSERT_EQ(mapper->write(kNoteOn), kMidiOk);
     EXPECT_GT(test::rms(recorder.record(kListen)), kSound);

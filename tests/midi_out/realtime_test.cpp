@@ -1,11 +1,14 @@
 #include "bytes.h"
 #include "child_process.h"
+#include "jack_audio_recorder.h"
 #include "jack_midi_receiver.h"
 #include "jack_midi_sender.h"
 #include "jack_test_server.h"
 #include "midi_out/client_names.h"
 #include "midi_out/midi_mapper.h"
+#include "midi_out/synth_output.h"
 #include "realtime_watch.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +136,43 @@ TEST(RealtimeThreads, ProcessCallbacksNeitherLockNorAllocate)
     EXPECT_GT(sysEx, 10) << "the SysEx messages did not come in whole";
     EXPECT_FALSE(first.waitForMessages(1, 0ms).empty());
     EXPECT_FALSE(second.waitForMessages(1, 0ms).empty());
+}
+
+// The built-in synthesizer playing through the program's JACK process callback while notes
+// come and go and a routing tool moves its outputs: heard, and no lock or allocation on a
+// real-time thread meanwhile. (Debian's FluidSynth allocates in every render call, so it
+// renders on a thread of its own, and this catches it should it run in the callback again.)
+TEST(RealtimeThreads, SynthesizerRendersWithoutLockingOrAllocating)
+{
+    test::JackTestServer server(true);
+    ASSERT_TRUE(server.start()) << server.error();
+    StartupChoice synthOnly;
+    synthOnly.onlyKind = DestinationKind::Synthesizer;
+    MidiMapper mapper(synthOnly);
+    ASSERT_EQ(mapper.waitForStartup(), kMidiOk);
+    const std::shared_ptr<SynthOutput> synth = mapper.synthesizer();
+    ASSERT_NE(synth, nullptr);
+    ASSERT_TRUE(synth->waitForSoundFont());
+    ASSERT_EQ(synth->audioDriver(), "jack");
+    test::JackAudioRecorder recorder;
+    ASSERT_TRUE(recorder.open());
+    ASSERT_TRUE(test::waitUntil([&] { return recorder.listenTo(kClientName); }, 10s));
+    const std::string ownLeft = std::string(kClientName) + ":" + kSynthLeftPortName;
+
+    test::watchRealtimeThreads(true);
+    const std::uint64_t before = test::realtimeLocksAndAllocations();
+    for (std::uint8_t key = 48; key < 72; ++key) {
+        mapper.write(Bytes{0x90, key, 0x64});
+        std::this_thread::sleep_for(20ms);
+        mapper.write(Bytes{0x80, static_cast<std::uint8_t>(key - 1), 0x00});
+        if (key == 60) {
+            test::outputOf({"jack_disconnect", ownLeft, "system:playback_1"});
+        }
+    }
+    const double heard = test::rms(recorder.record(200ms));
+    test::watchRealtimeThreads(false);
+    EXPECT_EQ(test::realtimeLocksAndAllocations(), before);
+    EXPECT_GT(heard, 0.001) << "the synthesizer was not heard";
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "case_name.h"
 #include "jack_audio_recorder.h"
 #include "jack_test_server.h"
+#include "midi_out/client_names.h"
 #include "midi_out/midi_mapper.h"
 #include "midi_out/midi_out.h"
 #include "midi_out/synth_output.h"
 #include "pulse_test_server.h"
+#include "signal_case.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +53,20 @@ bool playsOnJack(const MidiOutPort &port, bool onJack, std::chrono::milliseconds
         timeout);
 }
 
+// Records the program's JACK audio outputs: connected to the system's playback, silent, then
+// sounding once `port` plays a note.
+void expectHeardOnJack(MidiOutPort &port)
+{
+    test::JackAudioRecorder recorder;
+    ASSERT_TRUE(recorder.open());
+    ASSERT_TRUE(test::waitUntil([&] { return recorder.listenTo(kClientName); }, 10s));
+    EXPECT_GE(recorder.connectionCount("system:playback_1"), 1)
+        << "the synthesizer is not connected to the system playback ports";
+    EXPECT_LT(test::rms(recorder.record(kListen)), kSilence);
+    ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
+    EXPECT_GT(test::rms(recorder.record(kListen)), kSound);
+}
+
 // With a JACK server running and no MIDI input to send to, the default output is the built-in
 // synthesizer playing through JACK, recorded from its own ports.
 TEST(SynthesizerSound, PlaysThroughJackWhenAServerRuns)
@@ -64,15 +80,7 @@ TEST(SynthesizerSound, PlaysThroughJackWhenAServerRuns)
     ASSERT_NE(synth, nullptr);
     EXPECT_EQ(synth->audioDriver(), "jack");
 
-    test::JackAudioRecorder recorder;
-    ASSERT_TRUE(recorder.open());
-    ASSERT_TRUE(recorder.listenTo("Velbrin synth"));
-    EXPECT_GE(recorder.connectionCount("system:playback_1"), 1)
-        << "the synthesizer is not connected to the system playback ports";
-
-    EXPECT_LT(test::rms(recorder.record(kListen)), kSilence);
-    ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
-    EXPECT_GT(test::rms(recorder.record(kListen)), kSound);
+    ASSERT_NO_FATAL_FAILURE(expectHeardOnJack(port));
 
     midiOutClose(port);
     server.stop();
@@ -133,6 +141,37 @@ TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStops)
     midiOutClose(port);
     server.stop();
 }
+
+class SynthesizerRestartTest : public testing::TestWithParam<test::SignalCase>
+{
+};
+
+// A JACK server that ends under the synthesizer and starts again under its name: the
+// synthesizer is heard there again, from the program's one JACK client, with no user action.
+TEST_P(SynthesizerRestartTest, IsHeardOnJackAgainWhenTheServerReturns)
+{
+    test::JackTestServer server;
+    ASSERT_TRUE(server.start()) << server.error();
+    MidiOutPort port;
+    ASSERT_EQ(midiOutOpen(port, -1, 0, 0, 0), kMidiOk);
+    MidiMapper *mapper = midiMapperOf(port);
+    ASSERT_EQ(mapper->current().name, kSynthesizerName);
+    ASSERT_TRUE(playsOnJack(port, true));
+
+    ASSERT_EQ(::kill(server.pid(), GetParam().signal), 0);
+    server.kill();
+    ASSERT_TRUE(server.restart()) << server.error();
+    ASSERT_TRUE(playsOnJack(port, true)) << "the synthesizer did not return to JACK";
+    EXPECT_EQ(mapper->state(), DestinationState::Connected);
+    ASSERT_NO_FATAL_FAILURE(expectHeardOnJack(port));
+
+    midiOutClose(port);
+    server.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SynthesizerRestartTest,
+                         testing::Values(test::kServerStopped, test::kServerKilled),
+                         test::CaseName{});
 
 struct DesktopCase
 {

@@ -13,6 +13,7 @@ using namespace std::chrono_literals;
 // Room for several seconds at 48 kHz: a recording never waits on the reader.
 constexpr std::size_t kRingBytes = 1 << 22;
 constexpr auto kPollInterval = 5ms;
+constexpr auto kRetryInterval = 50ms;
 
 } // namespace
 
@@ -26,13 +27,16 @@ JackAudioRecorder::~JackAudioRecorder()
     }
 }
 
-bool JackAudioRecorder::open()
+bool JackAudioRecorder::open(std::chrono::milliseconds limit)
 {
     const std::string name = "recorder-" + std::to_string(getpid());
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     jack_status_t status{};
-    m_client = jack_client_open(name.c_str(), JackNoStartServer, &status);
-    if (m_client == nullptr) {
-        return false;
+    while ((m_client = jack_client_open(name.c_str(), JackNoStartServer, &status)) == nullptr) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(kRetryInterval);
     }
     m_samples = jack_ringbuffer_create(kRingBytes);
     m_port = jack_port_register(m_client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);

@@ -20,8 +20,10 @@ public:
     JackAudioRecorder(const JackAudioRecorder &) = delete;
     JackAudioRecorder &operator=(const JackAudioRecorder &) = delete;
 
-    // Opens the client ("recorder-" and the process id) with its input port and starts it.
-    bool open();
+    // Opens the client ("recorder-" and the process id) with its input port and starts it,
+    // trying again until `limit` passes: a server that has just started may refuse clients
+    // for a moment.
+    bool open(std::chrono::milliseconds limit = std::chrono::seconds(5));
 
     // Connects the first audio output port of the client `clientName` to the input; false when
     // that client has no audio output or the server refuses.

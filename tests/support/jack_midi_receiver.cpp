@@ -1,5 +1,7 @@
 #include "jack_midi_receiver.h"
 
+#include "midi_out/jack_library.h"
+#include "midi_out/jack_message_queue.h"
 #include "wait_until.h"
 
 #include <jack/midiport.h>
@@ -31,13 +33,13 @@ bool JackMidiReceiver::open(std::string clientName)
         // receivers of two test processes on two servers must not share a name.
         clientName = "receiver-" + std::to_string(getpid());
     }
-    jack_status_t status{};
-    m_client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
+    ::jack_status_t status{};
+    m_client = jack_client_open(clientName.c_str(), ::JackNoStartServer, &status);
     if (m_client == nullptr) {
         return false;
     }
-    m_events = jack_ringbuffer_create(kEventBufferBytes);
-    m_port = jack_port_register(m_client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    m_events = jackLibrary()->jack_ringbuffer_create(kEventBufferBytes);
+    m_port = jack_port_register(m_client, "in", JACK_DEFAULT_MIDI_TYPE, ::JackPortIsInput, 0);
     if (m_events == nullptr || m_port == nullptr ||
         jack_set_process_callback(m_client, &JackMidiReceiver::process, this) != 0 ||
         jack_activate(m_client) != 0) {
@@ -56,7 +58,7 @@ void JackMidiReceiver::close()
         m_port = nullptr;
     }
     if (m_events != nullptr) {
-        jack_ringbuffer_free(m_events);
+        jackLibrary()->jack_ringbuffer_free(m_events);
         m_events = nullptr;
     }
     m_received.clear();
@@ -101,19 +103,12 @@ int JackMidiReceiver::process(std::uint32_t frames, void *self)
     void *buffer = jack_port_get_buffer(receiver->m_port, frames);
     const std::uint32_t eventCount = jack_midi_get_event_count(buffer);
     for (std::uint32_t index = 0; index < eventCount; ++index) {
-        jack_midi_event_t event;
+        ::jack_midi_event_t event;
         if (jack_midi_event_get(&event, buffer, index) != 0) {
             continue;
         }
-        const auto size = static_cast<std::uint32_t>(event.size);
         // An event that does not fit is lost whole, never in part.
-        if (jack_ringbuffer_write_space(receiver->m_events) < sizeof size + size) {
-            continue;
-        }
-        jack_ringbuffer_write(receiver->m_events, reinterpret_cast<const char *>(&size),
-                              sizeof size);
-        jack_ringbuffer_write(receiver->m_events, reinterpret_cast<const char *>(event.buffer),
-                              size);
+        queueMessage(*jackLibrary(), receiver->m_events, {event.buffer, event.size});
     }
     return 0;
 }
@@ -123,16 +118,9 @@ void JackMidiReceiver::collect()
     if (m_events == nullptr) {
         return;
     }
-    std::uint32_t size = 0;
-    // The process thread writes the length before the bytes: take an event only when whole.
-    while (jack_ringbuffer_read_space(m_events) >= sizeof size) {
-        jack_ringbuffer_peek(m_events, reinterpret_cast<char *>(&size), sizeof size);
-        if (jack_ringbuffer_read_space(m_events) < sizeof size + size) {
-            break;
-        }
-        jack_ringbuffer_read_advance(m_events, sizeof size);
+    while (const std::uint32_t size = nextMessageSize(*jackLibrary(), m_events)) {
         std::vector<std::uint8_t> message(size);
-        jack_ringbuffer_read(m_events, reinterpret_cast<char *>(message.data()), size);
+        takeMessage(*jackLibrary(), m_events, message);
         m_received.push_back(std::move(message));
     }
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <jack/jack.h>
-#include <jack/ringbuffer.h>
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace velbrin::jack_api {
+struct RingBuffer;
+}
 
 namespace velbrin::test {
 
@@ -60,7 +63,8 @@ private:
 
     jack_client_t *m_client = nullptr;
     jack_port_t *m_port = nullptr;
-    jack_ringbuffer_t *m_events = nullptr; // each event: its length (uint32), then its bytes
+    // Each event as the program's own JACK queue carries it (midi_out/jack_message_queue.h).
+    jack_api::RingBuffer *m_events = nullptr;
     std::vector<std::vector<std::uint8_t>> m_received;
 };
 

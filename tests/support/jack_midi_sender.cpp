@@ -1,5 +1,7 @@
 #include "jack_midi_sender.h"
 
+#include "midi_out/jack_library.h"
+#include "midi_out/jack_message_queue.h"
 #include "wait_until.h"
 
 #include <jack/midiport.h>
@@ -29,14 +31,14 @@ bool JackMidiSender::open(std::string clientName, bool physical)
     if (clientName.empty()) {
         clientName = "sender-" + std::to_string(getpid());
     }
-    jack_status_t status{};
-    m_client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
+    ::jack_status_t status{};
+    m_client = jack_client_open(clientName.c_str(), ::JackNoStartServer, &status);
     if (m_client == nullptr) {
         return false;
     }
-    m_events = jack_ringbuffer_create(kEventBufferBytes);
+    m_events = jackLibrary()->jack_ringbuffer_create(kEventBufferBytes);
     const unsigned long flags =
-        JackPortIsOutput | (physical ? JackPortIsPhysical | JackPortIsTerminal : 0);
+        ::JackPortIsOutput | (physical ? ::JackPortIsPhysical | ::JackPortIsTerminal : 0);
     m_port = jack_port_register(m_client, "out", JACK_DEFAULT_MIDI_TYPE, flags, 0);
     if (m_events == nullptr || m_port == nullptr ||
         jack_set_process_callback(m_client, &JackMidiSender::process, this) != 0 ||
@@ -55,7 +57,7 @@ void JackMidiSender::close()
         m_port = nullptr;
     }
     if (m_events != nullptr) {
-        jack_ringbuffer_free(m_events);
+        jackLibrary()->jack_ringbuffer_free(m_events);
         m_events = nullptr;
     }
 }
@@ -72,12 +74,9 @@ int JackMidiSender::connectionCount() const
 
 bool JackMidiSender::send(const std::vector<std::uint8_t> &event)
 {
-    const auto size = static_cast<std::uint32_t>(event.size());
-    if (m_events == nullptr || jack_ringbuffer_write_space(m_events) < sizeof size + size) {
+    if (m_events == nullptr || !queueMessage(*jackLibrary(), m_events, event)) {
         return false;
     }
-    jack_ringbuffer_write(m_events, reinterpret_cast<const char *>(&size), sizeof size);
-    jack_ringbuffer_write(m_events, reinterpret_cast<const char *>(event.data()), size);
     m_queued.fetch_add(1, std::memory_order_release);
     return true;
 }
@@ -97,19 +96,13 @@ int JackMidiSender::process(std::uint32_t frames, void *self)
     auto *sender = static_cast<JackMidiSender *>(self);
     void *buffer = jack_port_get_buffer(sender->m_port, frames);
     jack_midi_clear_buffer(buffer);
-    std::uint32_t size = 0;
     std::uint64_t sent = 0;
-    while (jack_ringbuffer_read_space(sender->m_events) >= sizeof size) {
-        jack_ringbuffer_peek(sender->m_events, reinterpret_cast<char *>(&size), sizeof size);
-        if (jack_ringbuffer_read_space(sender->m_events) < sizeof size + size) {
-            break;
-        }
-        jack_midi_data_t *event = jack_midi_event_reserve(buffer, 0, size);
+    while (const std::uint32_t size = nextMessageSize(*jackLibrary(), sender->m_events)) {
+        ::jack_midi_data_t *event = jack_midi_event_reserve(buffer, 0, size);
         if (event == nullptr) {
             break; // the cycle's buffer is full: the rest goes in the next one
         }
-        jack_ringbuffer_read_advance(sender->m_events, sizeof size);
-        jack_ringbuffer_read(sender->m_events, reinterpret_cast<char *>(event), size);
+        takeMessage(*jackLibrary(), sender->m_events, {event, size});
         ++sent;
     }
     sender->m_sent.fetch_add(sent, std::memory_order_release);

@@ -1,0 +1,57 @@
+#include "jack_recovery_cycle.h"
+
+#include "midi_out/client_names.h"
+#include "midi_out/midi_mapper.h"
+#include "wait_until.h"
+
+#include <csignal>
+#include <cstdint>
+
+namespace velbrin::test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+} // namespace
+
+std::optional<RecoveryTimes> restartAndReach(JackTestServer &server, JackMidiReceiver &receiver,
+                                             const std::string &receiverName, MidiMapper &mapper,
+                                             int signal, std::chrono::milliseconds limit)
+{
+    static const std::string ownOutput = std::string(kClientName) + ":" + kOutputPortName;
+    const std::uint8_t noteOn[] = {0x90, 0x3C, 0x64};
+    // The receiver quits first: libjack 1.9.21 can crash when two clients of one process (the
+    // test's and the program's) close at the same moment after their server went away.
+    receiver.close();
+    ::kill(server.pid(), signal);
+    server.kill();
+    waitUntil([&] { return mapper.state() != DestinationState::Connected; }, limit);
+    if (!server.restart()) {
+        return std::nullopt;
+    }
+    const auto started = Clock::now();
+    if (!waitUntil([&] { return server.listsPort(ownOutput); }, limit)) {
+        return std::nullopt;
+    }
+    RecoveryTimes times{};
+    times.portBack = Clock::now() - started;
+    if (!receiver.open(receiverName)) {
+        return std::nullopt;
+    }
+    const auto back = Clock::now();
+    const bool arrived = waitUntil(
+        [&] {
+            mapper.write(noteOn);
+            return !receiver.waitForMessages(1, 10ms).empty();
+        },
+        limit);
+    if (!arrived) {
+        return std::nullopt;
+    }
+    times.firstByte = Clock::now() - back;
+    return times;
+}
+
+} // namespace velbrin::test
