@@ -116,11 +116,11 @@ void ZEMBRITA::showLeftOut()
                                    "faster than the log could take them")
                         .arg(lost);
     sourceBox->setToolTip(kSourceTip +
-                       QStringLiteral("\n%1 other messages (system messages the log's menu "
-                                      "leaves out, System Exclusive cut short) left out of "
-                                      "the log since Empty List")
-                           .arg(leftOut) +
-                       lostLine);
+                          QStringLiteral("\n%1 other messages (system messages the log's menu "
+                                         "leaves out, System Exclusive cut short) left out of "
+                                         "the log since Empty List")
+                              .arg(leftOut) +
+                          lostLine);
     if (lostChanged) {
         // The log's own tip is its first line.
         const QString logTip = List1->toolTip().section(QLatin1Char('\n'), 0, 0);
