@@ -224,7 +224,9 @@ TEST_F(MapperJackTest, ClientKilledOutrightIsGone)
         }
         return !dumpPort.empty();
     }));
-    ASSERT_TRUE(mapper->choose(dumpPort).ok);
+    // jack_midi_dump registers its port before it activates, and JACK2 refuses connections
+    // to a client that is not active yet.
+    ASSERT_TRUE(waitUntil([&] { return mapper->choose(dumpPort).ok; }));
 
     ::kill(dump, SIGKILL);
     test::endChild(dump, 1s);
