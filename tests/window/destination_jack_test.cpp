@@ -164,8 +164,9 @@ void DestinationJackTest::windowNeverShownOpensItsPortsAfterThreeSeconds()
     sinceLoad.start();
     window.Form_Load();
     QTRY_COMPARE_WITH_TIMEOUT(m_first.connectionCount() + m_second.connectionCount(), 1, 10000);
-    // However loaded the machine, the ports are not opened before the three seconds are out.
-    QVERIFY2(sinceLoad.elapsed() >= 3000, qPrintable(QString::number(sinceLoad.elapsed())));
+    // However loaded the machine, the ports are not opened before the three seconds are out,
+    // less the 5 % early that Qt allows a coarse single-shot timer.
+    QVERIFY2(sinceLoad.elapsed() >= 2850, qPrintable(QString::number(sinceLoad.elapsed())));
     QVERIFY(!window.isVisible());
 }
 
