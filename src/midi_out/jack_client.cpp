@@ -90,17 +90,26 @@ bool JackClient::start()
 
 JackClient::~JackClient()
 {
-    if (m_client != nullptr) {
-        if (m_active) {
-            drain();
-        }
-        jack().jack_client_close(m_client);
-    }
+    close();
     for (jack_ringbuffer_t *queue : {m_queue, m_mapperQueue}) {
         if (queue != nullptr) {
             jack().jack_ringbuffer_free(queue);
         }
     }
+}
+
+void JackClient::close()
+{
+    if (m_client == nullptr) {
+        return;
+    }
+    if (m_active) {
+        drain();
+    }
+    // From here on the client reads as gone to whoever still holds it.
+    m_serverGone.store(true, std::memory_order_release);
+    jack().jack_client_close(m_client);
+    m_client = nullptr;
 }
 
 namespace {

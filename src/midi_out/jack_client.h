@@ -49,6 +49,10 @@ public:
 
     // Lets queued messages go out, then stops the process thread before its data goes.
     ~JackClient() override;
+    // Leaves the server: the process callback and the notifications stop, so nothing is
+    // written any more into what the mapper lent the client (its received queue, its watch).
+    // A synthesizer may hold the client longer than the mapper does. Harmless when closed.
+    void close();
 
     // Waits until the server has run this client's process callback a few times, at most
     // `limit`; false when it has not. JACK 1.9.21 can stall its graph for good when two

@@ -84,6 +84,11 @@ MidiMapper::~MidiMapper()
     }
     // The synthesizer first, while the JACK server it may play on is still reachable.
     m_synth.reset();
+    if (m_jack) {
+        // Whoever still holds the synthesizer holds this client too, but the queue and the
+        // watch it writes into go with the mapper.
+        m_jack->close();
+    }
     m_jack.reset();
     m_alsa.reset();
     while (!deadJackClosedOrGivenUp()) {
