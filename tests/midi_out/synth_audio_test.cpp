@@ -157,11 +157,22 @@ TEST_P(SynthesizerRestartTest, IsHeardOnJackAgainWhenTheServerReturns)
     MidiMapper *mapper = midiMapperOf(port);
     ASSERT_EQ(mapper->current().name, kSynthesizerName);
     ASSERT_TRUE(playsOnJack(port, true));
+    // Watched, not held: a synthesizer still held keeps the dead server's client open.
+    const std::weak_ptr<SynthOutput> beforeTheStop = loadedSynthesizer(port);
 
     ASSERT_EQ(::kill(server.pid(), GetParam().signal), 0);
     server.kill();
     ASSERT_TRUE(server.restart()) << server.error();
-    ASSERT_TRUE(playsOnJack(port, true)) << "the synthesizer did not return to JACK";
+    // The synthesizer of the server that went still reads "jack" until the mapper notices;
+    // the one that returns is opened anew.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const std::shared_ptr<SynthOutput> synth = loadedSynthesizer(port);
+            return synth != nullptr && synth->audioDriver() == "jack" &&
+                   (beforeTheStop.owner_before(synth) || synth.owner_before(beforeTheStop));
+        },
+        10s))
+        << "the synthesizer did not return to JACK";
     EXPECT_EQ(mapper->state(), DestinationState::Connected);
     ASSERT_NO_FATAL_FAILURE(expectHeardOnJack(port));
 
