@@ -89,7 +89,7 @@ void fillLog(ZEMBRITA &window, long lines)
     for (long i = 0; i < lines; ++i) {
         store.append(texts[static_cast<std::size_t>(i % 128)]);
     }
-    logModel(window).replaceAll(std::move(store));
+    logModel(window).replaceAll(std::move(store), {});
     settle();
 }
 

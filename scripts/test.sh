@@ -10,21 +10,24 @@ bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+# A test that hangs is ended after five minutes, far beyond the longest run seen under the
+# sanitizers on a loaded machine; ctest's default of 25 minutes would eat the whole run.
+timeout=300
 
 # Runs, in a virtual machine with the kernel's real ALSA sequencer, the tests labelled alsa
 # and the JACK test that lists the destinations beside the sequencer's ports, from the build
 # tree $1. There a missing sequencer fails these tests instead of skipping them.
 alsa_tests() {
-    bash scripts/alsa-vm.sh sh -c 'ctest --test-dir "$1" --output-on-failure --no-tests=error \
-            -L alsa &&
-        ctest --test-dir "$1" --output-on-failure --no-tests=error \
-            -R "^MapperJackTest.ServerThatStopsIsGoneAndItsReturnIsPickedUp$"' sh "$1"
+    bash scripts/alsa-vm.sh sh -c 'ctest --test-dir "$1" --output-on-failure --timeout "$2" \
+            --no-tests=error -L alsa &&
+        ctest --test-dir "$1" --output-on-failure --timeout "$2" --no-tests=error \
+            -R "^MapperJackTest.ServerThatStopsIsGoneAndItsReturnIsPickedUp$"' sh "$1" "$timeout"
 }
 
 echo "== build and test"
 cmake -S . -B build -G Ninja -DVELBRIN_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure --timeout "$timeout" -j"$jobs"
 echo "== the ALSA tests on a real sequencer"
 alsa_tests build
 
@@ -34,7 +37,7 @@ cmake -S . -B build-sanitize -G Ninja -DVELBRIN_WERROR=ON -DVELBRIN_SANITIZE=ON 
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+    ctest --test-dir build-sanitize --output-on-failure --timeout "$timeout" -j"$jobs"
 echo "== the ALSA tests on a real sequencer, with sanitizers"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -32,7 +32,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     parser.addOption(version);
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
-        QStringLiteral("A Standard MIDI File whose channel events are listed in the log at "
+        QStringLiteral("A Standard MIDI File whose events are listed in the log at "
                        "start, as \"Import SMF\" lists them."),
         QStringLiteral("[FILE]"));
 

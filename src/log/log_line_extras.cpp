@@ -1,91 +1,101 @@
 #include "log/log_line_extras.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace velbrin {
 
+namespace {
+
+// The first entry of `entries` (ascending by index) for line `index` or a later one.
+template <typename Entries> auto firstAtOrAfter(Entries &entries, std::size_t index)
+{
+    return std::lower_bound(
+        entries.begin(), entries.end(), index,
+        [](const IndexedBytes &entry, std::size_t wanted) { return entry.index < wanted; });
+}
+
+} // namespace
+
 void LogLineExtras::appendPlain()
 {
-    if (m_extras.empty()) {
+    if (m_arrivals.empty()) {
         ++m_plainBefore;
     } else {
-        m_extras.push_back({kPlain, 0});
+        m_arrivals.push_back(kPlain);
     }
 }
 
 void LogLineExtras::setReceived(std::size_t index, std::int64_t arrivalMicros, LineBytes bytes)
 {
     if (index < m_plainBefore) {
-        // The first line with extras: those behind it get theirs too.
+        // The first received line: those behind it get an arrival too.
         const std::size_t behind = m_plainBefore - index;
         m_plainBefore = index;
         for (std::size_t i = 0; i < behind; ++i) {
-            m_extras.push_back({kPlain, 0});
+            m_arrivals.push_back(kPlain);
         }
     }
-    Extra &extra = m_extras.at(index - m_plainBefore);
-    if (extra.bytesId != 0) {
-        m_bytes.erase(extra.bytesId);
-    }
-    extra = {arrivalMicros, 0};
-    if (!bytes.bytes.empty()) {
-        extra.bytesId = m_nextId++;
-        m_bytes.emplace(extra.bytesId, std::move(bytes));
+    m_arrivals.at(index - m_plainBefore) = arrivalMicros;
+    const auto at = firstAtOrAfter(m_bytes, index);
+    const bool held = at != m_bytes.end() && at->index == index;
+    if (bytes.bytes.empty()) {
+        if (held) {
+            m_bytes.erase(at);
+        }
+    } else if (held) {
+        at->bytes = std::move(bytes);
+    } else {
+        m_bytes.insert(at, IndexedBytes{index, std::move(bytes)});
     }
 }
 
 void LogLineExtras::removeAt(std::size_t index)
 {
+    if (index >= lineCount()) {
+        return;
+    }
     if (index < m_plainBefore) {
         --m_plainBefore;
-        return;
+    } else {
+        m_arrivals.erase(index - m_plainBefore);
     }
-    if (index - m_plainBefore >= m_extras.size()) {
-        return;
+    auto at = firstAtOrAfter(m_bytes, index);
+    if (at != m_bytes.end() && at->index == index) {
+        at = m_bytes.erase(at);
     }
-    if (const std::uint32_t id = m_extras.at(index - m_plainBefore).bytesId; id != 0) {
-        m_bytes.erase(id);
+    for (; at != m_bytes.end(); ++at) {
+        --at->index;
     }
-    m_extras.erase(index - m_plainBefore);
 }
 
 void LogLineExtras::clear()
 {
     m_plainBefore = 0;
-    m_extras.clear();
+    m_arrivals.clear();
     m_bytes.clear();
 }
 
-void LogLineExtras::resetPlain(std::size_t lines)
+void LogLineExtras::resetPlain(std::size_t lines, std::vector<IndexedBytes> bytes)
 {
     clear();
     m_plainBefore = lines;
-}
-
-const LogLineExtras::Extra *LogLineExtras::extraOf(std::size_t index) const
-{
-    if (index < m_plainBefore || index - m_plainBefore >= m_extras.size()) {
-        return nullptr;
-    }
-    return &m_extras.at(index - m_plainBefore);
+    m_bytes = std::move(bytes);
 }
 
 std::optional<std::int64_t> LogLineExtras::arrival(std::size_t index) const
 {
-    const Extra *extra = extraOf(index);
-    if (extra == nullptr || extra->arrivalMicros == kPlain) {
+    if (index < m_plainBefore || index - m_plainBefore >= m_arrivals.size()) {
         return std::nullopt;
     }
-    return extra->arrivalMicros;
+    const std::int64_t arrival = m_arrivals.at(index - m_plainBefore);
+    return arrival != kPlain ? std::optional(arrival) : std::nullopt;
 }
 
 const LineBytes *LogLineExtras::bytes(std::size_t index) const
 {
-    const Extra *extra = extraOf(index);
-    if (extra == nullptr || extra->bytesId == 0) {
-        return nullptr;
-    }
-    return &m_bytes.at(extra->bytesId);
+    const auto at = firstAtOrAfter(m_bytes, index);
+    return at != m_bytes.end() && at->index == index ? &at->bytes : nullptr;
 }
 
 } // namespace velbrin

@@ -5,13 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace velbrin {
 
-// The bytes of a received system message, kept with its log line: the text shows a System
-// Exclusive message's length only.
+// The bytes of a system message, kept with its log line: the text shows a System Exclusive
+// message's length only.
 struct LineBytes
 {
     std::vector<std::uint8_t> bytes; // status first; the start only when cut
@@ -20,9 +19,17 @@ struct LineBytes
     bool cut() const { return bytes.size() < length; }
 };
 
+// The bytes that go with the log line at `index`.
+struct IndexedBytes
+{
+    std::size_t index;
+    LineBytes bytes;
+};
+
 // What the log knows of its lines beyond their text: when a received line arrived, and the
-// bytes of a received system message. Kept beside the lines index for index, from the first
-// line that has any: an imported file of millions of lines adds nothing here.
+// bytes of a system message. Arrival times are kept index for index from the first received
+// line, and bytes only for the lines that have them: an imported file of millions of lines
+// adds one entry per System Exclusive message it holds, and nothing per channel message.
 class LogLineExtras
 {
 public:
@@ -32,8 +39,9 @@ public:
     void setReceived(std::size_t index, std::int64_t arrivalMicros, LineBytes bytes = {});
     void removeAt(std::size_t index);
     void clear();
-    // `lines` lines that were not received, in place of all.
-    void resetPlain(std::size_t lines);
+    // `lines` lines that were not received, in place of all; `bytes`, in ascending order of
+    // their indexes, go with some of them.
+    void resetPlain(std::size_t lines, std::vector<IndexedBytes> bytes = {});
 
     // When line `index` arrived, on the steady clock in microseconds; empty for a line that
     // was not received.
@@ -42,19 +50,13 @@ public:
     const LineBytes *bytes(std::size_t index) const;
 
 private:
-    struct Extra
-    {
-        std::int64_t arrivalMicros;
-        std::uint32_t bytesId; // 0: none
-    };
     // The arrival of a line that was not received.
     static constexpr std::int64_t kPlain = INT64_MIN;
-    const Extra *extraOf(std::size_t index) const;
+    std::size_t lineCount() const { return m_plainBefore + m_arrivals.size(); }
 
-    std::size_t m_plainBefore = 0; // lines before the first with extras
-    ChunkedVector<Extra> m_extras; // from that line on
-    std::unordered_map<std::uint32_t, LineBytes> m_bytes;
-    std::uint32_t m_nextId = 1;
+    std::size_t m_plainBefore = 0;          // lines before the first received one
+    ChunkedVector<std::int64_t> m_arrivals; // from that line on
+    std::vector<IndexedBytes> m_bytes;      // ascending by index
 };
 
 } // namespace velbrin

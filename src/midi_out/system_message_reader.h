@@ -1,16 +1,13 @@
 #pragma once
 
+#include "model/midi_status.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 
 namespace velbrin {
-
-// The most of one System Exclusive message kept with its log line: a dump of a whole
-// synthesizer's memory can run to megabytes, and the log holds messages to be read and sent
-// again, not archives. A longer message keeps its first bytes and its full length.
-inline constexpr std::size_t kKeptSysExBytes = std::size_t{64} << 10;
 
 // Reads a MIDI byte stream as it arrives, one byte at a time, and picks out what a
 // ChannelStreamReader leaves out: System Exclusive messages (F0 ... F7, also across many

@@ -11,6 +11,12 @@ namespace velbrin {
 inline constexpr std::uint8_t kSysExStart = 0xF0;
 inline constexpr std::uint8_t kSysExEnd = 0xF7;
 
+// The most of one System Exclusive message kept with its log line, received or imported: a
+// dump of a whole synthesizer's memory can run to megabytes, and the log holds messages to be
+// read and sent again, not archives. A longer message keeps its first bytes and its full
+// length.
+inline constexpr std::size_t kKeptSysExBytes = std::size_t{64} << 10;
+
 // The first of the one-byte real-time messages, which may stand inside any other message.
 inline constexpr std::uint8_t kFirstRealTime = 0xF8;
 

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -63,8 +64,11 @@ MemoryRoom currentMemoryRoom()
 
 std::uint64_t importStoreBytes(const SmfContent &content)
 {
+    // A kept System Exclusive message is its entry beside the lines and one heap block.
+    constexpr std::uint64_t kPerSysEx = sizeof(IndexedBytes) + 2 * sizeof(std::max_align_t);
     return LogLineStore::memoryFor(content.lines, content.textBytes,
-                                   ImportLineFormatter::kMaxLineLength);
+                                   ImportLineFormatter::kMaxLineLength) +
+           content.sysExBytes + content.sysExLines * kPerSysEx;
 }
 
 std::optional<MemoryShortfall> importShortfall(std::uint64_t fileBytes, const SmfContent &content,

@@ -1,11 +1,13 @@
 #include "smf/smf_reader.h"
 
+#include "log/received_line.h"
 #include "model/midi_status.h"
 #include "smf/import_line.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <string>
 
 namespace velbrin {
 
@@ -91,20 +93,56 @@ struct TrackCursor
     unsigned running = 0;    // running status; 0 before the track's first channel event
 };
 
-// Takes the lines of an import into the log store.
+// The log line of a System Exclusive event of `length` bytes, F0 included: the same as that
+// of the message received.
+std::string sysExLine(std::size_t length)
+{
+    const std::uint8_t start[] = {kSysExStart};
+    return receivedLogLine(start, length);
+}
+
+// The bytes the log keeps of a System Exclusive event beyond its line.
+std::size_t keptSysExSize(std::span<const std::uint8_t> body)
+{
+    return std::min(body.size() + 1, kKeptSysExBytes);
+}
+
+// A System Exclusive event of a file as the log keeps it: its F0 and as much of the body
+// that follows it in the file as is kept, with the whole message's length.
+LineBytes keptSysEx(std::span<const std::uint8_t> body)
+{
+    LineBytes kept;
+    kept.length = body.size() + 1;
+    const std::size_t keptBody = keptSysExSize(body) - 1;
+    kept.bytes.reserve(keptBody + 1);
+    kept.bytes.push_back(kSysExStart);
+    kept.bytes.insert(kept.bytes.end(), body.begin(),
+                      body.begin() + static_cast<std::ptrdiff_t>(keptBody));
+    return kept;
+}
+
+// Takes the lines of an import into the log store, and the bytes of its System Exclusive
+// events beside them.
 class LineWriter
 {
 public:
-    explicit LineWriter(LogLineStore &store) : m_store(store) {}
+    explicit LineWriter(SmfImport &out) : m_out(out) {}
 
     void line(unsigned status, unsigned data1, unsigned data2)
     {
         char text[ImportLineFormatter::kMaxLineLength];
-        m_store.append(std::string_view(text, m_formatter.write(text, status, data1, data2)));
+        m_out.lines.append(std::string_view(text, m_formatter.write(text, status, data1, data2)));
+    }
+
+    void sysEx(std::span<const std::uint8_t> body)
+    {
+        LineBytes kept = keptSysEx(body);
+        m_out.lines.append(sysExLine(kept.length));
+        m_out.sysEx.push_back({m_out.lines.size() - 1, std::move(kept)});
     }
 
 private:
-    LogLineStore &m_store;
+    SmfImport &m_out;
     const ImportLineFormatter &m_formatter = ImportLineFormatter::instance();
 };
 
@@ -116,6 +154,14 @@ public:
     {
         ++m_content.lines;
         m_content.textBytes += m_formatter.length(status, data1, data2);
+    }
+
+    void sysEx(std::span<const std::uint8_t> body)
+    {
+        ++m_content.lines;
+        m_content.textBytes += sysExLine(body.size() + 1).size();
+        ++m_content.sysExLines;
+        m_content.sysExBytes += keptSysExSize(body);
     }
 
     const SmfContent &content() const { return m_content; }
@@ -142,6 +188,16 @@ public:
         m_buffer[m_used++] = '\n';
     }
 
+    void sysEx(std::span<const std::uint8_t> body)
+    {
+        const std::string text = sysExLine(body.size() + 1);
+        if (m_buffer.size() - m_used < text.size() + 1) {
+            flush();
+        }
+        m_used += text.copy(m_buffer.data() + m_used, text.size());
+        m_buffer[m_used++] = '\n';
+    }
+
     void flush()
     {
         if (m_used > 0) {
@@ -157,8 +213,8 @@ private:
     std::size_t m_used = 0;
 };
 
-// Walks the chunks and events of a file and hands each channel event to `Sink`; measuring
-// and reading share it, so that what is measured is what will be read.
+// Walks the chunks and events of a file and hands each channel and System Exclusive event to
+// `Sink`; measuring and reading share it, so that what is measured is what will be read.
 template <typename Sink> class Reader
 {
 public:
@@ -179,7 +235,7 @@ private:
     bool lengthFitsTheData(std::uint64_t declaredEnd) const;
     TrackEnd readTrack(TrackCursor &t, bool cutByFile);
     EventEnd readMetaEvent(TrackCursor &t);
-    EventEnd readSysExEvent(TrackCursor &t);
+    EventEnd readSysExEvent(TrackCursor &t, unsigned first);
     EventEnd readChannelEvent(TrackCursor &t, unsigned first);
     bool proceed(const std::uint8_t *p);
     std::size_t offsetOf(const std::uint8_t *p) const
@@ -341,9 +397,9 @@ template <typename Sink> void Reader<Sink>::readChunks(std::uint64_t position)
     }
 }
 
-// Lists the channel events of one track, up to its end-of-track event or the cursor's end;
-// the cursor is left behind the last byte read. Running status starts afresh in each track
-// and lasts across System Exclusive and meta events.
+// Lists the channel and System Exclusive events of one track, up to its end-of-track event or the
+// cursor's end; the cursor is left behind the last byte read. Running status starts afresh in each
+// track and lasts across System Exclusive and meta events.
 template <typename Sink> TrackEnd Reader<Sink>::readTrack(TrackCursor &t, bool cutByFile)
 {
     for (;;) {
@@ -367,7 +423,7 @@ template <typename Sink> TrackEnd Reader<Sink>::readTrack(TrackCursor &t, bool c
         if (first == kMetaEvent) {
             next = readMetaEvent(t);
         } else if (first == kSysExStart || first == kSysExEscape) {
-            next = readSysExEvent(t);
+            next = readSysExEvent(t, first);
         } else if (first > kSysExStart) {
             reportProblem(SmfProblemKind::UndefinedEventByte, t.track, offsetOf(t.p - 1), first);
         } else {
@@ -408,13 +464,18 @@ template <typename Sink> EventEnd Reader<Sink>::readMetaEvent(TrackCursor &t)
     return EventEnd::Next;
 }
 
-// A System Exclusive event after its F0 or F7: a length and as many bytes, skipped.
-template <typename Sink> EventEnd Reader<Sink>::readSysExEvent(TrackCursor &t)
+// A System Exclusive event after its F0 or F7: a length and as many bytes. An F0 event is a
+// message, listed like one received; an F7 escape holds bytes of any kind (the rest of a
+// message sent in parts, or real-time bytes), skipped.
+template <typename Sink> EventEnd Reader<Sink>::readSysExEvent(TrackCursor &t, unsigned first)
 {
     std::uint32_t length = 0;
     if (!readQuantity(t.p, t.end, length) || length > static_cast<std::size_t>(t.end - t.p)) {
         reportProblem(t.cutShort, t.track, offsetOf(t.event));
         return EventEnd::Loss;
+    }
+    if (first == kSysExStart) {
+        m_sink.sysEx(std::span(t.p, length));
     }
     t.p += length;
     return EventEnd::Next;
@@ -498,7 +559,7 @@ SmfReadResult readSmf(std::span<const std::uint8_t> bytes, const ReadCheckpoint 
     SmfReadResult result{std::in_place_type<SmfImport>};
     SmfImport &out = std::get<SmfImport>(result);
     out.lines.reserve(expectedLines);
-    LineWriter writer(out.lines);
+    LineWriter writer(out);
     if (!Reader<LineWriter>(bytes, out, writer, checkpoint).readFile()) {
         return cancelled(); // the lines read so far are let go with `result`
     }

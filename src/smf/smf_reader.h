@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log/log_line_extras.h"
 #include "log/log_line_store.h"
 
 #include <cstddef>
@@ -66,12 +67,13 @@ struct SmfProblem
     std::uint32_t value; // meaning depends on the kind, see SmfProblemKind
 };
 
-// Everything an import shows: header values, the log lines of the channel events in file
-// order, and the problems met.
+// Everything an import shows: header values, the log lines of the channel and System
+// Exclusive events in file order, and the problems met.
 struct SmfImport
 {
     SmfHeader header;
     LogLineStore lines;
+    std::vector<IndexedBytes> sysEx;  // the bytes of the System Exclusive lines, F0 first
     std::vector<SmfProblem> problems; // the first kMaxListedProblems in file order
     std::size_t problemsNotListed = 0;
     std::optional<SmfProblem> firstLoss;     // the first problem that lost data, if any
@@ -86,8 +88,10 @@ inline constexpr std::size_t kMaxListedProblems = 100;
 // What an import of a file will hold, found by reading it once without writing a line.
 struct SmfContent
 {
-    std::size_t lines = 0;     // channel events, one log line each
-    std::size_t textBytes = 0; // the characters of those lines
+    std::size_t lines = 0;        // channel and System Exclusive events, one log line each
+    std::size_t textBytes = 0;    // the characters of those lines
+    std::size_t sysExLines = 0;   // the System Exclusive events among them
+    std::uint64_t sysExBytes = 0; // the bytes kept of those events
 };
 
 // What an import would need and what the system can give, in bytes.

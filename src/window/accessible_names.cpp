@@ -35,7 +35,7 @@ void ZEMBRITA::nameControls()
              QStringLiteral("Two hexadecimal digits"));
     }
     name(OpenSMF, QStringLiteral("Import SMF"),
-         QStringLiteral("Replaces the log with the channel events of a MIDI file"));
+         QStringLiteral("Replaces the log with the events of a MIDI file"));
     name(Command6, QStringLiteral("Exit"));
     // Their descriptions are their tooltips, which follow the port's state.
     name(destinationBox, QStringLiteral("Destination"));

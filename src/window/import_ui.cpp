@@ -1,4 +1,5 @@
-// "Import SMF": choose a Standard MIDI File and list its channel events in the log.
+// "Import SMF": choose a Standard MIDI File and list its channel and System Exclusive events
+// in the log.
 #include "window/zembrita.h"
 
 #include "smf/background_import.h"
@@ -125,7 +126,7 @@ void ZEMBRITA::importFile(const QString &path)
     setFittedCaption(TPQNLab, velbrin::divisionCaption(import.header));
     TPQNLab->setToolTip(QString::fromStdString(velbrin::divisionToolTip(import.header)));
     std::vector<ReceivedExtra> receivedExtras = extrasOfLastLines(received.size());
-    replaceLog(std::move(import.lines));
+    replaceLog(std::move(import.lines), std::move(import.sysEx));
     List1->addItems(received);
     restoreExtrasOfLastLines(std::move(receivedExtras));
     if (const std::string message = velbrin::importMessage(import); !message.empty()) {

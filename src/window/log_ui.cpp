@@ -59,7 +59,7 @@ void ZEMBRITA::Command5_Click()
     showLeftOut();
 }
 
-void ZEMBRITA::replaceLog(velbrin::LogLineStore lines)
+void ZEMBRITA::replaceLog(velbrin::LogLineStore lines, std::vector<velbrin::IndexedBytes> bytes)
 {
-    m_logModel->replaceAll(std::move(lines));
+    m_logModel->replaceAll(std::move(lines), std::move(bytes));
 }

@@ -180,8 +180,8 @@ private:
     // Writes `content` to `path`, or tells the user why not.
     bool SaveLogFile(const QString &path, std::string_view content);
     void SystemLogging_Change();
-    // Replaces every entry of the log by `lines` in one step.
-    void replaceLog(velbrin::LogLineStore lines);
+    // Replaces every entry of the log by `lines` in one step, `bytes` going with some of them.
+    void replaceLog(velbrin::LogLineStore lines, std::vector<velbrin::IndexedBytes> bytes);
     // Brings the composer and the byte panels to `message`, as loading an entry back does.
     void loadComposer(const velbrin::ChannelMessage &message);
 

@@ -115,5 +115,29 @@ TEST(LogLineExtrasTest, FollowTheirLinesThroughDeletions)
     EXPECT_FALSE(extras.arrival(0));
 }
 
+// An import's System Exclusive lines have bytes but no arrival; they follow their lines when
+// lines before them go, and lines received after the import get their arrivals beside them.
+TEST(LogLineExtrasTest, ImportedBytesFollowTheirLines)
+{
+    LogLineExtras extras;
+    extras.resetPlain(6, {{1, {{0xF0, 0x01, 0xF7}, 3}}, {4, {{0xF0, 0x02, 0xF7}, 3}}});
+    extras.appendPlain();
+    extras.setReceived(6, 700, {{0xF0, 0x03, 0xF7}, 3});
+    EXPECT_FALSE(extras.arrival(1));
+    EXPECT_EQ(extras.bytes(0), nullptr);
+    ASSERT_NE(extras.bytes(4), nullptr);
+    EXPECT_EQ(extras.bytes(4)->bytes[1], 0x02);
+
+    extras.removeAt(0);
+    extras.removeAt(0); // the first SysEx line
+    ASSERT_NE(extras.bytes(2), nullptr);
+    EXPECT_EQ(extras.bytes(2)->bytes[1], 0x02);
+    EXPECT_EQ(extras.bytes(3), nullptr);
+    ASSERT_NE(extras.bytes(4), nullptr);
+    EXPECT_EQ(extras.bytes(4)->bytes[1], 0x03);
+    EXPECT_EQ(extras.arrival(4), 700);
+    EXPECT_EQ(extras.bytes(5), nullptr);
+}
+
 } // namespace
 } // namespace velbrin

@@ -33,6 +33,15 @@ TEST(ImportMemory, StoreBytesAreTheLinesTextAndRecords)
     EXPECT_EQ(importStoreBytes({0, 0}), 0u);
 }
 
+// A thousand System Exclusive events of 64 KiB kept: 64 MiB beyond their lines.
+TEST(ImportMemory, KeptSystemExclusiveBytesCount)
+{
+    const SmfContent lines{1000, 30000};
+    const SmfContent withSysEx{1000, 30000, 1000, 1000 * 65536};
+    EXPECT_GE(importStoreBytes(withSysEx), importStoreBytes(lines) + 1000 * 65536);
+    EXPECT_LE(importStoreBytes(withSysEx), importStoreBytes(lines) + 1000 * (65536 + 128));
+}
+
 struct RoomCase
 {
     const char *name;

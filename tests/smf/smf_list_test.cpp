@@ -51,15 +51,16 @@ TEST(SmfList, PrintsCaptionsLinesAndProblems)
     EXPECT_NE(run.err.find("1 of 2 tracks were read in full"), std::string::npos) << run.err;
 }
 
-TEST(SmfList, TimeCodeDivisionAndCleanFile)
+TEST(SmfList, TimeCodeDivisionAndCleanFileWithASysEx)
 {
     test::TempDir dir;
-    const auto file =
-        dir.write("smpte.mid", test::hexBytes("4D546864 00000006 0000 0001 E728 "
-                                              "4D54726B 00000007 00 D0 40 00 FF 2F 00"));
+    const auto file = dir.write(
+        "smpte.mid", test::hexBytes("4D546864 00000006 0000 0001 E728 "
+                                    "4D54726B 0000000D 00 F0 03 43 12 F7 00 D0 40 00 FF 2F 00"));
     const ToolRun run = runSmfList(dir, "'" + file.string() + "'");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "0\t1\t25/40\nAftertouch:  \t208\t64\t0\t1\n");
+    EXPECT_EQ(run.out,
+              "0\t1\t25/40\nSystem Exclusive:  \t240\t4\t\t\nAftertouch:  \t208\t64\t0\t1\n");
     EXPECT_EQ(run.err, "");
 }
 

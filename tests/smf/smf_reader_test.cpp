@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -143,13 +144,13 @@ const std::vector<ReadCase> kReadCases = {
      {},
      1,
      false},
-    // F0 with three bytes, then an F7 escape whose two bytes look like a Note ON; both are
-    // skipped whole and running status goes on after them.
-    {"SysExAndF7EscapeSkipped",
+    // F0 with three bytes, listed as a message of four, then an F7 escape whose two bytes look
+    // like a Note ON, skipped whole; running status goes on after both.
+    {"SysExListedAndF7EscapeSkipped",
      kFormat0 + kTrack + "00000016  00 90 3C 64  00 F0 03 43 12 F7  00 F7 02 90 3C  00 3E 50" +
          kEndOfTrack,
      "0\t1\t96",
-     {kNoteOn, "Note ON:  \t144\t62\t80\t1"},
+     {kNoteOn, "System Exclusive:  \t240\t4\t\t", "Note ON:  \t144\t62\t80\t1"},
      {},
      1,
      false},
@@ -476,6 +477,48 @@ TEST_P(ReadSmfFailure, GivesNoImport)
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadSmfFailure, ::testing::ValuesIn(kFailureCases),
                          test::CaseName{});
+
+// The bytes of a System Exclusive event go with its line, F0 first, up to the most the log
+// keeps; a longer one keeps its start and its whole length, and measuring counts what is kept.
+TEST(ReadSmf, SystemExclusiveEventsKeepTheirBytesUpToTheLimit)
+{
+    const std::size_t longBody = kKeptSysExBytes + 100;
+    std::string body;
+    for (std::size_t i = 0; i < longBody; ++i) {
+        body += "2A ";
+    }
+    // A Note ON, a SysEx of four bytes, a long one and the end of track, deltas included.
+    const std::size_t trackLength = 4 + 6 + (5 + longBody) + 4;
+    char length[16];
+    std::snprintf(length, sizeof length, "%08zX", trackLength);
+    const std::vector<std::uint8_t> bytes =
+        hexBytes(kFormat0 + kTrack + length + " 00 90 3C 64  00 F0 03 43 12 F7  00 F0 84 80 64 " +
+                 body + kEndOfTrack);
+    ASSERT_EQ(longBody, std::size_t{0x4 << 14 | 0x0 << 7 | 0x64});
+    const SmfReadResult result = readSmf(bytes);
+    const auto *import = std::get_if<SmfImport>(&result);
+    ASSERT_NE(import, nullptr);
+    EXPECT_TRUE(import->problems.empty());
+    ASSERT_EQ(import->lines.size(), 3u);
+    EXPECT_EQ(import->lines.at(2),
+              "System Exclusive:  \t240\t" + std::to_string(longBody + 1) + "\t\t");
+    ASSERT_EQ(import->sysEx.size(), 2u);
+    EXPECT_EQ(import->sysEx[0].index, 1u);
+    EXPECT_EQ(import->sysEx[0].bytes.bytes, hexBytes("F0 43 12 F7"));
+    EXPECT_FALSE(import->sysEx[0].bytes.cut());
+    const LineBytes &cut = import->sysEx[1].bytes;
+    EXPECT_EQ(import->sysEx[1].index, 2u);
+    EXPECT_EQ(cut.length, longBody + 1);
+    ASSERT_EQ(cut.bytes.size(), kKeptSysExBytes);
+    EXPECT_EQ(cut.bytes[0], 0xF0);
+    EXPECT_EQ(cut.bytes.back(), 0x2A);
+
+    const SmfMeasureResult measured = measureSmf(bytes);
+    const auto *content = std::get_if<SmfContent>(&measured);
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->sysExLines, 2u);
+    EXPECT_EQ(content->sysExBytes, 4 + kKeptSysExBytes);
+}
 
 // Two bytes per event (delta 00, program 01 in running status) give more lines, and longer
 // ones, than the room the reader first reserves for a file of that size.

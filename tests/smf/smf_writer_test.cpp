@@ -71,7 +71,7 @@ TEST(SmfWriterTest, WritesAFormat0FileWithArrivalTimesAndOneTickBetweenOtherLine
                                             track));
 }
 
-TEST(SmfWriterTest, ItsOwnReaderGivesBackTheChannelLines)
+TEST(SmfWriterTest, ItsOwnReaderGivesBackTheChannelAndSystemExclusiveLines)
 {
     const SavedLog log;
     const SmfOfLog file = smfOfLog(log.lines, log.extras);
@@ -90,9 +90,15 @@ TEST(SmfWriterTest, ItsOwnReaderGivesBackTheChannelLines)
                          "Note ON:  \t144\t60\t100\t1",
                          "Program Change:  \t201\t5\t0\t10",
                          "Control Change:  \t179\t7\t100\t4",
+                         "System Exclusive:  \t240\t6\t\t",
                          "Pitch Bend:  \t224\t16\t64\t1",
                          "Note OFF:  \t128\t60\t0\t1",
                      }));
+    ASSERT_EQ(import->sysEx.size(), 1u);
+    EXPECT_EQ(import->sysEx[0].index, 3u);
+    EXPECT_EQ(import->sysEx[0].bytes.bytes,
+              (std::vector<std::uint8_t>{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
+    EXPECT_EQ(import->sysEx[0].bytes.length, 6u);
 }
 
 TEST(SmfWriterTest, MidicsvReadsTheSameEventsAtTheSameTimes)

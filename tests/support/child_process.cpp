@@ -2,7 +2,9 @@
 
 #include "wait_until.h"
 
+#include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -39,7 +41,7 @@ pid_t spawnChild(const std::vector<std::string> &args, int stdoutFd, int stderrF
     return pid;
 }
 
-std::string outputOf(const std::vector<std::string> &args)
+std::string outputOf(const std::vector<std::string> &args, std::chrono::milliseconds limit)
 {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -49,9 +51,25 @@ std::string outputOf(const std::vector<std::string> &args)
     const pid_t pid = spawnChild(args, pipeFds[1], devNull);
     close(pipeFds[1]);
     close(devNull);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string output;
     char chunk[256];
-    for (ssize_t got = 0; (got = read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd readable{pipeFds[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) == 0) {
+            std::fprintf(stderr, "%s did not end within %lld ms: killed\n", args.front().c_str(),
+                         static_cast<long long>(limit.count()));
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+            }
+            break;
+        }
+        const ssize_t got = read(pipeFds[0], chunk, sizeof chunk);
+        if (got <= 0) {
+            break;
+        }
         output.append(chunk, static_cast<std::size_t>(got));
     }
     close(pipeFds[0]);

@@ -263,11 +263,7 @@ void ReceivedSysExJackTest::copyAndSave()
     const velbrin::SmfReadResult read =
         velbrin::readSmf(std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
                                    static_cast<std::size_t>(bytes.size())));
-    const auto *import = std::get_if<velbrin::SmfImport>(&read);
-    QVERIFY(import != nullptr);
-    QCOMPARE(import->lines.size(), std::size_t(2));
-    QCOMPARE(QString::fromStdString(std::string(import->lines.at(0))), w.List1->itemText(0));
-    QCOMPARE(QString::fromStdString(std::string(import->lines.at(1))), composed);
+    QVERIFY(std::holds_alternative<velbrin::SmfImport>(read));
     // The SysEx 200 ms (192 ticks) after the note, within the cycles that carried them.
     const int sysEx =
         static_cast<int>(bytes.indexOf(QByteArray("\xF0\x05\x7E\x7F\x06\x01\xF7", 7)));
@@ -275,6 +271,19 @@ void ReceivedSysExJackTest::copyAndSave()
     const int ticks = (static_cast<unsigned char>(bytes[sysEx - 2]) & 0x7F) * 128 +
                       static_cast<unsigned char>(bytes[sysEx - 1]);
     QVERIFY2(ticks > 150 && ticks < 260, qPrintable(QString::number(ticks)));
+
+    // Imported again, the file gives back the same lines, and the SysEx line its bytes.
+    const QStringList before{w.List1->itemText(0), w.List1->itemText(1), w.List1->itemText(2)};
+    typeIntoNextOpenDialog(this, midi);
+    QTest::mouseClick(w.OpenSMF, Qt::LeftButton);
+    QTRY_COMPARE(w.List1->count(), 3);
+    QCOMPARE((QStringList{w.List1->itemText(0), w.List1->itemText(1), w.List1->itemText(2)}),
+             before);
+    QCOMPARE(tooltipOfRow(1), QStringLiteral("F0 7E 7F 06 01 F7"));
+    const std::size_t sentBefore = m_device.waitForMessages(0, 0s).size();
+    QTest::mouseClick(w.List1->viewport(), Qt::LeftButton, {}, w.List1->entryRect(1).center());
+    QCOMPARE(m_device.waitForMessages(sentBefore + 1, 5s).back(),
+             (Bytes{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
 
     // Into a folder where no file can be made, even by root: said, and nothing written.
     ModalWatcher watcher;

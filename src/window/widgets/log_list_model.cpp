@@ -56,10 +56,10 @@ void LogListModel::removeAllEntries()
     m_extras.clear();
 }
 
-void LogListModel::replaceAll(velbrin::LogLineStore lines)
+void LogListModel::replaceAll(velbrin::LogLineStore lines, std::vector<velbrin::IndexedBytes> bytes)
 {
     releaseElsewhere(std::exchange(m_lines, std::move(lines)));
-    m_extras.resetPlain(m_lines.size());
+    m_extras.resetPlain(m_lines.size(), std::move(bytes));
     Q_EMIT entriesReplaced();
 }
 

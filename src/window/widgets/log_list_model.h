@@ -19,11 +19,11 @@ public:
     void removeEntry(int index) override;
     void removeAllEntries() override;
 
-    // Replaces every entry by the lines of `lines` in one step.
-    void replaceAll(velbrin::LogLineStore lines);
+    // Replaces every entry by the lines of `lines` in one step, `bytes` going with some of them.
+    void replaceAll(velbrin::LogLineStore lines, std::vector<velbrin::IndexedBytes> bytes);
 
     const velbrin::LogLineStore &lines() const { return m_lines; }
-    // When the received lines arrived, and the bytes of received system messages.
+    // When the received lines arrived, and the bytes of system messages.
     const velbrin::LogLineExtras &extras() const { return m_extras; }
     velbrin::LogLineExtras &extras() { return m_extras; }
 
