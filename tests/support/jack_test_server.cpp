@@ -23,6 +23,10 @@ using namespace std::chrono_literals;
 
 constexpr auto kPollInterval = 20ms;
 constexpr auto kStopGrace = 5s;
+// jack_wait and jack_lsp answer within a few hundred milliseconds on a loaded machine. Once in
+// a few hundred starts of JACK 1.9.21, one hangs for good on a server that just started; it
+// is killed in time for the next try within the caller's limit.
+constexpr auto kToolLimit = 2s;
 
 // The value of an environment variable; empty when it is not set.
 std::optional<std::string> environmentValue(const char *name)
@@ -142,12 +146,12 @@ bool JackTestServer::launch(std::chrono::milliseconds timeout)
 bool JackTestServer::answers() const
 {
     // jack_wait -c prints "running" or "not running".
-    return outputOf({"jack_wait", "-s", m_name, "-c"}).rfind("running", 0) == 0;
+    return outputOf({"jack_wait", "-s", m_name, "-c"}, kToolLimit).rfind("running", 0) == 0;
 }
 
 bool JackTestServer::listsPort(const std::string &portName) const
 {
-    const std::string listed = "\n" + outputOf({"jack_lsp", "-s", m_name});
+    const std::string listed = "\n" + outputOf({"jack_lsp", "-s", m_name}, kToolLimit);
     return listed.find("\n" + portName + "\n") != std::string::npos;
 }
 
