@@ -1,6 +1,7 @@
 #include "jack_test_server.h"
 
 #include "child_process.h"
+#include "wait_until.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -54,6 +55,23 @@ std::string readFile(const std::string &path)
     return text.str();
 }
 
+// Kills every jackd running under `name`. Called once the name's lock is held: such a server
+// is left over from a test that was itself killed (a time-out), and ends slowly or never on
+// the SIGTERM its parent's death sent it; jackd refuses to start beside it.
+void killStaleServers(const std::string &name)
+{
+    const std::string wanted = std::string("jackd\0-n\0", 10) + name + '\0';
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string commandLine = readFile((entry.path() / "cmdline").string());
+        if (commandLine.rfind(wanted, 0) != 0) {
+            continue;
+        }
+        const pid_t pid = std::atoi(entry.path().filename().c_str());
+        ::kill(pid, SIGKILL);
+        waitUntil([&] { return ::kill(pid, 0) != 0; }, 5s, kPollInterval);
+    }
+}
+
 } // namespace
 
 JackTestServer::~JackTestServer()
@@ -92,6 +110,7 @@ bool JackTestServer::start(std::chrono::milliseconds timeout)
         fail("all " + std::to_string(kNameSlots) + " test server names stayed in use");
         return false;
     }
+    killStaleServers(m_name);
     m_logPath = (std::filesystem::temp_directory_path() / (m_name + ".log")).string();
 
     m_previousServer = environmentValue("JACK_DEFAULT_SERVER");
