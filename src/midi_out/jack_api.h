@@ -10,6 +10,7 @@
 // looks each one up in the library.
 #include <cstddef>
 #include <cstdint>
+#include <pthread.h>
 
 namespace velbrin::jack_api {
 
@@ -72,6 +73,8 @@ using JackClientRegistrationCallback = void (*)(const char *name, int registered
 using JackPortConnectCallback = void (*)(jack_port_id_t a, jack_port_id_t b, int connected,
                                          void *arg);
 using JackMessageFunction = void (*)(const char *message);
+using jack_thread_creator_t = int (*)(pthread_t *thread, const pthread_attr_t *attributes,
+                                      void *(*routine)(void *), void *arg);
 
 namespace jack_api {
 
@@ -96,6 +99,7 @@ int jack_set_port_connect_callback(jack_client_t *client, JackPortConnectCallbac
                                    void *arg);
 void jack_set_error_function(JackMessageFunction function);
 void jack_set_info_function(JackMessageFunction function);
+void jack_set_thread_creator(jack_thread_creator_t creator);
 
 jack_port_t *jack_port_register(jack_client_t *client, const char *name, const char *type,
                                 unsigned long flags, unsigned long bufferSize);

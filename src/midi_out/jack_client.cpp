@@ -47,6 +47,7 @@ std::unique_ptr<JackClient> JackClient::open(ReceivedQueue &received, const Grap
         return nullptr;
     }
     quietAudioLibraries();
+    watchJackThreads();
     std::unique_ptr<JackClient> client(new JackClient(received, watch));
     if (!client->start()) {
         return nullptr;
@@ -60,6 +61,7 @@ bool JackClient::start()
     if (m_client == nullptr) {
         return false;
     }
+    m_notifications = takeLastJackThreadStarted();
     m_ownPrefix = std::string(jack().jack_get_client_name(m_client)) + ":";
     m_outputName = m_ownPrefix + kOutputPortName;
     m_inputName = m_ownPrefix + kInputPortName;
@@ -436,6 +438,18 @@ void JackClient::drain()
     // The cycle under way may be the one that took the last message: let it and the next
     // one finish.
     waitForCycles(2, kDrainLimit);
+}
+
+bool JackClient::waitForNotificationsToEnd(std::chrono::milliseconds limit) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (m_notifications && !m_notifications->load(std::memory_order_acquire)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
 }
 
 bool JackClient::waitUntilRunning(std::chrono::milliseconds limit) const

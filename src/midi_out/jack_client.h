@@ -4,6 +4,7 @@
 #include "midi_out/destination.h"
 #include "midi_out/graph_watch.h"
 #include "midi_out/jack_api.h"
+#include "midi_out/jack_threads.h"
 #include "midi_out/midi_out.h"
 #include "midi_out/port_backend.h"
 #include "midi_out/received_queue.h"
@@ -61,6 +62,13 @@ public:
 
     // False once the server has gone away.
     bool alive() const override { return !m_serverGone.load(std::memory_order_acquire); }
+
+    // Waits, at most `limit`, until libjack's thread that brings this client the server's
+    // notifications has ended, as it does once the server has gone; false when it has not.
+    // Closing a client whose notification thread is still at work can hang for good: the
+    // close cancels the thread, and libjack 1.9.21's thread may then die holding the mutex
+    // that the close, and every later open in the process, waits for (jack2 issue 395).
+    bool waitForNotificationsToEnd(std::chrono::milliseconds limit) const;
 
     // Queues one complete message for the next cycle. kMidiSendFailed when the server is gone
     // or the queue is full. For the user-interface thread alone.
@@ -149,6 +157,7 @@ private:
     jack_ringbuffer_t *m_queue = nullptr;       // the user-interface thread writes it
     jack_ringbuffer_t *m_mapperQueue = nullptr; // the mapper's thread writes it
     bool m_active = false;
+    ThreadEnded m_notifications; // libjack's notification thread; nullptr when not known
     std::atomic<bool> m_serverGone = false;
     std::atomic<bool> m_feedsItself = false; // the output is connected to the input
     std::atomic<bool> m_held = false;        // m_queue waits

@@ -22,6 +22,7 @@ namespace velbrin {
     X(jack_port_by_id)                                                                             \
     X(jack_set_error_function)                                                                     \
     X(jack_set_info_function)                                                                      \
+    X(jack_set_thread_creator)                                                                     \
     X(jack_port_register)                                                                          \
     X(jack_port_name)                                                                              \
     X(jack_port_by_name)                                                                           \

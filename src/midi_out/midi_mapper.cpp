@@ -24,10 +24,12 @@ constexpr auto kSafetyNetInterval = 1s;
 constexpr auto kServerLookInterval = 100ms;
 // How long a new JACK client may take to run its first cycles.
 constexpr auto kJackStartLimit = 2s;
-// How long the mapper waits for a client of a dead server to close. libjack 1.9.21 can hang
-// for good in that close, on a mutex its notification thread held as it was ended (jack2
-// issue 395); a new client of the same name opens fine beside it.
-constexpr auto kDeadCloseLimit = 1s;
+// How long a client of a dead server waits, before it closes, for libjack's notification
+// thread to end (JackClient::waitForNotificationsToEnd); it ends within milliseconds of the
+// server.
+constexpr auto kNotificationsEndLimit = 2s;
+// How long the mapper's end waits for a client of a dead server to close.
+constexpr auto kDeadCloseLimit = 3s;
 
 const Destination kNowhere{DestinationKind::Nowhere, kNowhereName, kNowhereText, false};
 const Destination kSynthesizer{DestinationKind::Synthesizer, kSynthesizerName, kSynthesizerText,
@@ -91,7 +93,8 @@ MidiMapper::~MidiMapper()
     }
     m_jack.reset();
     m_alsa.reset();
-    while (!deadJackClosedOrGivenUp()) {
+    const auto closeDeadline = std::chrono::steady_clock::now() + kDeadCloseLimit;
+    while (!deadJackClosed() && std::chrono::steady_clock::now() < closeDeadline) {
         std::this_thread::sleep_for(1ms);
     }
     m_retiring.clear(); // waits for the sound outputs still stopping
@@ -214,17 +217,16 @@ void MidiMapper::closeDeadJack(std::shared_ptr<JackClient> dead)
         while (dead.use_count() > 1) {
             std::this_thread::sleep_for(1ms);
         }
+        dead->waitForNotificationsToEnd(kNotificationsEndLimit);
         dead.reset();
         closed->store(true, std::memory_order_release);
     }).detach();
     m_deadJackClosed = std::move(closed);
-    m_deadJackSince = std::chrono::steady_clock::now();
 }
 
-bool MidiMapper::deadJackClosedOrGivenUp() const
+bool MidiMapper::deadJackClosed() const
 {
-    return !m_deadJackClosed || m_deadJackClosed->load(std::memory_order_acquire) ||
-           std::chrono::steady_clock::now() - m_deadJackSince >= kDeadCloseLimit;
+    return !m_deadJackClosed || m_deadJackClosed->load(std::memory_order_acquire);
 }
 
 void MidiMapper::reapRetired()
@@ -250,15 +252,16 @@ void MidiMapper::refreshClients()
                                  m_synth->audioDriver() == kJackAudioDriver;
         }
         changed();
-        // libjack names a client's sockets after the client: the new client waits until the
-        // old one has closed, but the mapper goes on meanwhile.
+        // libjack names a client's sockets after the client, and a close that hung would
+        // hold every open in the process: the new client waits until the old one has closed,
+        // but the mapper goes on meanwhile.
         closeDeadJack(std::move(dead));
         if (synthLostItsServer) {
             // The synthesizer played through the server that went: on to the next sound output.
             switchTo(kSynthesizer);
         }
     }
-    if (!m_jack && deadJackClosedOrGivenUp()) {
+    if (!m_jack && deadJackClosed()) {
         if (std::shared_ptr<JackClient> opened = JackClient::open(m_jackReceived, m_watch)) {
             bool synthElsewhere = false;
             {

@@ -190,8 +190,8 @@ private:
     // Closes a JACK client whose server went away on a thread of its own, once nobody else
     // holds it.
     void closeDeadJack(std::shared_ptr<JackClient> dead);
-    // True when the last dead JACK client has closed, or has taken too long to.
-    bool deadJackClosedOrGivenUp() const;
+    // True when the last dead JACK client has closed.
+    bool deadJackClosed() const;
     void changed() { m_changes.fetch_add(1, std::memory_order_acq_rel); }
 
     // Who owns what:
@@ -244,7 +244,6 @@ private:
     std::string m_preferred;                   // the user's choice, taken whenever it is there
     // The last JACK client of a server that went away, closing: none opens until it has.
     std::shared_ptr<std::atomic<bool>> m_deadJackClosed;
-    std::chrono::steady_clock::time_point m_deadJackSince;
     std::vector<std::future<void>> m_retiring;
 
     // The thread may begin, a choice is made, the start-up result is in, or the thread

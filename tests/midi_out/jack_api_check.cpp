@@ -8,6 +8,7 @@
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
 #include <jack/session.h>
+#include <jack/thread.h>
 
 #include <cstddef>
 #include <type_traits>

@@ -2,7 +2,10 @@
 #include "case_name.h"
 #include "jack_midi_receiver.h"
 #include "jack_test_server.h"
+#include "midi_out/graph_watch.h"
+#include "midi_out/jack_client.h"
 #include "midi_out/midi_out.h"
+#include "midi_out/received_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +165,23 @@ TEST_F(JackOutputTest, ServerWithoutMidiInputIsNoDestination)
     receiver.close();
     EXPECT_EQ(midiOutOpenBackend(port, MidiBackend::Jack), kMidiNoOutputFound);
     EXPECT_FALSE(port.handle);
+}
+
+// The client knows libjack's thread that brings it the server's notifications: it runs as
+// long as the server does and ends with it, so that a client of a server that went is closed
+// only once nothing of libjack works on it any more.
+TEST(JackClientTest, ItsNotificationThreadEndsWithTheServer)
+{
+    test::JackTestServer server;
+    ASSERT_TRUE(server.start()) << server.error();
+    ReceivedQueue received;
+    GraphWatch watch;
+    const std::unique_ptr<JackClient> client = JackClient::open(received, watch);
+    ASSERT_NE(client, nullptr);
+    EXPECT_FALSE(client->waitForNotificationsToEnd(200ms));
+    server.kill();
+    EXPECT_TRUE(client->waitForNotificationsToEnd(5s));
+    EXPECT_FALSE(client->alive());
 }
 
 } // namespace
