@@ -1,9 +1,12 @@
 // libFuzzer target: any bytes through the SMF reader and every text made from its result.
 // Beyond the sanitizers' own checks it traps when a listed line is not a well-formed log
-// line, when the result holds more than the input's size can account for, or when measuring
-// the file promises other lines than reading it gives.
+// line (or a System Exclusive line without its bytes beside it), when the result holds more than
+// the input's size can account for, or when measuring the file promises other lines than reading it
+// gives.
 
 #include "log/log_line.h"
+#include "log/received_line.h"
+#include "model/midi_status.h"
 #include "smf/smf_reader.h"
 #include "smf/smf_text.h"
 
@@ -27,6 +30,15 @@ bool wellFormed(std::string_view line)
     const auto status = static_cast<unsigned>(message->status);
     return fields[0] == velbrin::importLabel(status) &&
            fields[4] == std::to_string(status % 16 + 1);
+}
+
+// A System Exclusive line: the received line of its kept bytes, F0 first, no more of them than
+// the log keeps and its whole length.
+bool wellFormedSysEx(std::string_view line, const velbrin::LineBytes &kept)
+{
+    return !kept.bytes.empty() && kept.bytes.front() == velbrin::kSysExStart &&
+           kept.bytes.size() <= velbrin::kKeptSysExBytes && kept.bytes.size() <= kept.length &&
+           line == velbrin::receivedLogLine(kept.bytes, kept.length);
 }
 
 } // namespace
@@ -56,11 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         import.tracksRead > import.tracksExpected) {
         __builtin_trap();
     }
+    std::size_t nextSysEx = 0;
     for (std::size_t i = 0; i < import.lines.size(); ++i) {
-        if (!wellFormed(import.lines.at(i))) {
+        const bool sysEx = nextSysEx < import.sysEx.size() && import.sysEx[nextSysEx].index == i;
+        if (sysEx ? !wellFormedSysEx(import.lines.at(i), import.sysEx[nextSysEx++].bytes)
+                  : !wellFormed(import.lines.at(i))) {
             __builtin_trap();
         }
         textBytes += import.lines.at(i).size();
+    }
+    if (nextSysEx != import.sysEx.size() || content->sysExLines != import.sysEx.size()) {
+        __builtin_trap();
     }
     if (textBytes != content->textBytes) {
         __builtin_trap();
