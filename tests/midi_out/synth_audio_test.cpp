@@ -62,9 +62,14 @@ void expectHeardOnJack(MidiOutPort &port)
     ASSERT_TRUE(test::waitUntil([&] { return recorder.listenTo(kClientName); }, 10s));
     EXPECT_GE(recorder.connectionCount("system:playback_1"), 1)
         << "the synthesizer is not connected to the system playback ports";
-    EXPECT_LT(test::rms(recorder.record(kListen)), kSilence);
+    const std::vector<float> before = recorder.record(kListen);
+    // An empty recording is a graph that stopped, not a silent synthesizer.
+    ASSERT_FALSE(before.empty()) << "the JACK server ran no process cycle";
+    EXPECT_LT(test::rms(before), kSilence);
     ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
-    EXPECT_GT(test::rms(recorder.record(kListen)), kSound);
+    const std::vector<float> after = recorder.record(kListen);
+    ASSERT_FALSE(after.empty()) << "the JACK server ran no process cycle";
+    EXPECT_GT(test::rms(after), kSound);
 }
 
 // With a JACK server running and no MIDI input to send to, the default output is the built-in

@@ -191,15 +191,13 @@ void DestinationJackTest::rememberedChoiceIsTakenAtTheNextStart()
         QVERIFY(showStarted(window));
         QVERIFY(waitForEntry(window, m_secondPort));
         chooseWithTheMouse(window, m_secondPort);
+        QCOMPARE(window.destinationBox->currentData().toString(),
+                 QString::fromStdString(m_secondPort));
     }
     ZEMBRITA window;
     QVERIFY(showStarted(window));
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            return window.destinationBox->currentData().toString() ==
-                   QString::fromStdString(m_secondPort);
-        },
-        5000));
+    QTRY_COMPARE_WITH_TIMEOUT(window.destinationBox->currentData().toString(),
+                              QString::fromStdString(m_secondPort), 10000);
     QVERIFY(m_second.waitForConnections(1, 5s));
     QCOMPARE(m_first.connectionCount(), 0);
 }

@@ -10,6 +10,7 @@ message reached the receiver. Everything it starts it stops again by process id.
 import argparse
 import os
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -99,6 +100,20 @@ def read_line_from(fd):
     return data.decode().strip()
 
 
+def takes_connections(display):
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as client:
+        try:
+            client.connect(f"/tmp/.X11-unix/X{display}")
+            return True
+        except OSError:
+            return False
+
+
+def x_server_log(scratch):
+    with open(os.path.join(scratch, "xvfb.log")) as log:
+        return log.read()[-2000:]
+
+
 def start_environment(processes, scratch):
     env = dict(os.environ)
     for key in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
@@ -109,14 +124,21 @@ def start_environment(processes, scratch):
     env["XDG_CONFIG_HOME"] = os.path.join(scratch, "config")
     env["HOME"] = scratch
 
-    # An X server of the test's own: Qt bridges to AT-SPI on the xcb platform only.
+    # An X server of the test's own: Qt bridges to AT-SPI on the xcb platform only. It never
+    # resets: a reset when its last client leaves wipes the root window's properties, and
+    # the program may be connecting just then.
     display_read, display_write = os.pipe()
-    processes.start(["Xvfb", "-displayfd", str(display_write), "-screen", "0", "1024x768x24",
-                     "-nolisten", "tcp"], env, pass_fds=(display_write,),
-                    stderr=subprocess.DEVNULL)
+    with open(os.path.join(scratch, "xvfb.log"), "w") as log:
+        x_server = processes.start(["Xvfb", "-displayfd", str(display_write), "-screen", "0",
+                                    "1024x768x24", "-nolisten", "tcp", "-noreset"], env,
+                                   pass_fds=(display_write,), stderr=log)
     os.close(display_write)
-    env["DISPLAY"] = ":" + read_line_from(display_read)
+    display = read_line_from(display_read)
     os.close(display_read)
+    if not display:
+        raise AssertionError("the X server did not start: " + x_server_log(scratch))
+    env["DISPLAY"] = ":" + display
+    wait_for("the X server to take connections", lambda: takes_connections(display))
 
     # A session bus, and on it the launcher of the accessibility bus.
     bus_read, bus_write = os.pipe()
@@ -160,10 +182,13 @@ def list_entries(node):
     return [node.getChildAtIndex(i) for i in range(node.childCount)]
 
 
-def run_checks(pyatspi, env, receiver_output):
+def run_checks(pyatspi, env, receiver_output, velbrin, scratch):
     desktop = pyatspi.Registry.getDesktop(0)
 
     def program():
+        if velbrin.poll() is not None:
+            raise AssertionError(f"the program ended with status {velbrin.returncode}; "
+                                 f"the X server said: {x_server_log(scratch)!r}")
         for index in range(desktop.childCount):
             app = desktop.getChildAtIndex(index)
             if app is not None and app.name == "velbrin" and app.childCount > 0:
@@ -249,14 +274,14 @@ def main():
         program_env = dict(env)
         program_env["QT_QPA_PLATFORM"] = "xcb"
         program_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        processes.start([args.program], program_env)
+        velbrin = processes.start([args.program], program_env)
 
         # pyatspi finds the accessibility bus through the session bus of this process.
         os.environ["DISPLAY"] = env["DISPLAY"]
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = env["DBUS_SESSION_BUS_ADDRESS"]
         os.environ["XDG_RUNTIME_DIR"] = env["XDG_RUNTIME_DIR"]
         import pyatspi
-        run_checks(pyatspi, env, receiver_output)
+        run_checks(pyatspi, env, receiver_output, velbrin, scratch)
         return 0
     except AssertionError as failure:
         print(f"screen reader test FAILED: {failure}", file=sys.stderr)
