@@ -258,11 +258,8 @@ TEST_F(MapperJackTest, ServerThatStopsIsGoneAndItsReturnIsPickedUp)
     }
 
     ASSERT_TRUE(server.restart()) << server.error();
-    // The receiver joins only once the program is back on the server: when two clients of one
-    // process (here the test's and the program's) activate on a just-started server within a
-    // few milliseconds of each other, JACK 1.9.21 at times stalls the server's graph for good.
-    ASSERT_TRUE(waitUntil([&] { return server.listsPort(kOwnOutput); }, 10s));
     ASSERT_TRUE(second.open(secondName));
+    ASSERT_TRUE(waitUntil([&] { return second.seesPort(kOwnOutput); }, 10s));
     ASSERT_TRUE(waitUntil([&] { return stateIs(DestinationState::Connected); }, 10s));
     ASSERT_EQ(mapper->write(kNoteOn), kMidiOk);
     EXPECT_EQ(second.waitForMessages(1, kArrival), std::vector<Bytes>{kNoteOn});

@@ -75,6 +75,11 @@ bool JackMidiReceiver::connectFrom(const std::string &source)
            jack_connect(m_client, source.c_str(), jack_port_name(m_port)) == 0;
 }
 
+bool JackMidiReceiver::seesPort(const std::string &portName) const
+{
+    return m_client != nullptr && jack_port_by_name(m_client, portName.c_str()) != nullptr;
+}
+
 int JackMidiReceiver::connectionCount() const
 {
     return m_port != nullptr ? jack_port_connected(m_port) : 0;

@@ -44,6 +44,10 @@ public:
     // Connects the output port `source` to the input port, as a routing tool would.
     bool connectFrom(const std::string &source);
 
+    // True when the server lists the port `portName` ("client:port"), asked through this
+    // client, so that no other client comes and goes.
+    bool seesPort(const std::string &portName) const;
+
     // Number of output ports connected to the input port right now.
     int connectionCount() const;
 

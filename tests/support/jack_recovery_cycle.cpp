@@ -32,14 +32,14 @@ std::optional<RecoveryTimes> restartAndReach(JackTestServer &server, JackMidiRec
         return std::nullopt;
     }
     const auto started = Clock::now();
-    if (!waitUntil([&] { return server.listsPort(ownOutput); }, limit)) {
+    // The receiver opens at once and looks for the program's port itself: a port-listing tool
+    // would be a client that comes and goes while the program opens its own.
+    if (!receiver.open(receiverName) ||
+        !waitUntil([&] { return receiver.seesPort(ownOutput); }, limit)) {
         return std::nullopt;
     }
     RecoveryTimes times{};
     times.portBack = Clock::now() - started;
-    if (!receiver.open(receiverName)) {
-        return std::nullopt;
-    }
     const auto back = Clock::now();
     const bool arrived = waitUntil(
         [&] {

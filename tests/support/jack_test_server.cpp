@@ -11,6 +11,8 @@
 #include <sstream>
 #include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -122,10 +124,10 @@ bool JackTestServer::start(std::chrono::milliseconds timeout)
 bool JackTestServer::restart(std::chrono::milliseconds timeout)
 {
     kill();
-    return launch(timeout);
+    return launch(timeout, Readiness::Listening);
 }
 
-bool JackTestServer::launch(std::chrono::milliseconds timeout)
+bool JackTestServer::launch(std::chrono::milliseconds timeout, Readiness readiness)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     const int logFd = open(m_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -152,7 +154,7 @@ bool JackTestServer::launch(std::chrono::milliseconds timeout)
                  "): " + readFile(m_logPath));
             return false;
         }
-        if (answers()) {
+        if (readiness == Readiness::Listening ? listens() : answers()) {
             return true;
         }
         std::this_thread::sleep_for(kPollInterval);
@@ -166,6 +168,27 @@ bool JackTestServer::answers() const
 {
     // jack_wait -c prints "running" or "not running".
     return outputOf({"jack_wait", "-s", m_name, "-c"}, kToolLimit).rfind("running", 0) == 0;
+}
+
+bool JackTestServer::listens() const
+{
+    // Where jackd 1.9.21 takes its clients' requests; a stale one refuses the connection.
+    const std::string path = "/dev/shm/jack_" + m_name + "_" + std::to_string(getuid()) + "_0";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) {
+        return false;
+    }
+    path.copy(address.sun_path, path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    // jackd takes a connection closed before any request for a server check.
+    const bool connected =
+        connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
+    close(fd);
+    return connected;
 }
 
 bool JackTestServer::listsPort(const std::string &portName) const

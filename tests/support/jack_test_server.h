@@ -45,7 +45,12 @@ public:
     // keeps naming it, and restart brings it back under that name. Harmless when it is down.
     void kill();
 
-    // Starts jackd again under the same name, after kill or while it runs. False as for start.
+    // Starts jackd again under the same name, after kill or while it runs, and waits only
+    // until it takes connections: a program that was left without its server opens its
+    // client again meanwhile, and no short-lived client may come and go during that open.
+    // libjack 1.9.21 keeps, in the opening process, the wake-up of a client that leaves the
+    // server while another opens there; a later client of that process given the same slot
+    // then never runs, and stalls the server's graph. False as for start.
     bool restart(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
     // Stops jackd (SIGTERM, SIGKILL after a grace period), reaps it and gives
@@ -62,10 +67,17 @@ public:
     pid_t pid() const { return m_pid; }
 
 private:
-    // Runs jackd under m_name and waits until it answers.
-    bool launch(std::chrono::milliseconds timeout);
+    enum class Readiness
+    {
+        Answers,   // `jack_wait -c` reports it running
+        Listening, // its request socket takes connections; opens no JACK client
+    };
+    // Runs jackd under m_name and waits until it is ready as `readiness` says.
+    bool launch(std::chrono::milliseconds timeout, Readiness readiness = Readiness::Answers);
     // True once `jack_wait -c` reports the server running.
     bool answers() const;
+    // True once the server's request socket takes connections.
+    bool listens() const;
     // Stops whatever started and keeps the reason for error().
     void fail(std::string reason);
     // Takes the first name whose lock file no other process holds; false when none comes
