@@ -129,9 +129,9 @@ def start_environment(processes, scratch):
     # the program may be connecting just then.
     display_read, display_write = os.pipe()
     with open(os.path.join(scratch, "xvfb.log"), "w") as log:
-        x_server = processes.start(["Xvfb", "-displayfd", str(display_write), "-screen", "0",
-                                    "1024x768x24", "-nolisten", "tcp", "-noreset"], env,
-                                   pass_fds=(display_write,), stderr=log)
+        processes.start(["Xvfb", "-displayfd", str(display_write), "-screen", "0", "1024x768x24",
+                         "-nolisten", "tcp", "-noreset"], env, pass_fds=(display_write,),
+                        stderr=log)
     os.close(display_write)
     display = read_line_from(display_read)
     os.close(display_read)
