@@ -2,7 +2,8 @@
 // receiving clients, chooses each in turn and sends one Note On right after the choice; prints
 // the time from the choice to the first byte arriving at the chosen client (median, worst).
 #include "jack_midi_receiver.h"
-#include "midi_out/midi_mapper.h"
+#include "mapper/midi_mapper.h"
+#include "midi_out/program_backends.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,7 +25,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "no JACK server to measure against\n");
         return 1;
     }
-    velbrin::MidiMapper mapper;
+    velbrin::MidiMapper mapper(velbrin::programBackends());
     mapper.waitForStartup();
     const std::uint8_t noteOn[] = {0x90, 0x3C, 0x64};
 

@@ -4,10 +4,10 @@
 // the click as "click_ns N" (CLOCK_REALTIME). exit_bench measures from there to the end of the
 // process.
 #include "app/start_window.h"
-#include "midi_out/client_names.h"
-#include "midi_out/destination.h"
-#include "midi_out/midi_mapper.h"
+#include "mapper/midi_mapper.h"
 #include "midi_out/midi_out.h"
+#include "ports/client_names.h"
+#include "ports/destination.h"
 #include "window/font_warmup.h"
 #include "window/zembrita.h"
 

@@ -3,7 +3,7 @@
 // prints that time too. With --window-only the window opens no MIDI output at all, which tells
 // what the window alone costs. run_startup_bench.sh sets it beside empty_window.
 #include "first_frame_probe.h"
-#include "midi_out/midi_mapper.h"
+#include "mapper/midi_mapper.h"
 #include "window/font_warmup.h"
 #include "window/zembrita.h"
 

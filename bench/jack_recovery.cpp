@@ -7,7 +7,8 @@
 #include "jack_midi_receiver.h"
 #include "jack_recovery_cycle.h"
 #include "jack_test_server.h"
-#include "midi_out/midi_mapper.h"
+#include "mapper/midi_mapper.h"
+#include "midi_out/program_backends.h"
 
 #include <algorithm>
 #include <chrono>
@@ -51,7 +52,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "jack_recovery: the receiver did not open\n");
         return 1;
     }
-    velbrin::MidiMapper mapper({"jack:" + receiverName + ":in", {}});
+    velbrin::MidiMapper mapper(velbrin::programBackends(), {"jack:" + receiverName + ":in", {}});
     mapper.waitForStartup();
     std::vector<double> portBack[2];
     std::vector<double> firstByte[2];

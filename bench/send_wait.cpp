@@ -7,7 +7,8 @@
 // and worst.
 #include "jack_midi_receiver.h"
 #include "jack_test_server.h"
-#include "midi_out/midi_mapper.h"
+#include "mapper/midi_mapper.h"
+#include "midi_out/program_backends.h"
 
 #include <algorithm>
 #include <atomic>
@@ -56,7 +57,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     const std::string names[2] = {"jack:wait-a-" + pid + ":in", "jack:wait-b-" + pid + ":in"};
-    velbrin::MidiMapper mapper({names[0], {}});
+    velbrin::MidiMapper mapper(velbrin::programBackends(), {names[0], {}});
     mapper.waitForStartup();
 
     std::atomic<bool> running = true;

@@ -8,10 +8,11 @@
 // the client "Velbrin".
 #include "jack_audio_recorder.h"
 #include "jack_test_server.h"
-#include "midi_out/client_names.h"
-#include "midi_out/midi_mapper.h"
-#include "midi_out/synth_output.h"
+#include "mapper/midi_mapper.h"
+#include "midi_out/program_backends.h"
+#include "ports/client_names.h"
 #include "pulse_test_server.h"
+#include "synth/synth_output.h"
 
 #include <algorithm>
 #include <chrono>
@@ -106,7 +107,7 @@ bool onJack()
         std::fprintf(stderr, "JACK: %s\n", server.error().c_str());
         return false;
     }
-    velbrin::MidiMapper mapper(synthesizerOnly());
+    velbrin::MidiMapper mapper(velbrin::programBackends(), synthesizerOnly());
     mapper.waitForStartup();
     velbrin::test::JackAudioRecorder recorder;
     if (!recorder.open() || !recorder.listenTo(velbrin::kClientName)) {
@@ -133,7 +134,7 @@ bool onPipeWire()
     }
     // No JACK: the synthesizer goes to the desktop's server.
     setenv("JACK_DEFAULT_SERVER", ("velbrin-none-" + std::to_string(getpid())).c_str(), 1);
-    velbrin::MidiMapper mapper(synthesizerOnly());
+    velbrin::MidiMapper mapper(velbrin::programBackends(), synthesizerOnly());
     mapper.waitForStartup();
     return measure("PipeWire", mapper,
                    {[&] { server.startRecording(10s, 2); },

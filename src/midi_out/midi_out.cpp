@@ -1,7 +1,8 @@
 #include "midi_out/midi_out.h"
 
-#include "midi_out/midi_mapper.h"
+#include "mapper/midi_mapper.h"
 #include "midi_out/midi_stream.h"
+#include "midi_out/program_backends.h"
 #include "model/midi_status.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ constexpr std::int32_t kDefaultDevice = -1;
 class MapperOutput final : public MidiOutput
 {
 public:
-    explicit MapperOutput(const StartupChoice &startup) : m_mapper(startup) {}
+    explicit MapperOutput(const StartupChoice &startup) : m_mapper(programBackends(), startup) {}
 
     MidiResult write(std::span<const std::uint8_t> message) override
     {

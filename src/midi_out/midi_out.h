@@ -1,24 +1,12 @@
 #pragma once
 
+#include "ports/midi_result.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
 
 namespace velbrin {
-
-// Result codes of the midiOut* operations: 0 is success, anything else a failure.
-enum MidiResult : std::uint32_t
-{
-    kMidiOk = 0,
-    kMidiNoDevice = 2,      // no output is open on the port
-    kMidiBadDeviceId = 3,   // only the default output (-1) exists
-    kMidiNoOutputFound = 4, // neither a system port nor the built-in synthesizer could be opened
-    kMidiInvalidParam = 11, // a null header, a wrong header size or a bad buffer; a packed
-                            // value that is no short message; a callback, callback data or
-                            // flags given to the open
-    kMidiNotPrepared = 64,  // midiOutLongMsg or unprepare on a header that was not prepared
-    kMidiSendFailed = 65,   // the backend refused the bytes
-};
 
 // One open output. Implementations: the program's MIDI mapper (its own ALSA and JACK ports
 // and the built-in synthesizer, see midi_mapper.h), and any stand-in a test provides.
@@ -76,7 +64,7 @@ struct StartupChoice;
 
 // Sets what the sound libraries read from the environment: libjack must never start a JACK
 // server of its own. setenv is not safe while other threads run, so a program calls this
-// first thing in main(); making a MIDI mapper calls it again, which then changes nothing.
+// first thing in main(); programBackends() calls it again, which then changes nothing.
 void prepareSoundEnvironment();
 
 // Opens `deviceId` (-1: the default output, the program's MIDI mapper) into `port.handle` and

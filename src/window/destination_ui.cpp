@@ -2,7 +2,7 @@
 // remembered by name for the next start.
 #include "window/zembrita.h"
 
-#include "midi_out/midi_mapper.h"
+#include "mapper/midi_mapper.h"
 #include "window/captions.h"
 #include "window/notice.h"
 #include "window/open_dialog_ui.h"

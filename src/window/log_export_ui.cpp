@@ -4,7 +4,7 @@
 
 #include "log/file_replace.h"
 #include "log/log_text.h"
-#include "midi_out/midi_mapper.h"
+#include "mapper/midi_mapper.h"
 #include "smf/smf_writer.h"
 #include "window/captions.h"
 #include "window/notice.h"

@@ -2,7 +2,7 @@
 #include "window/zembrita.h"
 
 #include "log/log_line.h"
-#include "midi_out/midi_mapper.h"
+#include "mapper/midi_mapper.h"
 #include "window/widgets/key_codes.h"
 #include "window/widgets/log_list_model.h"
 

@@ -3,7 +3,7 @@
 #include "window/zembrita.h"
 
 #include "log/log_line.h"
-#include "midi_out/midi_mapper.h"
+#include "mapper/midi_mapper.h"
 #include "window/captions.h"
 #include "window/widgets/control_look.h"
 

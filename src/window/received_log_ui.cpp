@@ -4,7 +4,7 @@
 
 #include "log/log_text.h"
 #include "log/received_line.h"
-#include "midi_out/midi_mapper.h"
+#include "mapper/midi_mapper.h"
 #include "model/decimal_text.h"
 #include "model/midi_status.h"
 #include "sysex/sysex_block.h"

@@ -1,7 +1,7 @@
 #include "jack_midi_sender.h"
 
-#include "midi_out/jack_library.h"
-#include "midi_out/jack_message_queue.h"
+#include "jack/jack_library.h"
+#include "jack/jack_message_queue.h"
 #include "wait_until.h"
 
 #include <jack/midiport.h>

@@ -1,7 +1,7 @@
 #include "jack_recovery_cycle.h"
 
-#include "midi_out/client_names.h"
-#include "midi_out/midi_mapper.h"
+#include "mapper/midi_mapper.h"
+#include "ports/client_names.h"
 #include "wait_until.h"
 
 #include <csignal>

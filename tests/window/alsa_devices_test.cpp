@@ -6,7 +6,7 @@
 
 #include "bytes.h"
 #include "log_text.h"
-#include "midi_out/midi_mapper.h"
+#include "mapper/midi_mapper.h"
 #include "modal_watcher.h"
 #include "virmidi.h"
 #include "window_support.h"

@@ -3,7 +3,7 @@
 // remembered, and a client that quits shows as gone.
 #include "window/zembrita.h"
 
-#include "midi_out/midi_mapper.h"
+#include "mapper/midi_mapper.h"
 
 #include "bytes.h"
 #include "jack_midi_receiver.h"

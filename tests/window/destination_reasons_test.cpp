@@ -5,7 +5,7 @@
 // starts the program's window, reads the control back and prints what it shows.
 #include "window/zembrita.h"
 
-#include "midi_out/midi_mapper.h"
+#include "mapper/midi_mapper.h"
 #include "modal_watcher.h"
 #include "temp_dir.h"
 #include "window_support.h"

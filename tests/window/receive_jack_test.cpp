@@ -8,7 +8,7 @@
 #include "jack_midi_sender.h"
 #include "jack_test_server.h"
 #include "log_text.h"
-#include "midi_out/client_names.h"
+#include "ports/client_names.h"
 #include "smf_import_support.h"
 
 #include <QProgressDialog>

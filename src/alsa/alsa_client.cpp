@@ -1,0 +1,358 @@
+#include "alsa/alsa_client.h"
+
+#include "alsa/alsa_library.h"
+#include "ports/client_names.h"
+
+#include <poll.h>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace velbrin {
+
+namespace {
+
+constexpr std::string_view kAlsaPrefix = "alsa:";
+// Room for the longest message the program sends in one event.
+constexpr std::size_t kEncoderBytes = 256;
+
+// ALSA's own client, whose ports announce changes; nobody sends music there.
+constexpr int kSystemClient = SND_SEQ_CLIENT_SYSTEM;
+
+// Port types that say a port makes sound, hardware or software.
+constexpr unsigned int kSynthesizerTypes = SND_SEQ_PORT_TYPE_SYNTH | SND_SEQ_PORT_TYPE_SYNTHESIZER;
+
+constexpr unsigned int kWritable = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
+constexpr unsigned int kReadable = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
+
+// How long the reader waits for input before it looks whether the client is closing.
+constexpr int kReaderWakeMs = 100;
+
+// Only a client that opened calls these, and it opens only when the library is there.
+const AlsaLibrary &alsa()
+{
+    return *alsaLibrary();
+}
+
+// ALSA's info records take their size from the library; each lives as long as its owner.
+template <typename Record> using AlsaRecord = std::unique_ptr<Record, void (*)(Record *)>;
+
+// A new record, or an empty one when there is no memory for it.
+template <typename Record>
+AlsaRecord<Record> newRecord(int (*make)(Record **), void (*release)(Record *))
+{
+    Record *record = nullptr;
+    return {make(&record) == 0 ? record : nullptr, release};
+}
+
+// Calls `visit(clientName, port)` for every port of the other clients but ALSA's own.
+template <typename Visit> void forEachOtherPort(snd_seq_t *sequencer, Visit visit)
+{
+    const int self = alsa().snd_seq_client_id(sequencer);
+    const AlsaRecord<snd_seq_client_info_t> client =
+        newRecord(alsa().snd_seq_client_info_malloc, alsa().snd_seq_client_info_free);
+    const AlsaRecord<snd_seq_port_info_t> port =
+        newRecord(alsa().snd_seq_port_info_malloc, alsa().snd_seq_port_info_free);
+    if (!client || !port) {
+        return;
+    }
+    alsa().snd_seq_client_info_set_client(client.get(), -1);
+    while (alsa().snd_seq_query_next_client(sequencer, client.get()) >= 0) {
+        const int id = alsa().snd_seq_client_info_get_client(client.get());
+        if (id == self || id == kSystemClient) {
+            continue;
+        }
+        const std::string clientName = alsa().snd_seq_client_info_get_name(client.get());
+        alsa().snd_seq_port_info_set_client(port.get(), id);
+        alsa().snd_seq_port_info_set_port(port.get(), -1);
+        while (alsa().snd_seq_query_next_port(sequencer, port.get()) >= 0) {
+            visit(clientName, port.get());
+        }
+    }
+}
+
+// Whether the port `sender` is subscribed to the port `dest`.
+bool subscribed(snd_seq_t *sequencer, const snd_seq_addr_t &sender, const snd_seq_addr_t &dest)
+{
+    const AlsaRecord<snd_seq_port_subscribe_t> subscription =
+        newRecord(alsa().snd_seq_port_subscribe_malloc, alsa().snd_seq_port_subscribe_free);
+    if (!subscription) {
+        return false;
+    }
+    alsa().snd_seq_port_subscribe_set_sender(subscription.get(), &sender);
+    alsa().snd_seq_port_subscribe_set_dest(subscription.get(), &dest);
+    return alsa().snd_seq_get_port_subscription(sequencer, subscription.get()) == 0;
+}
+
+// A port of another client, with its address.
+struct FoundPort
+{
+    BackendPort port;
+    snd_seq_addr_t address;
+};
+
+// Every port of the other clients that takes subscriptions for writing (destinations,
+// "Midi Through" last) or for reading (sources).
+std::vector<FoundPort> portsFacing(snd_seq_t *sequencer, PortDirection direction)
+{
+    const bool destinations = direction == PortDirection::Destination;
+    const unsigned int wanted = destinations ? kWritable : kReadable;
+    std::vector<FoundPort> found;
+    std::vector<FoundPort> passThrough;
+    forEachOtherPort(
+        sequencer, [&](const std::string &clientName, const snd_seq_port_info_t *port) {
+            const unsigned int caps = alsa().snd_seq_port_info_get_capability(port);
+            if ((caps & wanted) != wanted || (caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0) {
+                return;
+            }
+            const std::string portName = alsa().snd_seq_port_info_get_name(port);
+            const unsigned int type = alsa().snd_seq_port_info_get_type(port);
+            // Start-up takes a synthesizer unasked; "all hardware inputs" takes a device.
+            const bool preferred = destinations ? (type & kSynthesizerTypes) != 0
+                                                : (type & SND_SEQ_PORT_TYPE_HARDWARE) != 0;
+            FoundPort entry{
+                {std::string(kAlsaPrefix) + clientName + ":" + portName, portName, preferred},
+                *alsa().snd_seq_port_info_get_addr(port)};
+            const bool loopBack =
+                destinations && clientName.find(kPassThroughName) != std::string::npos;
+            (loopBack ? passThrough : found).push_back(std::move(entry));
+        });
+    found.insert(found.end(), passThrough.begin(), passThrough.end());
+    return found;
+}
+
+// The address of the port `key` facing `direction`, when it is there.
+std::optional<snd_seq_addr_t> addressOf(snd_seq_t *sequencer, PortDirection direction,
+                                        const std::string &key)
+{
+    for (const FoundPort &found : portsFacing(sequencer, direction)) {
+        if (found.port.key == key) {
+            return found.address;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::unique_ptr<AlsaClient> AlsaClient::open(ReceivedQueue &received, const GraphWatch &watch)
+{
+    if (alsaLibrary() == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<AlsaClient> client(new AlsaClient(received, watch));
+    if (!client->start()) {
+        return nullptr;
+    }
+    return client;
+}
+
+bool AlsaClient::start()
+{
+    if (alsa().snd_seq_open(&m_sequencer, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
+        m_sequencer = nullptr;
+        return false;
+    }
+    alsa().snd_seq_set_client_name(m_sequencer, kClientName);
+    m_output = alsa().snd_seq_create_simple_port(
+        m_sequencer, kOutputPortName, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    m_input = alsa().snd_seq_create_simple_port(
+        m_sequencer, kInputPortName, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    // Only this client may subscribe it: no routing tool lists it.
+    m_announcements = alsa().snd_seq_create_simple_port(
+        m_sequencer, kAnnouncementPortName, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+        SND_SEQ_PORT_TYPE_APPLICATION);
+    if (m_output < 0 || m_input < 0 || m_announcements < 0 ||
+        alsa().snd_midi_event_new(kEncoderBytes, &m_encoder) != 0 ||
+        alsa().snd_midi_event_new(kEncoderBytes, &m_mapperEncoder) != 0 ||
+        alsa().snd_midi_event_new(kEncoderBytes, &m_decoder) != 0 ||
+        alsa().snd_seq_connect_from(m_sequencer, m_announcements, kSystemClient,
+                                    SND_SEQ_PORT_SYSTEM_ANNOUNCE) < 0) {
+        return false;
+    }
+    // Every decoded message carries its status: the reader resolves running status itself.
+    alsa().snd_midi_event_no_status(m_decoder, 1);
+    m_reading = std::thread([this] { readInput(); });
+    return true;
+}
+
+void AlsaClient::readInput()
+{
+    const int count = alsa().snd_seq_poll_descriptors_count(m_sequencer, POLLIN);
+    std::vector<pollfd> descriptors(static_cast<std::size_t>(count > 0 ? count : 0));
+    alsa().snd_seq_poll_descriptors(m_sequencer, descriptors.data(),
+                                    static_cast<unsigned int>(descriptors.size()), POLLIN);
+    const int self = alsa().snd_seq_client_id(m_sequencer);
+    std::uint8_t bytes[kEncoderBytes];
+    while (!m_stopping.load(std::memory_order_acquire)) {
+        if (poll(descriptors.data(), descriptors.size(), kReaderWakeMs) <= 0) {
+            continue;
+        }
+        snd_seq_event_t *event = nullptr;
+        while (alsa().snd_seq_event_input(m_sequencer, &event) >= 0 && event != nullptr) {
+            if (event->dest.port == m_announcements) {
+                m_watch.notify();
+                continue;
+            }
+            // What the program's own output sent never counts as received.
+            if (event->dest.port != m_input || event->source.client == self) {
+                continue;
+            }
+            const std::int64_t arrival = steadyMicros();
+            // System Exclusive comes as its bytes, in pieces of any length.
+            if (event->type == SND_SEQ_EVENT_SYSEX) {
+                m_stream.take(
+                    {static_cast<const std::uint8_t *>(event->data.ext.ptr), event->data.ext.len},
+                    arrival);
+                continue;
+            }
+            const long size = alsa().snd_midi_event_decode(m_decoder, bytes, sizeof bytes, event);
+            if (size > 0) {
+                m_stream.take({bytes, static_cast<std::size_t>(size)}, arrival);
+            }
+        }
+    }
+}
+
+AlsaClient::~AlsaClient()
+{
+    m_stopping.store(true, std::memory_order_release);
+    if (m_reading.joinable()) {
+        m_reading.join();
+    }
+    if (m_decoder != nullptr) {
+        alsa().snd_midi_event_free(m_decoder);
+    }
+    for (snd_midi_event_t *encoder : {m_encoder, m_mapperEncoder}) {
+        if (encoder != nullptr) {
+            alsa().snd_midi_event_free(encoder);
+        }
+    }
+    if (m_sequencer != nullptr) {
+        alsa().snd_seq_drain_output(m_sequencer);
+        alsa().snd_seq_close(m_sequencer);
+    }
+}
+
+namespace {
+
+// The sequencer event of one complete message, sent from `port`; empty when the bytes are no
+// complete message.
+std::optional<snd_seq_event_t> encode(snd_midi_event_t *encoder, int port,
+                                      std::span<const std::uint8_t> message)
+{
+    alsa().snd_midi_event_reset_encode(encoder);
+    snd_seq_event_t event;
+    snd_seq_ev_clear(&event);
+    for (std::size_t at = 0; at < message.size();) {
+        const long used = alsa().snd_midi_event_encode(
+            encoder, message.data() + at, static_cast<long>(message.size() - at), &event);
+        if (used <= 0) {
+            return std::nullopt;
+        }
+        at += static_cast<std::size_t>(used);
+    }
+    if (event.type == SND_SEQ_EVENT_NONE) {
+        return std::nullopt;
+    }
+    snd_seq_ev_set_source(&event, static_cast<unsigned char>(port));
+    snd_seq_ev_set_direct(&event);
+    return event;
+}
+
+} // namespace
+
+MidiResult AlsaClient::write(std::span<const std::uint8_t> message)
+{
+    std::optional<snd_seq_event_t> event = encode(m_encoder, m_output, message);
+    if (!event) {
+        return kMidiSendFailed;
+    }
+    snd_seq_ev_set_subs(&*event);
+    return alsa().snd_seq_event_output_direct(m_sequencer, &*event) >= 0 ? kMidiOk
+                                                                         : kMidiSendFailed;
+}
+
+void AlsaClient::writeTo(const std::string &key,
+                         const std::vector<std::vector<std::uint8_t>> &messages)
+{
+    const std::optional<snd_seq_addr_t> address =
+        addressOf(m_sequencer, PortDirection::Destination, key);
+    if (!address) {
+        return;
+    }
+    for (const std::vector<std::uint8_t> &message : messages) {
+        if (std::optional<snd_seq_event_t> event = encode(m_mapperEncoder, m_output, message)) {
+            snd_seq_ev_set_dest(&*event, address->client, address->port);
+            alsa().snd_seq_event_output_direct(m_sequencer, &*event);
+        }
+    }
+}
+
+std::vector<BackendPort> AlsaClient::ports(PortDirection direction) const
+{
+    std::vector<BackendPort> found;
+    for (FoundPort &entry : portsFacing(m_sequencer, direction)) {
+        found.push_back(std::move(entry.port));
+    }
+    return found;
+}
+
+bool AlsaClient::connect(PortDirection direction, const std::string &key)
+{
+    const std::optional<snd_seq_addr_t> address = addressOf(m_sequencer, direction, key);
+    if (!address) {
+        return false;
+    }
+    if (direction == PortDirection::Destination) {
+        alsa().snd_seq_connect_to(m_sequencer, m_output, address->client, address->port);
+    } else {
+        alsa().snd_seq_connect_from(m_sequencer, m_input, address->client, address->port);
+    }
+    return connectedTo(direction, key);
+}
+
+void AlsaClient::disconnect(PortDirection direction, const std::string &key)
+{
+    const std::optional<snd_seq_addr_t> address = addressOf(m_sequencer, direction, key);
+    if (!address) {
+        return;
+    }
+    if (direction == PortDirection::Destination) {
+        alsa().snd_seq_disconnect_to(m_sequencer, m_output, address->client, address->port);
+    } else {
+        alsa().snd_seq_disconnect_from(m_sequencer, m_input, address->client, address->port);
+    }
+}
+
+bool AlsaClient::connectedTo(PortDirection direction, const std::string &key) const
+{
+    const std::optional<snd_seq_addr_t> address = addressOf(m_sequencer, direction, key);
+    if (!address) {
+        return false;
+    }
+    const bool destination = direction == PortDirection::Destination;
+    const snd_seq_addr_t own{static_cast<unsigned char>(alsa().snd_seq_client_id(m_sequencer)),
+                             static_cast<unsigned char>(destination ? m_output : m_input)};
+    return destination ? subscribed(m_sequencer, own, *address)
+                       : subscribed(m_sequencer, *address, own);
+}
+
+int AlsaClient::clientId() const
+{
+    return alsa().snd_seq_client_id(m_sequencer);
+}
+
+void AlsaClient::refuseLoop()
+{
+    // The input's own client is never offered as a source, so only a routing tool makes
+    // this subscription; the reader drops what it brings until it is gone.
+    alsa().snd_seq_disconnect_from(m_sequencer, m_input, alsa().snd_seq_client_id(m_sequencer),
+                                   m_output);
+}
+
+} // namespace velbrin

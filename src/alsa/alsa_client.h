@@ -1,0 +1,92 @@
+#pragma once
+
+#include "ports/destination.h"
+#include "ports/graph_watch.h"
+#include "ports/midi_result.h"
+#include "ports/port_backend.h"
+#include "ports/source.h"
+#include "received/received_queue.h"
+#include "received/received_stream.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+typedef struct _snd_seq snd_seq_t;
+typedef struct snd_midi_event snd_midi_event_t;
+
+namespace velbrin {
+
+// The program's ALSA sequencer client "Velbrin" with its readable output port and its
+// writable input port. Everything the program sends goes to the output's subscribers: the
+// destination the user chose, and anything a routing tool (aconnect, qjackctl) connected.
+//
+// A reader thread of its own takes the events arriving at the input, reads them as one byte
+// stream and hands the channel messages to `received`. Events from the program's own client
+// are dropped, and refuseLoop() undoes the subscription that brought them. The same thread
+// takes the sequencer's announcements (a client or port came or went, a subscription changed)
+// on a hidden port of the client, and wakes the mapper through `watch`.
+//
+// Threads: the user-interface thread calls write(); the mapper's thread everything else.
+class AlsaClient final : public PortBackend
+{
+public:
+    // Opens the client and its port; empty when the machine has no sequencer. Never prints or
+    // throws.
+    // `received` gets the channel messages arriving at the input, and `watch` is notified of
+    // every change the sequencer announces; both outlive the client.
+    static std::unique_ptr<AlsaClient> open(ReceivedQueue &received, const GraphWatch &watch);
+
+    ~AlsaClient() override;
+
+    DestinationKind destinationKind() const override { return DestinationKind::AlsaPort; }
+    SourceKind sourceKind() const override { return SourceKind::AlsaPort; }
+    // The sequencer does not go away under a client.
+    bool alive() const override { return true; }
+
+    // The writable ports of the other clients ("Midi Through" last) or their readable ones.
+    std::vector<BackendPort> ports(PortDirection direction) const override;
+    // A subscription of the output to the destination, or of the input to the source.
+    bool connect(PortDirection direction, const std::string &key) override;
+    void disconnect(PortDirection direction, const std::string &key) override;
+    bool connectedTo(PortDirection direction, const std::string &key) const override;
+
+    // Sends to the subscribers; for the user-interface thread alone.
+    MidiResult write(std::span<const std::uint8_t> message) override;
+    // Sends to the destination `key` alone, not to the other subscribers.
+    void writeTo(const std::string &key,
+                 const std::vector<std::vector<std::uint8_t>> &messages) override;
+
+    void refuseLoop() override;
+
+    // The sequencer client number, for tests that look the client up.
+    int clientId() const;
+
+private:
+    AlsaClient(ReceivedQueue &received, const GraphWatch &watch)
+        : m_received(received), m_watch(watch)
+    {
+    }
+    bool start();
+    // The reader thread: waits for input events until the client closes.
+    void readInput();
+
+    snd_seq_t *m_sequencer = nullptr;
+    snd_midi_event_t *m_encoder = nullptr;       // the user-interface thread's alone
+    snd_midi_event_t *m_mapperEncoder = nullptr; // the mapper's thread's alone
+    int m_output = -1;        // the port "MIDI out", everything sent leaves from it
+    int m_input = -1;         // the port "MIDI in"
+    int m_announcements = -1; // hidden: the sequencer's announcements arrive here
+    ReceivedQueue &m_received;
+    const GraphWatch &m_watch;
+    snd_midi_event_t *m_decoder = nullptr; // the reader thread's alone
+    ReceivedStream m_stream{m_received};   // the reader thread's alone
+    std::atomic<bool> m_stopping = false;
+    std::thread m_reading;
+};
+
+} // namespace velbrin

@@ -1,0 +1,469 @@
+#include "jack/jack_client.h"
+
+#include "jack/jack_library.h"
+#include "jack/jack_message_queue.h"
+#include "ports/client_names.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <string_view>
+#include <thread>
+
+namespace velbrin {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t kQueueBytes = 1 << 16;
+// How long closing waits for queued messages to go out: many cycles of any usual set-up,
+// and still short when the server has stalled.
+constexpr auto kDrainLimit = 1s;
+// How long a new connection waits to take effect: a few cycles of any usual set-up.
+constexpr auto kConnectLimit = 100ms;
+// Copies of the program one JACK server can hold, each under a name of its own.
+constexpr int kMostCopies = 16;
+
+constexpr std::string_view kJackPrefix = "jack:";
+
+// Only a client that opened calls these, and it opens only when the library is there.
+const JackLibrary &jack()
+{
+    return *jackLibrary();
+}
+
+} // namespace
+
+std::string jackPortKey(const std::string &portName)
+{
+    return std::string(kJackPrefix) + portName;
+}
+
+std::unique_ptr<JackClient> JackClient::open(ReceivedQueue &received, const GraphWatch &watch)
+{
+    if (jackLibrary() == nullptr) {
+        return nullptr;
+    }
+    watchJackThreads();
+    std::unique_ptr<JackClient> client(new JackClient(received, watch));
+    if (!client->start()) {
+        return nullptr;
+    }
+    return client;
+}
+
+bool JackClient::start()
+{
+    m_client = openUnderFreeName();
+    if (m_client == nullptr) {
+        return false;
+    }
+    m_notifications = takeLastJackThreadStarted();
+    m_ownPrefix = std::string(jack().jack_get_client_name(m_client)) + ":";
+    m_outputName = m_ownPrefix + kOutputPortName;
+    m_inputName = m_ownPrefix + kInputPortName;
+    m_queue = jack().jack_ringbuffer_create(kQueueBytes);
+    m_mapperQueue = jack().jack_ringbuffer_create(kQueueBytes);
+    m_output =
+        jack().jack_port_register(m_client, kOutputPortName, kJackMidiType, JackPortIsOutput, 0);
+    m_input =
+        jack().jack_port_register(m_client, kInputPortName, kJackMidiType, JackPortIsInput, 0);
+    m_audioLeft = jack().jack_port_register(m_client, kSynthLeftPortName, kJackAudioType,
+                                            JackPortIsOutput, 0);
+    m_audioRight = jack().jack_port_register(m_client, kSynthRightPortName, kJackAudioType,
+                                             JackPortIsOutput, 0);
+    if (m_queue == nullptr || m_mapperQueue == nullptr || m_output == nullptr ||
+        m_input == nullptr || m_audioLeft == nullptr || m_audioRight == nullptr ||
+        jack().jack_set_process_callback(m_client, &JackClient::process, this) != 0 ||
+        jack().jack_set_port_registration_callback(m_client, &JackClient::onPortRegistered, this) !=
+            0 ||
+        jack().jack_set_client_registration_callback(m_client, &JackClient::onClientRegistered,
+                                                     this) != 0 ||
+        jack().jack_set_port_connect_callback(m_client, &JackClient::onPortConnected, this) != 0) {
+        return false;
+    }
+    jack().jack_on_shutdown(m_client, &JackClient::onShutdown, this);
+    m_active = jack().jack_activate(m_client) == 0;
+    return m_active;
+}
+
+JackClient::~JackClient()
+{
+    close();
+    for (jack_ringbuffer_t *queue : {m_queue, m_mapperQueue}) {
+        if (queue != nullptr) {
+            jack().jack_ringbuffer_free(queue);
+        }
+    }
+}
+
+void JackClient::close()
+{
+    if (m_client == nullptr) {
+        return;
+    }
+    if (m_active) {
+        drain();
+    }
+    // From here on the client reads as gone to whoever still holds it.
+    m_serverGone.store(true, std::memory_order_release);
+    jack().jack_client_close(m_client);
+    m_client = nullptr;
+}
+
+namespace {
+
+// The name the graph and every other client know `client` by. PipeWire's JACK renames a client
+// whose name is taken ("Velbrin-53") even when asked not to, and then answers
+// jack_get_client_name with the name asked for; looked up by the client's uuid, the name is
+// the graph's on every server.
+std::string nameInTheGraph(jack_client_t *client)
+{
+    std::string name = jack().jack_get_client_name(client);
+    if (char *uuid = jack().jack_client_get_uuid(client)) {
+        if (char *given = jack().jack_get_client_name_by_uuid(client, uuid)) {
+            name = given;
+            jack().jack_free(given);
+        }
+        jack().jack_free(uuid);
+    }
+    return name;
+}
+
+} // namespace
+
+jack_client_t *JackClient::openUnderFreeName()
+{
+    // A renamed client goes wrong on PipeWire's JACK: it resolves its own ports under the name
+    // it asked for, the first copy's, so its connections fail or land on the other copy. So a
+    // copy of the program takes a free name of its own choosing, one it is known by
+    // everywhere.
+    for (int copy = 1; copy <= kMostCopies; ++copy) {
+        const std::string name =
+            copy == 1 ? std::string(kClientName) : kClientName + ("-" + std::to_string(copy));
+        jack_status_t status{};
+        jack_client_t *client = jack().jack_client_open(
+            name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
+            &status);
+        if (client == nullptr) {
+            // JACK2 refuses a name in use with JackServerError rather than JackNameNotUnique;
+            // only a server that cannot be reached ends the search.
+            if ((status & JackServerFailed) != 0) {
+                return nullptr;
+            }
+            continue;
+        }
+        if (nameInTheGraph(client) == name) {
+            return client;
+        }
+        jack().jack_client_close(client);
+    }
+    return nullptr;
+}
+
+bool JackClient::isOwn(const char *portName, const jack_port_t *port) const
+{
+    // Not jack_port_is_mine: PipeWire's JACK answers it for every port of the process.
+    return port == m_output || port == m_input ||
+           std::string_view(portName).starts_with(m_ownPrefix);
+}
+
+MidiResult JackClient::write(std::span<const std::uint8_t> message)
+{
+    return alive() && queueMessage(jack(), m_queue, message) ? kMidiOk : kMidiSendFailed;
+}
+
+void JackClient::writeAndWait(const std::vector<std::vector<std::uint8_t>> &messages)
+{
+    if (!alive()) {
+        return;
+    }
+    for (const std::vector<std::uint8_t> &message : messages) {
+        queueMessage(jack(), m_mapperQueue, message);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kConnectLimit;
+    while (jack().jack_ringbuffer_read_space(m_mapperQueue) != 0 && alive() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    waitForCycles(2, kConnectLimit);
+}
+
+std::vector<BackendPort> JackClient::ports(PortDirection direction) const
+{
+    std::vector<BackendPort> found;
+    if (!alive()) {
+        return found;
+    }
+    const bool destinations = direction == PortDirection::Destination;
+    // A destination takes in, a source gives out.
+    const char **names = jack().jack_get_ports(m_client, nullptr, kJackMidiType,
+                                               destinations ? JackPortIsInput : JackPortIsOutput);
+    if (names == nullptr) {
+        return found;
+    }
+    for (const char **name = names; *name != nullptr; ++name) {
+        const jack_port_t *port = jack().jack_port_by_name(m_client, *name);
+        if (port == nullptr || isOwn(*name, port) ||
+            (destinations &&
+             std::string_view(*name).find(kPassThroughName) != std::string_view::npos)) {
+            continue;
+        }
+        // Physical ports belong to devices (a keyboard, an interface).
+        const bool device = (jack().jack_port_flags(port) & JackPortIsPhysical) != 0;
+        found.push_back({jackPortKey(*name), *name, destinations ? !device : device});
+    }
+    jack().jack_free(names);
+    return found;
+}
+
+namespace {
+
+// The JACK port name in a key of jackPortKey's.
+std::string portNameOf(const std::string &key)
+{
+    return key.starts_with(kJackPrefix) ? key.substr(kJackPrefix.size()) : key;
+}
+
+} // namespace
+
+bool JackClient::connect(PortDirection direction, const std::string &key)
+{
+    if (!alive()) {
+        return false;
+    }
+    const std::string other = portNameOf(key);
+    const bool destination = direction == PortDirection::Destination;
+    const int result = destination
+                           ? jack().jack_connect(m_client, m_outputName.c_str(), other.c_str())
+                           : jack().jack_connect(m_client, other.c_str(), m_inputName.c_str());
+    if (result != 0 && result != EEXIST) {
+        return false;
+    }
+    if (destination) {
+        // The server hands a new connection to the process threads from a later cycle on; a
+        // message queued before that would go to the old set of connections.
+        waitForCycles(2, kConnectLimit);
+    }
+    return true;
+}
+
+void JackClient::disconnect(PortDirection direction, const std::string &key)
+{
+    if (!connectedTo(direction, key)) {
+        return;
+    }
+    const std::string other = portNameOf(key);
+    if (direction == PortDirection::Destination) {
+        jack().jack_disconnect(m_client, m_outputName.c_str(), other.c_str());
+    } else {
+        jack().jack_disconnect(m_client, other.c_str(), m_inputName.c_str());
+    }
+}
+
+bool JackClient::connectedTo(PortDirection direction, const std::string &key) const
+{
+    const jack_port_t *own = direction == PortDirection::Destination ? m_output : m_input;
+    return alive() && jack().jack_port_connected_to(own, portNameOf(key).c_str()) != 0;
+}
+
+void JackClient::writeTo(const std::string &key,
+                         const std::vector<std::vector<std::uint8_t>> &messages)
+{
+    if (connectedTo(PortDirection::Destination, key)) {
+        writeAndWait(messages);
+    }
+}
+
+void JackClient::refuseLoop()
+{
+    if (!alive()) {
+        return;
+    }
+    const bool feedsItself = jack().jack_port_connected_to(m_output, m_inputName.c_str()) != 0;
+    m_feedsItself.store(feedsItself, std::memory_order_release);
+    if (feedsItself) {
+        jack().jack_disconnect(m_client, m_outputName.c_str(), m_inputName.c_str());
+    }
+}
+
+int JackClient::process(jack_nframes_t frames, void *self)
+{
+    auto *client = static_cast<JackClient *>(self);
+    void *buffer = jack().jack_port_get_buffer(client->m_output, frames);
+    jack().jack_midi_clear_buffer(buffer);
+    // The mapper's few messages (notes off for a destination it leaves) go first.
+    if (client->sendQueued(client->m_mapperQueue, buffer) &&
+        !client->m_held.load(std::memory_order_acquire)) {
+        client->sendQueued(client->m_queue, buffer);
+    }
+    client->receive(frames);
+    client->renderAudio(frames);
+    client->m_cycles.fetch_add(1, std::memory_order_release);
+    return 0;
+}
+
+bool JackClient::sendQueued(jack_ringbuffer_t *queue, void *buffer)
+{
+    while (const std::uint32_t size = nextMessageSize(jack(), queue)) {
+        jack_midi_data_t *event = jack().jack_midi_event_reserve(buffer, 0, size);
+        if (event == nullptr) {
+            return false; // this cycle's buffer is full: the rest goes out in the next one
+        }
+        takeMessage(jack(), queue, {event, size});
+    }
+    return true;
+}
+
+void JackClient::receive(jack_nframes_t frames)
+{
+    // The input mixes every connected output into one buffer, so the program's own messages
+    // cannot be told from the others: while the output feeds the input, the whole cycle is
+    // dropped.
+    if (m_feedsItself.load(std::memory_order_acquire)) {
+        return;
+    }
+    void *buffer = jack().jack_port_get_buffer(m_input, frames);
+    const std::uint32_t count = jack().jack_midi_get_event_count(buffer);
+    if (count == 0) {
+        return;
+    }
+    // An event's time is its frame within this cycle, counted from the cycle's start.
+    const std::int64_t cycleStart = steadyMicros();
+    const double microsPerFrame = 1e6 / jack().jack_get_sample_rate(m_client);
+    for (std::uint32_t index = 0; index < count; ++index) {
+        jack_midi_event_t event;
+        if (jack().jack_midi_event_get(&event, buffer, index) != 0) {
+            continue;
+        }
+        m_stream.take({event.buffer, event.size},
+                      cycleStart + static_cast<std::int64_t>(event.time * microsPerFrame));
+    }
+}
+
+void JackClient::renderAudio(jack_nframes_t frames)
+{
+    auto *left = static_cast<float *>(jack().jack_port_get_buffer(m_audioLeft, frames));
+    auto *right = static_cast<float *>(jack().jack_port_get_buffer(m_audioRight, frames));
+    std::fill_n(left, frames, 0.0F);
+    std::fill_n(right, frames, 0.0F);
+    m_rendering.store(true);
+    if (AudioSource *source = m_audio.load()) {
+        source->renderInto(left, right, frames);
+    }
+    m_rendering.store(false);
+}
+
+double JackClient::sampleRate() const
+{
+    return static_cast<double>(jack().jack_get_sample_rate(m_client));
+}
+
+void JackClient::playAudio(AudioSource &source)
+{
+    m_audio.store(&source);
+    if (alive() && jack().jack_port_connected(m_audioLeft) == 0 &&
+        jack().jack_port_connected(m_audioRight) == 0) {
+        connectToPlayback();
+    }
+}
+
+void JackClient::stopAudio(const AudioSource &source)
+{
+    AudioSource *playing = const_cast<AudioSource *>(&source);
+    m_audio.compare_exchange_strong(playing, nullptr);
+    while (m_rendering.load()) {
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+void JackClient::connectToPlayback()
+{
+    const char **playback = jack().jack_get_ports(m_client, nullptr, kJackAudioType,
+                                                  JackPortIsInput | JackPortIsPhysical);
+    if (playback == nullptr) {
+        return;
+    }
+    if (playback[0] != nullptr) {
+        // A single playback port (a mono device) takes both.
+        const char *rightPlayback = playback[1] != nullptr ? playback[1] : playback[0];
+        jack().jack_connect(m_client, jack().jack_port_name(m_audioLeft), playback[0]);
+        jack().jack_connect(m_client, jack().jack_port_name(m_audioRight), rightPlayback);
+    }
+    jack().jack_free(playback);
+}
+
+void JackClient::onShutdown(void *self)
+{
+    auto *client = static_cast<JackClient *>(self);
+    client->m_serverGone.store(true, std::memory_order_release);
+    client->m_watch.notify();
+}
+
+void JackClient::onPortRegistered(jack_port_id_t, int, void *self)
+{
+    static_cast<JackClient *>(self)->m_watch.notify();
+}
+
+void JackClient::onClientRegistered(const char *, int, void *self)
+{
+    static_cast<JackClient *>(self)->m_watch.notify();
+}
+
+void JackClient::onPortConnected(jack_port_id_t from, jack_port_id_t to, int connected, void *self)
+{
+    auto *client = static_cast<JackClient *>(self);
+    // By name: PipeWire's JACK hands out another handle for a port than the one registered.
+    const jack_port_t *source = jack().jack_port_by_id(client->m_client, from);
+    const jack_port_t *target = jack().jack_port_by_id(client->m_client, to);
+    if (source != nullptr && target != nullptr &&
+        client->m_outputName == jack().jack_port_name(source) &&
+        client->m_inputName == jack().jack_port_name(target)) {
+        client->m_feedsItself.store(connected != 0, std::memory_order_release);
+    }
+    client->m_watch.notify();
+}
+
+void JackClient::drain()
+{
+    hold(false);
+    const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
+    while (jack().jack_ringbuffer_read_space(m_queue) != 0 && alive() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    // The cycle under way may be the one that took the last message: let it and the next
+    // one finish.
+    waitForCycles(2, kDrainLimit);
+}
+
+bool JackClient::waitForNotificationsToEnd(std::chrono::milliseconds limit) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (m_notifications && !m_notifications->load(std::memory_order_acquire)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+bool JackClient::waitUntilRunning(std::chrono::milliseconds limit) const
+{
+    waitForCycles(2, limit);
+    return m_cycles.load(std::memory_order_acquire) >= 2;
+}
+
+void JackClient::waitForCycles(std::uint64_t count, std::chrono::milliseconds limit) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const std::uint64_t seen = m_cycles.load(std::memory_order_acquire);
+    while (m_cycles.load(std::memory_order_acquire) < seen + count && alive() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+} // namespace velbrin

@@ -1,0 +1,79 @@
+#include "jack/jack_keeper.h"
+
+#include "jack/jack_client.h"
+
+#include <chrono>
+#include <thread>
+
+namespace velbrin {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a client of a dead server waits, before it closes, for libjack's notification
+// thread to end (JackClient::waitForNotificationsToEnd); it ends within milliseconds of the
+// server.
+constexpr auto kNotificationsEndLimit = 2s;
+// How long the keeper's end waits for a client of a dead server to close.
+constexpr auto kDeadCloseLimit = 3s;
+
+} // namespace
+
+JackKeeper::~JackKeeper()
+{
+    if (m_client) {
+        // Whoever still holds the synthesizer holds this client too, but the queue and the
+        // watch it writes into go with the mapper.
+        m_client->close();
+    }
+    m_client.reset();
+    const auto closeDeadline = std::chrono::steady_clock::now() + kDeadCloseLimit;
+    while (!deadClosed() && std::chrono::steady_clock::now() < closeDeadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+void JackKeeper::refresh()
+{
+    if (m_client && !m_client->alive()) {
+        closeDead(std::move(m_client));
+    }
+    if (!m_client && deadClosed()) {
+        m_client = JackClient::open(m_received, m_watch);
+    }
+}
+
+std::shared_ptr<PortBackend> JackKeeper::client() const
+{
+    return m_client;
+}
+
+std::shared_ptr<AudioHost> JackKeeper::audioHost() const
+{
+    return m_client;
+}
+
+void JackKeeper::closeDead(std::shared_ptr<JackClient> dead)
+{
+    auto closed = std::make_shared<std::atomic<bool>>(false);
+    // Detached, not joined: a close that never returns must not hold up the mapper or the
+    // program's end.
+    std::thread([dead = std::move(dead), closed]() mutable {
+        // The mapper and the synthesizer that played on it let go of it as they move on.
+        while (dead.use_count() > 1) {
+            std::this_thread::sleep_for(1ms);
+        }
+        dead->waitForNotificationsToEnd(kNotificationsEndLimit);
+        dead.reset();
+        closed->store(true, std::memory_order_release);
+    }).detach();
+    m_deadClosed = std::move(closed);
+}
+
+bool JackKeeper::deadClosed() const
+{
+    return !m_deadClosed || m_deadClosed->load(std::memory_order_acquire);
+}
+
+} // namespace velbrin

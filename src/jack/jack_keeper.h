@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ports/backend_keeper.h"
+#include "ports/graph_watch.h"
+#include "received/received_queue.h"
+
+#include <atomic>
+#include <memory>
+
+namespace velbrin {
+
+class JackClient;
+
+// The program's JACK client over the servers that come and go: opens it when a server runs,
+// and when that server goes, closes what is left of the client on a thread of its own and
+// opens a new one once the old one has closed (libjack names a client's sockets after the
+// client, and a close that hung would hold every open in the process).
+class JackKeeper final : public BackendKeeper
+{
+public:
+    // Every client it opens hands what it receives to `received` and wakes `watch`; both
+    // outlive the keeper.
+    JackKeeper(ReceivedQueue &received, const GraphWatch &watch)
+        : m_received(received), m_watch(watch)
+    {
+    }
+    // Closes the client, also when a synthesizer still holds it, and waits a little for a
+    // client of a dead server to close.
+    ~JackKeeper() override;
+
+    void refresh() override;
+    std::shared_ptr<PortBackend> client() const override;
+    std::shared_ptr<AudioHost> audioHost() const override;
+    // Nothing says that a JACK server has started.
+    bool opensUnannounced() const override { return true; }
+
+private:
+    // Closes a client whose server went away on a thread of its own, once nobody else holds it.
+    void closeDead(std::shared_ptr<JackClient> dead);
+    // True when the last dead client has closed.
+    bool deadClosed() const;
+
+    ReceivedQueue &m_received;
+    const GraphWatch &m_watch;
+    std::shared_ptr<JackClient> m_client;
+    // The last client of a server that went away, closing: none opens until it has.
+    std::shared_ptr<std::atomic<bool>> m_deadClosed;
+};
+
+} // namespace velbrin

@@ -1,0 +1,154 @@
+#include "received/received_queue.h"
+
+#include "model/midi_status.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace velbrin {
+
+namespace {
+
+constexpr std::uint8_t kTimingClock = 0xF8;
+constexpr std::uint8_t kActiveSensing = 0xFE;
+
+} // namespace
+
+ReceivedQueue::ReceivedQueue(std::size_t capacity)
+    // Left unwritten: a slot is read only after the writer filled it, and untouched slots take
+    // no memory, so making the queue costs the window's start-up nothing.
+    : m_slots(std::make_unique_for_overwrite<Slot[]>(std::bit_ceil(capacity))),
+      m_mask(std::bit_ceil(capacity) - 1),
+      m_bytes(std::make_unique_for_overwrite<std::uint8_t[]>(kSystemRingBytes))
+{
+}
+
+bool ReceivedQueue::push(const ChannelMessage &message, std::int64_t arrivalMicros)
+{
+    const std::size_t written = m_written.load(std::memory_order_relaxed);
+    if (written - m_read.load(std::memory_order_acquire) > m_mask) {
+        m_lost.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    m_slots[written & m_mask] = {message, arrivalMicros};
+    m_written.store(written + 1, std::memory_order_release);
+    return true;
+}
+
+std::size_t ReceivedQueue::recordBytes(std::size_t kept)
+{
+    // Records start on 8-byte boundaries.
+    return sizeof(SystemRecord) + (kept + 7) / 8 * 8;
+}
+
+void ReceivedQueue::copyIn(std::size_t at, const void *from, std::size_t size)
+{
+    const std::size_t start = at % kSystemRingBytes;
+    const std::size_t first = std::min(size, kSystemRingBytes - start);
+    std::memcpy(m_bytes.get() + start, from, first);
+    std::memcpy(m_bytes.get(), static_cast<const std::uint8_t *>(from) + first, size - first);
+}
+
+void ReceivedQueue::copyOut(std::size_t at, void *to, std::size_t size) const
+{
+    const std::size_t start = at % kSystemRingBytes;
+    const std::size_t first = std::min(size, kSystemRingBytes - start);
+    std::memcpy(to, m_bytes.get() + start, first);
+    std::memcpy(static_cast<std::uint8_t *>(to) + first, m_bytes.get(), size - first);
+}
+
+bool ReceivedQueue::pushSystem(std::span<const std::uint8_t> kept, std::size_t length,
+                               std::int64_t arrivalMicros)
+{
+    const std::size_t written = m_bytesWritten.load(std::memory_order_relaxed);
+    const std::size_t size = recordBytes(kept.size());
+    if (written + size - m_bytesRead.load(std::memory_order_acquire) > kSystemRingBytes) {
+        m_lost.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    const SystemRecord record{m_written.load(std::memory_order_relaxed), arrivalMicros, length,
+                              kept.size()};
+    copyIn(written, &record, sizeof record);
+    copyIn(written + sizeof record, kept.data(), kept.size());
+    m_bytesWritten.store(written + size, std::memory_order_release);
+    return true;
+}
+
+bool ReceivedQueue::logs(std::uint8_t status) const
+{
+    if (status == kSysExStart) {
+        return true;
+    }
+    if (status == kTimingClock || status == kActiveSensing) {
+        return m_logClock.load(std::memory_order_relaxed);
+    }
+    return m_logCommon.load(std::memory_order_relaxed);
+}
+
+void ReceivedQueue::setSystemLogging(SystemLogging logging)
+{
+    m_logCommon.store(logging.common, std::memory_order_relaxed);
+    m_logClock.store(logging.clockAndSensing, std::memory_order_relaxed);
+}
+
+SystemLogging ReceivedQueue::systemLogging() const
+{
+    return {m_logCommon.load(std::memory_order_relaxed),
+            m_logClock.load(std::memory_order_relaxed)};
+}
+
+std::size_t ReceivedQueue::takeAll(std::vector<ChannelMessage> &out)
+{
+    m_bytesRead.store(m_bytesWritten.load(std::memory_order_acquire), std::memory_order_release);
+    const std::size_t read = m_read.load(std::memory_order_relaxed);
+    const std::size_t written = m_written.load(std::memory_order_acquire);
+    for (std::size_t at = read; at != written; ++at) {
+        out.push_back(m_slots[at & m_mask].message);
+    }
+    m_read.store(written, std::memory_order_release);
+    return written - read;
+}
+
+std::size_t ReceivedQueue::takeAll(std::vector<ReceivedMessage> &out)
+{
+    const std::size_t read = m_read.load(std::memory_order_relaxed);
+    const std::size_t bytesRead = m_bytesRead.load(std::memory_order_relaxed);
+    // The byte ring first: its records name how many channel messages were written before
+    // them, and each of those is in the channel ring by then.
+    const std::size_t bytesWritten = m_bytesWritten.load(std::memory_order_acquire);
+    const std::size_t written = m_written.load(std::memory_order_acquire);
+    const std::size_t before = out.size();
+    std::size_t at = read;
+    const auto takeChannelsUpTo = [&](std::size_t end) {
+        for (; at != end; ++at) {
+            const Slot &slot = m_slots[at & m_mask];
+            const ChannelMessage &m = slot.message;
+            ReceivedMessage message{
+                {static_cast<std::uint8_t>(m.status), static_cast<std::uint8_t>(m.data1)},
+                0,
+                slot.arrivalMicros};
+            if (dataByteCount(message.bytes[0]) == 2) {
+                message.bytes.push_back(static_cast<std::uint8_t>(m.data2));
+            }
+            message.length = message.bytes.size();
+            out.push_back(std::move(message));
+        }
+    };
+    for (std::size_t byte = bytesRead; byte != bytesWritten;) {
+        SystemRecord record;
+        copyOut(byte, &record, sizeof record);
+        takeChannelsUpTo(static_cast<std::size_t>(record.channelsBefore));
+        ReceivedMessage message{std::vector<std::uint8_t>(static_cast<std::size_t>(record.kept)),
+                                static_cast<std::size_t>(record.length), record.arrivalMicros};
+        copyOut(byte + sizeof record, message.bytes.data(), message.bytes.size());
+        out.push_back(std::move(message));
+        byte += recordBytes(static_cast<std::size_t>(record.kept));
+    }
+    takeChannelsUpTo(written);
+    m_read.store(written, std::memory_order_release);
+    m_bytesRead.store(bytesWritten, std::memory_order_release);
+    return out.size() - before;
+}
+
+} // namespace velbrin

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/channel_stream.h"
+#include "received/received_queue.h"
+#include "received/system_message_reader.h"
+
+#include <cstdint>
+#include <span>
+
+namespace velbrin {
+
+// Everything one input receives, read as one byte stream: channel messages and the system
+// messages the log takes go into `queue`, the others are counted as left out. Holds all it
+// needs from the start, so it may run on JACK's process thread.
+class ReceivedStream
+{
+public:
+    explicit ReceivedStream(ReceivedQueue &queue) : m_queue(queue) {}
+
+    // The next bytes of the stream, arrived at `arrivalMicros` on the steady clock.
+    void take(std::span<const std::uint8_t> bytes, std::int64_t arrivalMicros);
+
+private:
+    ReceivedQueue &m_queue;
+    ChannelStreamReader m_channels;
+    SystemMessageReader m_system;
+};
+
+// Now on the steady clock, in microseconds: the time base of arrivals.
+std::int64_t steadyMicros();
+
+} // namespace velbrin

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ports/runtime_library.h"
+
+#include <fluidsynth.h>
+
+namespace velbrin {
+
+// The FluidSynth functions the built-in synthesizer calls.
+#define VELBRIN_FLUID_FUNCTIONS(X)                                                                 \
+    X(new_fluid_settings)                                                                          \
+    X(delete_fluid_settings)                                                                       \
+    X(fluid_settings_setint)                                                                       \
+    X(fluid_settings_setnum)                                                                       \
+    X(fluid_settings_copystr)                                                                      \
+    X(fluid_settings_setstr)                                                                       \
+    X(fluid_settings_getnum)                                                                       \
+    X(new_fluid_synth)                                                                             \
+    X(delete_fluid_synth)                                                                          \
+    X(new_fluid_audio_driver2)                                                                     \
+    X(delete_fluid_audio_driver)                                                                   \
+    X(fluid_set_log_function)                                                                      \
+    X(fluid_synth_sfload)                                                                          \
+    X(fluid_synth_sysex)                                                                           \
+    X(fluid_synth_system_reset)                                                                    \
+    X(fluid_synth_noteoff)                                                                         \
+    X(fluid_synth_noteon)                                                                          \
+    X(fluid_synth_key_pressure)                                                                    \
+    X(fluid_synth_cc)                                                                              \
+    X(fluid_synth_program_change)                                                                  \
+    X(fluid_synth_channel_pressure)                                                                \
+    X(fluid_synth_pitch_bend)                                                                      \
+    X(fluid_synth_process)                                                                         \
+    X(fluid_synth_get_program)
+
+// FluidSynth, loaded when the synthesizer is first made rather than with the program: it
+// brings some forty libraries of its own (sound files, PulseAudio, SDL), and loading them
+// before main() held up the window's first frame by about 12 ms. Each member is the function
+// of its name.
+struct FluidLibrary
+{
+    VELBRIN_FLUID_FUNCTIONS(VELBRIN_LIBRARY_MEMBER)
+};
+
+// The library, loaded and silenced on the first call from any thread; nullptr when it cannot
+// be loaded or lacks a function. It stays loaded until the process ends: FluidSynth's audio
+// threads may outlive any one synthesizer.
+const FluidLibrary *fluidLibrary();
+
+} // namespace velbrin

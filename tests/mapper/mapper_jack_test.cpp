@@ -1,0 +1,303 @@
+#include "bytes.h"
+#include "case_name.h"
+#include "child_process.h"
+#include "jack_midi_receiver.h"
+#include "jack_recovery_cycle.h"
+#include "jack_test_server.h"
+#include "mapper/midi_mapper.h"
+#include "midi_out/program_backends.h"
+#include "ports/client_names.h"
+#include "signal_case.h"
+#include "wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <functional>
+#include <signal.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace velbrin {
+namespace {
+
+using test::waitUntil;
+
+using namespace std::chrono_literals;
+using test::besidesNotesOff;
+using test::Bytes;
+
+using test::kArrival;
+using test::kStragglers;
+const Bytes kNoteOn{0x90, 0x3C, 0x64};
+const std::string kOwnOutput = std::string(kClientName) + ":" + kOutputPortName;
+
+std::vector<std::string> namesOf(const std::vector<Destination> &list)
+{
+    std::vector<std::string> names;
+    for (const Destination &entry : list) {
+        names.push_back(entry.name);
+    }
+    return names;
+}
+
+// The mapper against a JACK server of the test's own with two receiving clients.
+class MapperJackTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start()) << server.error();
+        ASSERT_TRUE(first.open(firstName)) << "the first receiver did not open";
+        ASSERT_TRUE(second.open(secondName)) << "the second receiver did not open";
+    }
+
+    void TearDown() override
+    {
+        mapper.reset();
+        first.close();
+        second.close();
+        server.stop();
+    }
+
+    // Starts the mapper and waits for its start-up choice.
+    void startMapper(StartupChoice startup = {})
+    {
+        mapper = std::make_unique<MidiMapper>(programBackends(), std::move(startup));
+        ASSERT_EQ(mapper->waitForStartup(), kMidiOk);
+    }
+
+    bool stateIs(DestinationState state) const { return mapper->state() == state; }
+
+    const std::string firstName = "first-" + std::to_string(getpid());
+    const std::string secondName = "second-" + std::to_string(getpid());
+    const std::string firstPort = "jack:" + firstName + ":in";
+    const std::string secondPort = "jack:" + secondName + ":in";
+    test::JackTestServer server;
+    test::JackMidiReceiver first;
+    test::JackMidiReceiver second;
+    std::unique_ptr<MidiMapper> mapper;
+};
+
+TEST_F(MapperJackTest, ListsTheInputsOfOtherClientsThenTheSynthesizerAndNowhere)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper());
+    const std::vector<std::string> names = namesOf(mapper->destinations());
+    ASSERT_GE(names.size(), 4u);
+    EXPECT_NE(std::find(names.begin(), names.end(), firstPort), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), secondPort), names.end());
+    EXPECT_EQ(names[names.size() - 2], kSynthesizerName);
+    EXPECT_EQ(names.back(), kNowhereName);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::string &name) {
+                                return name.find("Velbrin") != std::string::npos;
+                            }),
+              0)
+        << "the program's own ports are no destination";
+}
+
+TEST_F(MapperJackTest, StartupTakesTheFirstInputOfAnotherClient)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper());
+    EXPECT_EQ(mapper->current().kind, DestinationKind::JackPort);
+    EXPECT_TRUE(stateIs(DestinationState::Connected));
+}
+
+TEST_F(MapperJackTest, StartupTakesTheRememberedChoice)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper({secondPort, {}}));
+    EXPECT_EQ(mapper->current().name, secondPort);
+    EXPECT_EQ(mapper->current().text, secondName + ":in");
+    EXPECT_TRUE(second.waitForConnections(1, kArrival));
+}
+
+TEST_F(MapperJackTest, HeldMapperOpensNothingUntilReleased)
+{
+    StartupChoice held;
+    held.held = true;
+    // One that is never released still stops when closed.
+    std::make_unique<MidiMapper>(programBackends(), held).reset();
+
+    mapper = std::make_unique<MidiMapper>(programBackends(), held);
+    std::this_thread::sleep_for(kStragglers);
+    EXPECT_FALSE(mapper->startupResult());
+    EXPECT_FALSE(server.listsPort(kOwnOutput));
+    EXPECT_EQ(first.connectionCount(), 0);
+
+    mapper->release();
+    ASSERT_TRUE(waitUntil([&] { return mapper->startupResult().has_value(); }));
+    EXPECT_EQ(*mapper->startupResult(), kMidiOk);
+    EXPECT_TRUE(first.waitForConnections(1, kArrival));
+    EXPECT_TRUE(server.listsPort(kOwnOutput));
+}
+
+TEST_F(MapperJackTest, ChosenSecondClientAloneReceivesTheMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper({firstPort, {}}));
+    const ChoiceResult result = mapper->choose(secondPort);
+    ASSERT_TRUE(result.ok) << result.failure;
+    EXPECT_TRUE(stateIs(DestinationState::Connected));
+    EXPECT_EQ(first.connectionCount(), 0) << "the old destination stays connected";
+    // Nothing is left sounding where the messages no longer go.
+    EXPECT_EQ(first.waitForMessages(16, kArrival).size(), 16u);
+
+    ASSERT_EQ(mapper->write(kNoteOn), kMidiOk);
+    EXPECT_EQ(second.waitForMessages(1, kArrival), std::vector<Bytes>{kNoteOn});
+    EXPECT_TRUE(besidesNotesOff(first.waitForMessages(17, kStragglers)).empty());
+}
+
+TEST_F(MapperJackTest, ConnectionsOfRoutingToolsKeepWorkingWhenTheChoiceChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper({firstPort, {}}));
+    // A routing tool connects the program's output to the second client as well.
+    ASSERT_TRUE(second.connectFrom("Velbrin:MIDI out"));
+    ASSERT_TRUE(mapper->choose(kNowhereName).ok);
+    EXPECT_TRUE(stateIs(DestinationState::Nowhere));
+
+    mapper->write(kNoteOn);
+    // JACK cannot address one connection alone: the All Notes Off for the destination left
+    // reaches the routing tool's connection too.
+    EXPECT_EQ(besidesNotesOff(second.waitForMessages(17, kArrival)), std::vector<Bytes>{kNoteOn});
+    EXPECT_TRUE(besidesNotesOff(first.waitForMessages(17, kStragglers)).empty());
+}
+
+TEST_F(MapperJackTest, ChoosingWhatIsNotThereFailsAndSendsNowhere)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper({secondPort, {}}));
+    const ChoiceResult result = mapper->choose("jack:nobody:in");
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.failure.empty());
+    // The old choice stands: a name that is not listed changes nothing.
+    EXPECT_EQ(mapper->current().name, secondPort);
+}
+
+TEST_F(MapperJackTest, NewClientsAppearAndGoneOnesLeaveTheList)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper({firstPort, {}}));
+    const std::uint64_t before = mapper->changeCount();
+    test::JackMidiReceiver third;
+    const std::string thirdName = "third-" + std::to_string(getpid());
+    ASSERT_TRUE(third.open(thirdName));
+    const auto listed = [&](const std::string &name) {
+        const std::vector<std::string> names = namesOf(mapper->destinations());
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    EXPECT_TRUE(waitUntil([&] { return listed("jack:" + thirdName + ":in"); }));
+    EXPECT_GT(mapper->changeCount(), before);
+    third.close();
+    EXPECT_TRUE(waitUntil([&] { return !listed("jack:" + thirdName + ":in"); }));
+}
+
+TEST_F(MapperJackTest, ClientThatQuitsIsGoneUntilItComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper({secondPort, {}}));
+    second.close();
+    ASSERT_TRUE(waitUntil([&] { return stateIs(DestinationState::Gone); }));
+    EXPECT_EQ(mapper->current().name, secondPort);
+    EXPECT_EQ(mapper->write(kNoteOn), kMidiSendFailed);
+    EXPECT_TRUE(first.waitForMessages(1, kStragglers).empty()) << "nothing chose the first";
+
+    ASSERT_TRUE(second.open(secondName));
+    ASSERT_TRUE(waitUntil([&] { return stateIs(DestinationState::Connected); }));
+    ASSERT_EQ(mapper->write(kNoteOn), kMidiOk);
+    EXPECT_EQ(second.waitForMessages(1, kArrival), std::vector<Bytes>{kNoteOn});
+}
+
+TEST_F(MapperJackTest, ClientKilledOutrightIsGone)
+{
+    // jack_midi_dump, a separate process with one MIDI input, killed without a chance to
+    // say goodbye.
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_t dump = test::spawnChild({"jack_midi_dump"}, devNull, devNull);
+    close(devNull);
+    ASSERT_GT(dump, 0);
+    ASSERT_NO_FATAL_FAILURE(startMapper({firstPort, {}}));
+    std::string dumpPort;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const Destination &entry : mapper->destinations()) {
+            if (entry.kind == DestinationKind::JackPort && entry.name != firstPort &&
+                entry.name != secondPort) {
+                dumpPort = entry.name;
+            }
+        }
+        return !dumpPort.empty();
+    }));
+    // jack_midi_dump registers its port before it activates, and JACK2 refuses connections
+    // to a client that is not active yet.
+    ASSERT_TRUE(waitUntil([&] { return mapper->choose(dumpPort).ok; }));
+
+    ::kill(dump, SIGKILL);
+    test::endChild(dump, 1s);
+    // The server notices a client that died without closing only after its time-out.
+    EXPECT_TRUE(waitUntil([&] { return stateIs(DestinationState::Gone); }, 20s));
+    EXPECT_EQ(mapper->write(kNoteOn), kMidiSendFailed);
+}
+
+TEST_F(MapperJackTest, ServerThatStopsIsGoneAndItsReturnIsPickedUp)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper({secondPort, {}}));
+    // The receiving client quits, then the server stops under the program.
+    second.close();
+    ASSERT_TRUE(waitUntil([&] { return stateIs(DestinationState::Gone); }));
+    first.close();
+    server.kill();
+    EXPECT_TRUE(stateIs(DestinationState::Gone));
+    EXPECT_EQ(mapper->write(kNoteOn), kMidiSendFailed);
+    // Whatever else the machine offers (its ALSA ports) stays; no JACK input is left.
+    EXPECT_TRUE(waitUntil([&] {
+        const std::vector<Destination> list = mapper->destinations();
+        return std::none_of(list.begin(), list.end(), [](const Destination &entry) {
+            return entry.kind == DestinationKind::JackPort;
+        });
+    })) << "the clients of the stopped server are still listed";
+    const std::vector<std::string> left = namesOf(mapper->destinations());
+    for (const char *stays : {kSynthesizerName, kNowhereName}) {
+        EXPECT_NE(std::find(left.begin(), left.end(), stays), left.end()) << stays;
+    }
+
+    ASSERT_TRUE(server.restart()) << server.error();
+    ASSERT_TRUE(second.open(secondName));
+    ASSERT_TRUE(waitUntil([&] { return second.seesPort(kOwnOutput); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return stateIs(DestinationState::Connected); }, 10s));
+    ASSERT_EQ(mapper->write(kNoteOn), kMidiOk);
+    EXPECT_EQ(second.waitForMessages(1, kArrival), std::vector<Bytes>{kNoteOn});
+}
+
+class JackRecoveryTest : public testing::TestWithParam<test::SignalCase>
+{
+};
+
+// The server under the program stopped and started again twenty times in a row, the receiver
+// chosen: every time, with no user action, Test reaches the receiver once it is back. How
+// soon is bench/jack_recovery's to measure; here each cycle only has a generous limit.
+TEST_P(JackRecoveryTest, EveryRestartOfTheServerIsRecoveredFrom)
+{
+    constexpr int kCycles = 20;
+    test::JackTestServer server;
+    ASSERT_TRUE(server.start()) << server.error();
+    const std::string receiverName = "recovery-" + std::to_string(getpid());
+    test::JackMidiReceiver receiver;
+    ASSERT_TRUE(receiver.open(receiverName));
+    MidiMapper mapper(programBackends(), {"jack:" + receiverName + ":in", {}});
+    ASSERT_EQ(mapper.waitForStartup(), kMidiOk);
+    ASSERT_EQ(mapper.current().name, "jack:" + receiverName + ":in");
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        ASSERT_TRUE(
+            test::restartAndReach(server, receiver, receiverName, mapper, GetParam().signal, 10s))
+            << "cycle " << cycle << " did not recover: " << server.error();
+    }
+    // The connection carries bytes a little before the mapper has seen it through.
+    EXPECT_TRUE(waitUntil([&] { return mapper.state() == DestinationState::Connected; }));
+    receiver.close();
+    server.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, JackRecoveryTest,
+                         testing::Values(test::kServerStopped, test::kServerKilled),
+                         test::CaseName{});
+
+} // namespace
+} // namespace velbrin
