@@ -1,9 +1,9 @@
 #include "midi_out/midi_out.h"
 
 #include "mapper/midi_mapper.h"
-#include "midi_out/midi_stream.h"
 #include "midi_out/program_backends.h"
 #include "model/midi_status.h"
+#include "model/midi_stream_reader.h"
 
 #include <algorithm>
 #include <array>

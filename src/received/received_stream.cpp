@@ -6,23 +6,25 @@ namespace velbrin {
 
 void ReceivedStream::take(std::span<const std::uint8_t> bytes, std::int64_t arrivalMicros)
 {
-    const std::uint64_t droppedBefore = m_system.dropped();
+    const std::uint64_t cutShortBefore = m_reader.cutShort();
     std::uint64_t leftOut = 0;
     for (const std::uint8_t byte : bytes) {
-        if (const std::optional<ChannelMessage> message = m_channels.take(byte)) {
-            m_queue.push(*message, arrivalMicros);
-        }
-        if (m_system.take(byte) != SystemMessageReader::Outcome::Complete) {
+        if (m_reader.take(byte) != MidiStreamReader::Outcome::Message) {
             continue;
         }
-        const std::span<const std::uint8_t> message = m_system.message();
-        if (m_queue.logs(message.front())) {
-            m_queue.pushSystem(message, m_system.length(), arrivalMicros);
+        const std::span<const std::uint8_t> message = m_reader.message();
+        if (isChannelStatus(message.front())) {
+            // A kind with one data byte has data 2 at 0.
+            m_queue.push({message[0], message[1], message.size() == 3 ? int{message[2]} : 0},
+                         arrivalMicros);
+        } else if (m_queue.logs(message.front())) {
+            m_queue.pushSystem(message, m_reader.length(), arrivalMicros);
         } else {
             ++leftOut;
         }
     }
-    leftOut += m_system.dropped() - droppedBefore;
+    // A System Exclusive message cut short is lost.
+    leftOut += m_reader.cutShort() - cutShortBefore;
     if (leftOut != 0) {
         m_queue.addLeftOut(leftOut);
     }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "model/channel_stream.h"
+#include "model/midi_stream_reader.h"
 #include "received/received_queue.h"
-#include "received/system_message_reader.h"
 
 #include <cstdint>
 #include <span>
@@ -22,8 +21,7 @@ public:
 
 private:
     ReceivedQueue &m_queue;
-    ChannelStreamReader m_channels;
-    SystemMessageReader m_system;
+    MidiStreamReader m_reader;
 };
 
 // Now on the steady clock, in microseconds: the time base of arrivals.

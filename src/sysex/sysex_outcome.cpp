@@ -1,8 +1,8 @@
 #include "sysex/sysex_outcome.h"
 
-#include "midi_out/midi_stream.h"
 #include "model/decimal_text.h"
 #include "model/midi_status.h"
+#include "model/midi_stream_reader.h"
 
 #include <algorithm>
 #include <iterator>

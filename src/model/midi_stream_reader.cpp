@@ -1,0 +1,136 @@
+#include "model/midi_stream_reader.h"
+
+namespace velbrin {
+
+MidiStreamReader::MidiStreamReader(std::size_t keptSysExBytes)
+    // Written before it is read; untouched pages cost no memory.
+    : m_keptSysExBytes(keptSysExBytes),
+      m_sysEx(std::make_unique_for_overwrite<std::uint8_t[]>(keptSysExBytes))
+{
+}
+
+std::span<const std::uint8_t> MidiStreamReader::message() const
+{
+    if (m_realTimeLast) {
+        return {&m_realTime, 1};
+    }
+    if (m_lastWasSysEx) {
+        return {m_sysEx.get(), m_sysExLength < m_keptSysExBytes ? m_sysExLength : m_keptSysExBytes};
+    }
+    return {m_short, m_shortLength};
+}
+
+std::size_t MidiStreamReader::length() const
+{
+    if (m_realTimeLast) {
+        return 1;
+    }
+    return m_lastWasSysEx ? m_sysExLength : m_shortLength;
+}
+
+MidiStreamReader::Outcome MidiStreamReader::take(std::uint8_t byte)
+{
+    m_realTimeLast = false;
+    if (byte >= kFirstRealTime) {
+        if (dataByteCount(byte) != 0) {
+            ++m_undefined; // F9, FD
+            return Outcome::None;
+        }
+        m_realTime = byte;
+        m_realTimeLast = true;
+        return Outcome::Message;
+    }
+    if (m_inSysEx) {
+        if (!isStatus(byte) || byte == kSysExEnd) {
+            keepSysEx(byte);
+            if (byte != kSysExEnd) {
+                return Outcome::None;
+            }
+            m_inSysEx = false;
+            m_lastWasSysEx = true;
+            return Outcome::Message;
+        }
+        m_inSysEx = false;
+        ++m_cutShort;
+    }
+    return isStatus(byte) ? takeStatus(byte) : takeData(byte);
+}
+
+MidiStreamReader::Outcome MidiStreamReader::takeStatus(std::uint8_t status)
+{
+    m_shortNeeded = 0;
+    if (status < kSysExStart) {
+        m_runningStatus = status;
+        m_short[0] = status;
+        m_shortLength = 1;
+        m_shortNeeded = *dataByteCount(status);
+        return Outcome::None;
+    }
+    // System Exclusive and system common messages cancel the running status.
+    m_runningStatus = 0;
+    if (status == kSysExStart) {
+        m_sysExLength = 0;
+        keepSysEx(status);
+        m_inSysEx = true;
+        return Outcome::None;
+    }
+    if (status == kSysExEnd) {
+        return Outcome::None; // an F7 without its F0
+    }
+    const std::optional<std::size_t> needed = dataByteCount(status);
+    if (!needed) {
+        ++m_undefined; // F4, F5
+        return Outcome::None;
+    }
+    m_short[0] = status;
+    m_shortLength = 1;
+    m_shortNeeded = *needed;
+    if (m_shortNeeded != 0) {
+        return Outcome::None;
+    }
+    m_lastWasSysEx = false;
+    return Outcome::Message;
+}
+
+MidiStreamReader::Outcome MidiStreamReader::takeData(std::uint8_t byte)
+{
+    if (m_shortNeeded == 0) {
+        if (m_runningStatus == 0) {
+            return Outcome::None; // a data byte without a status to belong to
+        }
+        // The next message of the running status.
+        m_short[0] = m_runningStatus;
+        m_shortLength = 1;
+        m_shortNeeded = *dataByteCount(m_runningStatus);
+    }
+    m_short[m_shortLength++] = byte;
+    if (--m_shortNeeded != 0) {
+        return Outcome::None;
+    }
+    m_lastWasSysEx = false;
+    return Outcome::Message;
+}
+
+void MidiStreamReader::keepSysEx(std::uint8_t byte)
+{
+    if (m_sysExLength < m_keptSysExBytes) {
+        m_sysEx[m_sysExLength] = byte;
+    }
+    ++m_sysExLength;
+}
+
+std::vector<std::vector<std::uint8_t>> splitMidiMessages(std::span<const std::uint8_t> bytes)
+{
+    // Room for the longest System Exclusive message the bytes can hold.
+    MidiStreamReader reader(bytes.size());
+    std::vector<std::vector<std::uint8_t>> messages;
+    for (const std::uint8_t byte : bytes) {
+        if (reader.take(byte) == MidiStreamReader::Outcome::Message) {
+            const std::span<const std::uint8_t> message = reader.message();
+            messages.emplace_back(message.begin(), message.end());
+        }
+    }
+    return messages;
+}
+
+} // namespace velbrin

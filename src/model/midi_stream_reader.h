@@ -1,0 +1,78 @@
+#pragma once
+
+#include "model/midi_status.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace velbrin {
+
+// Reads a MIDI byte stream as it arrives, one byte at a time, and gives each complete message
+// as its last byte comes: channel messages, also under running status; System Exclusive
+// messages (F0 ... F7, also across many reads); system common messages; and real-time
+// messages, which may stand inside any other message and come out on their own without
+// changing it. Stray data bytes, a stray F7 and undefined statuses make no message; a System
+// Exclusive message cut short by another status is lost, and that status starts its own
+// message. Every status but a real-time one ends the running status of a channel message and
+// any unfinished message.
+//
+// It holds the room for one whole kept message from the start, so taking bytes never
+// allocates: it runs on JACK's process thread.
+class MidiStreamReader
+{
+public:
+    enum class Outcome
+    {
+        None,    // the byte finishes no message
+        Message, // the byte finished a message: message() and length() tell it
+    };
+
+    // Keeps the first `keptSysExBytes` of each System Exclusive message.
+    explicit MidiStreamReader(std::size_t keptSysExBytes = kKeptSysExBytes);
+
+    Outcome take(std::uint8_t byte);
+
+    // The message the last Message finished, status first (also under running status); a
+    // System Exclusive message longer than the kept bytes only its start. Valid until the next
+    // take.
+    std::span<const std::uint8_t> message() const;
+    // Its whole length, F0 and F7 included.
+    std::size_t length() const;
+
+    // System Exclusive messages cut short by another status byte so far.
+    std::uint64_t cutShort() const { return m_cutShort; }
+    // Undefined status bytes so far (F4, F5, F9, FD): they start no message.
+    std::uint64_t undefined() const { return m_undefined; }
+
+private:
+    // A status byte other than real-time.
+    Outcome takeStatus(std::uint8_t status);
+    // A data byte outside a System Exclusive message.
+    Outcome takeData(std::uint8_t byte);
+    // Adds a byte of the System Exclusive message under way.
+    void keepSysEx(std::uint8_t byte);
+
+    std::size_t m_keptSysExBytes;
+    std::unique_ptr<std::uint8_t[]> m_sysEx; // m_keptSysExBytes of room
+    std::size_t m_sysExLength = 0;           // bytes of the current or last SysEx so far
+    bool m_inSysEx = false;
+    std::uint8_t m_short[3] = {};     // a channel, system common or real-time message
+    std::size_t m_shortLength = 0;    // bytes of it so far
+    std::size_t m_shortNeeded = 0;    // its data bytes still to come; 0 when none is under way
+    std::uint8_t m_runningStatus = 0; // 0 while no channel status is in force
+    bool m_lastWasSysEx = false;
+    std::uint8_t m_realTime = 0; // a real-time message taken inside another one
+    bool m_realTimeLast = false;
+    std::uint64_t m_cutShort = 0;
+    std::uint64_t m_undefined = 0;
+};
+
+// Cuts a MIDI byte stream into the complete messages it holds, in the order they complete, as
+// MidiStreamReader reads them; System Exclusive messages come whole. Incomplete fragments are
+// dropped.
+std::vector<std::vector<std::uint8_t>> splitMidiMessages(std::span<const std::uint8_t> bytes);
+
+} // namespace velbrin

@@ -1,0 +1,162 @@
+#include "bytes.h"
+#include "case_name.h"
+#include "model/midi_stream_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velbrin {
+namespace {
+
+using test::Bytes;
+
+struct SplitCase
+{
+    std::string name;
+    Bytes input;
+    std::vector<Bytes> messages;
+};
+
+// Cases print by their names in failure messages.
+using velbrin::test::PrintTo;
+
+// Every message the reader gives, in order, and what it counts besides. One byte at a time, as
+// the receiving threads read.
+struct ReadCase
+{
+    std::string name;
+    Bytes input;
+    std::vector<Bytes> messages;
+    std::uint64_t cutShort = 0;
+    std::uint64_t undefined = 0;
+};
+
+using MidiStreamReaderTest = testing::TestWithParam<ReadCase>;
+
+TEST_P(MidiStreamReaderTest, GivesEachMessageAsItsLastByteComes)
+{
+    MidiStreamReader reader;
+    std::vector<Bytes> found;
+    for (const std::uint8_t byte : GetParam().input) {
+        if (reader.take(byte) == MidiStreamReader::Outcome::Message) {
+            found.emplace_back(reader.message().begin(), reader.message().end());
+            EXPECT_EQ(reader.length(), found.back().size());
+        }
+    }
+    EXPECT_EQ(found, GetParam().messages);
+    EXPECT_EQ(reader.cutShort(), GetParam().cutShort);
+    EXPECT_EQ(reader.undefined(), GetParam().undefined);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, MidiStreamReaderTest,
+    testing::Values(
+        ReadCase{"NoteOnMiddleC", {0x90, 60, 100}, {{0x90, 60, 100}}},
+        ReadCase{"RunningStatusWithVelocityZero",
+                 {0x93, 60, 100, 64, 90, 60, 0},
+                 {{0x93, 60, 100}, {0x93, 64, 90}, {0x93, 60, 0}}},
+        ReadCase{"ProgramChangeHasOneDataByte", {0xC9, 5, 7}, {{0xC9, 5}, {0xC9, 7}}},
+        ReadCase{"ChannelPressureOnChannel16", {0xDF, 127}, {{0xDF, 127}}},
+        ReadCase{"PitchBendHighest", {0xEF, 127, 127}, {{0xEF, 127, 127}}},
+        ReadCase{"ClockInsideANoteKeepsTheNote", {0x90, 60, 0xF8, 100}, {{0xF8}, {0x90, 60, 100}}},
+        ReadCase{"ActiveSensingKeepsRunningStatus",
+                 {0xB0, 7, 100, 0xFE, 7, 90},
+                 {{0xB0, 7, 100}, {0xFE}, {0xB0, 7, 90}}},
+        ReadCase{"SysExBetweenChannelMessagesEndsRunningStatus",
+                 {0x90, 60, 100, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 62, 80, 0x80, 60, 64},
+                 {{0x90, 60, 100}, {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}, {0x80, 60, 64}}},
+        ReadCase{"SysExCutShortByAStatus", {0xF0, 0x41, 0x10, 0xB2, 10, 64}, {{0xB2, 10, 64}}, 1},
+        ReadCase{"SysExCutShortByATuneRequest", {0xF0, 0x41, 0xF6}, {{0xF6}}, 1},
+        ReadCase{"RealTimeInsideSysExAcrossReads",
+                 {0xF0, 0x43, 0xF8, 0x10, 0xFE, 0xF7},
+                 {{0xF8}, {0xFE}, {0xF0, 0x43, 0x10, 0xF7}}},
+        ReadCase{
+            "SongPositionSkipsItsDataBytes", {0xF2, 0x10, 0x20, 60, 100}, {{0xF2, 0x10, 0x20}}},
+        ReadCase{"TuneRequestAndUndefinedSystemStatuses",
+                 {0xF6, 0xF4, 0xF5, 0xF9, 0xFD},
+                 {{0xF6}},
+                 0,
+                 4},
+        ReadCase{"UndefinedRealTimeInsideANoteKeepsTheNote",
+                 {0x90, 60, 0xFD, 100},
+                 {{0x90, 60, 100}},
+                 0,
+                 1},
+        ReadCase{"StrayDataBytesAndStrayEnd", {60, 100, 0xF7, 0xA1, 60, 64}, {{0xA1, 60, 64}}},
+        ReadCase{"StrayEndEndsRunningStatus", {0x90, 60, 100, 0xF7, 62, 100}, {{0x90, 60, 100}}},
+        ReadCase{"NewStatusDropsAnUnfinishedMessage", {0x90, 60, 0xB0, 7, 100}, {{0xB0, 7, 100}}},
+        ReadCase{"SystemCommonEndsRunningStatus",
+                 {0x90, 60, 100, 0xF1, 0x21, 62, 100},
+                 {{0x90, 60, 100}, {0xF1, 0x21}}}),
+    test::CaseName{});
+
+TEST(MidiStreamReaderTest, ALongSysExKeepsItsStartAndWholeLength)
+{
+    MidiStreamReader reader(4);
+    const Bytes message{0xF0, 0x01, 0x02, 0x03, 0x04, 0x05, 0xF7};
+    MidiStreamReader::Outcome last = MidiStreamReader::Outcome::None;
+    for (const std::uint8_t byte : message) {
+        last = reader.take(byte);
+    }
+    ASSERT_EQ(last, MidiStreamReader::Outcome::Message);
+    EXPECT_EQ(Bytes(reader.message().begin(), reader.message().end()),
+              (Bytes{0xF0, 0x01, 0x02, 0x03}));
+    EXPECT_EQ(reader.length(), message.size());
+}
+
+using SplitMidiMessagesTest = testing::TestWithParam<SplitCase>;
+
+TEST_P(SplitMidiMessagesTest, CutsTheStreamIntoItsCompleteMessages)
+{
+    EXPECT_EQ(splitMidiMessages(GetParam().input), GetParam().messages);
+}
+
+const Bytes kGsReset{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, SplitMidiMessagesTest,
+    testing::Values(
+        SplitCase{"Empty", {}, {}}, SplitCase{"GsResetIsOneSysEx", kGsReset, {kGsReset}},
+        SplitCase{"ShortestSysEx", {0xF0, 0xF7}, {{0xF0, 0xF7}}},
+        SplitCase{"NoteOnAndProgramChange",
+                  {0x90, 0x3C, 0x64, 0xC0, 0x13},
+                  {{0x90, 0x3C, 0x64}, {0xC0, 0x13}}},
+        SplitCase{"AftertouchHasOneDataByte",
+                  {0xD2, 0x40, 0xE2, 0x00, 0x40},
+                  {{0xD2, 0x40}, {0xE2, 0x00, 0x40}}},
+        SplitCase{"RunningStatus",
+                  {0x90, 0x3C, 0x64, 0x3E, 0x64, 0x40, 0x00},
+                  {{0x90, 0x3C, 0x64}, {0x90, 0x3E, 0x64}, {0x90, 0x40, 0x00}}},
+        SplitCase{"RunningStatusWithOneDataByte", {0xC1, 0x05, 0x06}, {{0xC1, 0x05}, {0xC1, 0x06}}},
+        SplitCase{"IncompleteChannelMessageAtTheEnd", {0x90, 0x3C}, {}},
+        SplitCase{"ChannelMessageCutShortByAnother",
+                  {0xB0, 0x07, 0x80, 0x3C, 0x00},
+                  {{0x80, 0x3C, 0x00}}},
+        SplitCase{"StrayDataBytes", {0x3C, 0x64, 0x00}, {}},
+        SplitCase{"StrayEndOfSysEx", {0xF7, 0x90, 0x3C, 0x64}, {{0x90, 0x3C, 0x64}}},
+        SplitCase{"SysExWithoutEndIsDropped", {0xF0, 0x41, 0x10, 0x42}, {}},
+        SplitCase{"SysExCutShortByAChannelMessage",
+                  {0xF0, 0x41, 0x10, 0x90, 0x3C, 0x64},
+                  {{0x90, 0x3C, 0x64}}},
+        SplitCase{"RealTimeInsideSysEx",
+                  {0xF0, 0x7E, 0xF8, 0x7F, 0xF7},
+                  {{0xF8}, {0xF0, 0x7E, 0x7F, 0xF7}}},
+        SplitCase{
+            "RealTimeInsideChannelMessage", {0x90, 0x3C, 0xFE, 0x64}, {{0xFE}, {0x90, 0x3C, 0x64}}},
+        SplitCase{"SystemCommonMessages",
+                  {0xF2, 0x01, 0x02, 0xF3, 0x05, 0xF1, 0x10, 0xF6},
+                  {{0xF2, 0x01, 0x02}, {0xF3, 0x05}, {0xF1, 0x10}, {0xF6}}},
+        SplitCase{"SystemCommonEndsRunningStatus",
+                  {0x90, 0x3C, 0x64, 0xF6, 0x3E, 0x64},
+                  {{0x90, 0x3C, 0x64}, {0xF6}}},
+        SplitCase{"SysExEndsRunningStatus",
+                  {0x90, 0x3C, 0x64, 0xF0, 0xF7, 0x3E, 0x64},
+                  {{0x90, 0x3C, 0x64}, {0xF0, 0xF7}}},
+        SplitCase{"UndefinedStatusesAreDropped", {0xF4, 0xF5, 0x01, 0xF9, 0xFD, 0xFF}, {{0xFF}}},
+        SplitCase{"ZeroFill", Bytes(11, 0x00), {}}),
+    test::CaseName{});
+
+} // namespace
+} // namespace velbrin
