@@ -1,6 +1,7 @@
 // destination_latency [ROUNDS]: against the JACK server JACK_DEFAULT_SERVER names, with two
 // receiving clients, chooses each in turn and sends one Note On right after the choice; prints
 // the time from the choice to the first byte arriving at the chosen client (median, worst).
+#include "jack/jack_port_key.h"
 #include "jack_midi_receiver.h"
 #include "mapper/midi_mapper.h"
 #include "midi_out/program_backends.h"
@@ -20,7 +21,8 @@ int main(int argc, char *argv[])
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 50;
     const std::string pid = std::to_string(getpid());
     velbrin::test::JackMidiReceiver receivers[2];
-    const std::string names[2] = {"jack:bench-a-" + pid + ":in", "jack:bench-b-" + pid + ":in"};
+    const std::string names[2] = {velbrin::jackPortKey("bench-a-" + pid + ":in"),
+                                  velbrin::jackPortKey("bench-b-" + pid + ":in")};
     if (!receivers[0].open("bench-a-" + pid) || !receivers[1].open("bench-b-" + pid)) {
         std::fprintf(stderr, "no JACK server to measure against\n");
         return 1;

@@ -7,6 +7,7 @@
 //   pulse     a private PulseAudio (PipeWire's Pulse where PulseAudio is not installed).
 // Prints the median and the worst time from the click to the end of the process.
 #include "child_process.h"
+#include "jack/jack_port_key.h"
 #include "jack_midi_receiver.h"
 #include "jack_test_server.h"
 #include "pulse_test_server.h"
@@ -116,8 +117,8 @@ int main(int argc, char *argv[])
     measure(("exit on " + stack + ", as started").c_str(), "", runs);
     JackMidiReceiver listener;
     if (stack != "pulse" && listener.open("exit-listener")) {
-        measure(("exit on " + stack + ", after two changes").c_str(), "jack:" + listener.portName(),
-                runs);
+        measure(("exit on " + stack + ", after two changes").c_str(),
+                velbrin::jackPortKey(listener.portName()), runs);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 // every 10 ms (Test pressed again and again) until a byte arrives. Prints, over the cycles,
 // the time from the server's start to the program's port, and from the receiver's return to
 // the first byte: best, median, 90th percentile and worst.
+#include "jack/jack_port_key.h"
 #include "jack_midi_receiver.h"
 #include "jack_recovery_cycle.h"
 #include "jack_test_server.h"
@@ -52,7 +53,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "jack_recovery: the receiver did not open\n");
         return 1;
     }
-    velbrin::MidiMapper mapper(velbrin::programBackends(), {"jack:" + receiverName + ":in", {}});
+    velbrin::MidiMapper mapper(velbrin::programBackends(),
+                               {velbrin::jackPortKey(receiverName + ":in"), {}});
     mapper.waitForStartup();
     std::vector<double> portBack[2];
     std::vector<double> firstByte[2];

@@ -5,6 +5,7 @@
 // drop-down), and a third client opens and closes all the while (a device plugged and
 // unplugged). Prints the time the send and the choice calls took: median, 99.9th percentile
 // and worst.
+#include "jack/jack_port_key.h"
 #include "jack_midi_receiver.h"
 #include "jack_test_server.h"
 #include "mapper/midi_mapper.h"
@@ -56,7 +57,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "send_wait: the receivers did not open\n");
         return 1;
     }
-    const std::string names[2] = {"jack:wait-a-" + pid + ":in", "jack:wait-b-" + pid + ":in"};
+    const std::string names[2] = {velbrin::jackPortKey("wait-a-" + pid + ":in"),
+                                  velbrin::jackPortKey("wait-b-" + pid + ":in")};
     velbrin::MidiMapper mapper(velbrin::programBackends(), {names[0], {}});
     mapper.waitForStartup();
 

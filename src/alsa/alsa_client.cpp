@@ -1,6 +1,7 @@
 #include "alsa/alsa_client.h"
 
 #include "alsa/alsa_library.h"
+#include "alsa/alsa_port_key.h"
 #include "ports/client_names.h"
 
 #include <poll.h>
@@ -14,7 +15,6 @@ namespace velbrin {
 
 namespace {
 
-constexpr std::string_view kAlsaPrefix = "alsa:";
 // Room for the longest message the program sends in one event.
 constexpr std::size_t kEncoderBytes = 256;
 
@@ -112,9 +112,8 @@ std::vector<FoundPort> portsFacing(snd_seq_t *sequencer, PortDirection direction
             // Start-up takes a synthesizer unasked; "all hardware inputs" takes a device.
             const bool preferred = destinations ? (type & kSynthesizerTypes) != 0
                                                 : (type & SND_SEQ_PORT_TYPE_HARDWARE) != 0;
-            FoundPort entry{
-                {std::string(kAlsaPrefix) + clientName + ":" + portName, portName, preferred},
-                *alsa().snd_seq_port_info_get_addr(port)};
+            FoundPort entry{{alsaPortKey(clientName, portName), portName, preferred},
+                            *alsa().snd_seq_port_info_get_addr(port)};
             const bool loopBack =
                 destinations && clientName.find(kPassThroughName) != std::string::npos;
             (loopBack ? passThrough : found).push_back(std::move(entry));

@@ -2,6 +2,7 @@
 
 #include "jack/jack_library.h"
 #include "jack/jack_message_queue.h"
+#include "jack/jack_port_key.h"
 #include "ports/client_names.h"
 
 #include <algorithm>
@@ -25,8 +26,6 @@ constexpr auto kConnectLimit = 100ms;
 // Copies of the program one JACK server can hold, each under a name of its own.
 constexpr int kMostCopies = 16;
 
-constexpr std::string_view kJackPrefix = "jack:";
-
 // Only a client that opened calls these, and it opens only when the library is there.
 const JackLibrary &jack()
 {
@@ -34,11 +33,6 @@ const JackLibrary &jack()
 }
 
 } // namespace
-
-std::string jackPortKey(const std::string &portName)
-{
-    return std::string(kJackPrefix) + portName;
-}
 
 std::unique_ptr<JackClient> JackClient::open(ReceivedQueue &received, const GraphWatch &watch)
 {
@@ -218,22 +212,12 @@ std::vector<BackendPort> JackClient::ports(PortDirection direction) const
     return found;
 }
 
-namespace {
-
-// The JACK port name in a key of jackPortKey's.
-std::string portNameOf(const std::string &key)
-{
-    return key.starts_with(kJackPrefix) ? key.substr(kJackPrefix.size()) : key;
-}
-
-} // namespace
-
 bool JackClient::connect(PortDirection direction, const std::string &key)
 {
     if (!alive()) {
         return false;
     }
-    const std::string other = portNameOf(key);
+    const std::string other = jackPortNameOf(key);
     const bool destination = direction == PortDirection::Destination;
     const int result = destination
                            ? jack().jack_connect(m_client, m_outputName.c_str(), other.c_str())
@@ -254,7 +238,7 @@ void JackClient::disconnect(PortDirection direction, const std::string &key)
     if (!connectedTo(direction, key)) {
         return;
     }
-    const std::string other = portNameOf(key);
+    const std::string other = jackPortNameOf(key);
     if (direction == PortDirection::Destination) {
         jack().jack_disconnect(m_client, m_outputName.c_str(), other.c_str());
     } else {
@@ -265,7 +249,7 @@ void JackClient::disconnect(PortDirection direction, const std::string &key)
 bool JackClient::connectedTo(PortDirection direction, const std::string &key) const
 {
     const jack_port_t *own = direction == PortDirection::Destination ? m_output : m_input;
-    return alive() && jack().jack_port_connected_to(own, portNameOf(key).c_str()) != 0;
+    return alive() && jack().jack_port_connected_to(own, jackPortNameOf(key).c_str()) != 0;
 }
 
 void JackClient::writeTo(const std::string &key,

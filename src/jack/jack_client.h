@@ -177,8 +177,4 @@ private:
     ReceivedStream m_stream{m_received}; // the process thread's alone
 };
 
-// The stable name of the JACK port `portName` as a destination or a source, kept by the
-// settings and the lists: "jack:" and the full port name.
-std::string jackPortKey(const std::string &portName);
-
 } // namespace velbrin

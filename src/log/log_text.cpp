@@ -6,13 +6,11 @@ namespace velbrin {
 
 void appendHexBytes(std::string &out, std::span<const std::uint8_t> bytes, std::size_t perLine)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i != 0) {
             out.push_back(perLine != 0 && i % perLine == 0 ? '\n' : ' ');
         }
-        out.push_back(kDigits[bytes[i] >> 4]);
-        out.push_back(kDigits[bytes[i] & 0xF]);
+        appendTwoHexDigits(out, bytes[i]);
     }
 }
 

@@ -9,30 +9,6 @@
 
 namespace velbrin {
 
-namespace {
-
-// The names of the system messages, by status from 0xF0.
-constexpr std::string_view kSystemNames[16] = {
-    "System Exclusive",
-    "MIDI Time Code",
-    "Song Position",
-    "Song Select",
-    {},
-    {},
-    "Tune Request",
-    {},
-    "Timing Clock",
-    {},
-    "Start",
-    "Continue",
-    "Stop",
-    {},
-    "Active Sensing",
-    "System Reset",
-};
-
-} // namespace
-
 std::string receivedLogLine(std::span<const std::uint8_t> message, std::size_t length)
 {
     if (message.empty() || !isStatus(message.front())) {
@@ -48,7 +24,7 @@ std::string receivedLogLine(std::span<const std::uint8_t> message, std::size_t l
         return writeLogLine(sendLabel(EventTypeTable[static_cast<std::size_t>(*kind)].name), status,
                             message[1], data2, displayChannel(status));
     }
-    const std::string_view name = kSystemNames[status - kSysExStart];
+    const std::string_view name = systemMessageName(message.front());
     if (name.empty()) {
         return {};
     }

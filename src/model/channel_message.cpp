@@ -12,7 +12,7 @@ std::optional<int> kindIndexFromStatus(long status)
     if (!isChannelStatus(status)) {
         return std::nullopt;
     }
-    return static_cast<int>((status - kLowestStatus) / 16);
+    return static_cast<int>((status - kLowestStatus) / kChannelCount);
 }
 
 bool isControlChange(long status)

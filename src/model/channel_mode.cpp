@@ -1,14 +1,14 @@
 #include "model/channel_mode.h"
 
 #include "model/channel_message.h"
+#include "model/midi_status.h"
 
 namespace velbrin {
 
 std::vector<std::vector<std::uint8_t>> onEveryChannel(std::uint8_t controller)
 {
-    constexpr int kChannels = 16;
     std::vector<std::vector<std::uint8_t>> messages;
-    for (int channel = 0; channel < kChannels; ++channel) {
+    for (int channel = 0; channel < kChannelCount; ++channel) {
         messages.push_back({static_cast<std::uint8_t>(statusFromKind(kControlChangeKind, channel)),
                             controller, 0});
     }

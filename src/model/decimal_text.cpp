@@ -52,6 +52,13 @@ std::string hexText(unsigned long value)
     return text;
 }
 
+void appendTwoHexDigits(std::string &out, std::uint8_t byte)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    out.push_back(kDigits[byte >> 4]);
+    out.push_back(kDigits[byte & 0xF]);
+}
+
 std::string twoHexDigits(unsigned long value)
 {
     const std::string digits = hexText(value);

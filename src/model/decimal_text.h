@@ -20,5 +20,8 @@ std::string hexText(unsigned long value);
 
 // hexText with "0" in front of a single digit: a byte as MIDI texts write it ("07", "F0").
 std::string twoHexDigits(unsigned long value);
+// The same two digits of `byte` appended to `out`, without a string of their own: for texts of
+// millions of bytes.
+void appendTwoHexDigits(std::string &out, std::uint8_t byte);
 
 } // namespace velbrin

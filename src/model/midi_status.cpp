@@ -13,21 +13,51 @@ std::optional<std::size_t> dataByteCount(std::uint8_t status)
         return hasOneDataByte(status) ? 1u : 2u;
     }
     switch (status) {
-    case 0xF1: // time code quarter frame
-    case 0xF3: // song select
+    case kTimeCode:
+    case kSongSelect:
         return 1;
-    case 0xF2: // song position
+    case kSongPosition:
         return 2;
-    case 0xF6: // tune request
-    case 0xF8:
-    case 0xFA:
-    case 0xFB:
-    case 0xFC:
-    case 0xFE:
-    case 0xFF:
+    case kTuneRequest:
+    case kTimingClock:
+    case kStart:
+    case kContinue:
+    case kStop:
+    case kActiveSensing:
+    case kSystemReset:
         return 0;
     default: // F0 and F7 frame System Exclusive; F4, F5, F9 and FD are undefined
         return std::nullopt;
+    }
+}
+
+std::string_view systemMessageName(std::uint8_t status)
+{
+    switch (status) {
+    case kSysExStart:
+        return "System Exclusive";
+    case kTimeCode:
+        return "MIDI Time Code";
+    case kSongPosition:
+        return "Song Position";
+    case kSongSelect:
+        return "Song Select";
+    case kTuneRequest:
+        return "Tune Request";
+    case kTimingClock:
+        return "Timing Clock";
+    case kStart:
+        return "Start";
+    case kContinue:
+        return "Continue";
+    case kStop:
+        return "Stop";
+    case kActiveSensing:
+        return "Active Sensing";
+    case kSystemReset:
+        return "System Reset";
+    default:
+        return {};
     }
 }
 
@@ -36,30 +66,8 @@ std::string_view statusName(std::uint8_t status)
     if (const std::optional<int> kind = kindIndexFromStatus(status)) {
         return EventTypeTable[static_cast<std::size_t>(*kind)].name;
     }
-    switch (status) {
-    case kSysExStart:
-        return "System Exclusive";
-    case 0xF1:
-        return "Time Code";
-    case 0xF2:
-        return "Song Position";
-    case 0xF3:
-        return "Song Select";
-    case 0xF6:
-        return "Tune Request";
-    case kFirstRealTime:
-        return "Timing Clock";
-    case 0xFA:
-        return "Start";
-    case 0xFB:
-        return "Continue";
-    case 0xFC:
-        return "Stop";
-    case 0xFE:
-        return "Active Sensing";
-    default:
-        return "System Reset";
-    }
+    const std::string_view name = systemMessageName(status);
+    return name.empty() ? systemMessageName(kSystemReset) : name;
 }
 
 } // namespace velbrin

@@ -20,7 +20,19 @@ inline constexpr std::size_t kKeptSysExBytes = std::size_t{64} << 10;
 // The first of the one-byte real-time messages, which may stand inside any other message.
 inline constexpr std::uint8_t kFirstRealTime = 0xF8;
 
-// The real-time message that brings a receiver back to its power-on state.
+// The system common messages.
+inline constexpr std::uint8_t kTimeCode = 0xF1; // MIDI Time Code quarter frame
+inline constexpr std::uint8_t kSongPosition = 0xF2;
+inline constexpr std::uint8_t kSongSelect = 0xF3;
+inline constexpr std::uint8_t kTuneRequest = 0xF6;
+
+// The real-time messages.
+inline constexpr std::uint8_t kTimingClock = 0xF8;
+inline constexpr std::uint8_t kStart = 0xFA;
+inline constexpr std::uint8_t kContinue = 0xFB;
+inline constexpr std::uint8_t kStop = 0xFC;
+inline constexpr std::uint8_t kActiveSensing = 0xFE;
+// The one that brings a receiver back to its power-on state.
 inline constexpr std::uint8_t kSystemReset = 0xFF;
 
 // The kinds of channel message: the top four bits of the status byte; the low four are the
@@ -32,6 +44,9 @@ inline constexpr std::uint8_t kControlChange = 0xB0;
 inline constexpr std::uint8_t kProgramChange = 0xC0;
 inline constexpr std::uint8_t kChannelPressure = 0xD0;
 inline constexpr std::uint8_t kPitchBend = 0xE0;
+
+// The channels a status byte addresses, 0..15.
+inline constexpr int kChannelCount = 16;
 
 // The channel messages' status bytes, 128..239: every kind on channels 0..15.
 inline constexpr int kLowestStatus = kNoteOff;
@@ -58,7 +73,7 @@ constexpr std::uint8_t channelKind(unsigned status)
 // The channel of a channel message's status, 0..15.
 constexpr int channelOf(long status)
 {
-    return static_cast<int>(status % 16);
+    return static_cast<int>(status % kChannelCount);
 }
 
 // Program Change and Channel Pressure carry one data byte; the other channel kinds two.
@@ -73,9 +88,14 @@ constexpr bool hasOneDataByte(unsigned status)
 // 0xF9, 0xFD.
 std::optional<std::size_t> dataByteCount(std::uint8_t status);
 
+// The MIDI name of the system message `status` starts ("Song Position", "MIDI Time Code");
+// empty for any other byte: a channel status, a data byte, F7 and the undefined F4, F5, F9,
+// FD.
+std::string_view systemMessageName(std::uint8_t status);
+
 // The name of the kind of message `status` starts: the event-type names for the channel
-// kinds ("Note ON"), the MIDI names for the system messages ("Song Position"). Any status
-// without a name of its own (the undefined F4, F5, F9, FD) reads "System Reset".
+// kinds ("Note ON"), systemMessageName for the system messages. Any status without a name of
+// its own (the undefined F4, F5, F9, FD) reads "System Reset".
 std::string_view statusName(std::uint8_t status);
 
 } // namespace velbrin

@@ -8,13 +8,6 @@
 
 namespace velbrin {
 
-namespace {
-
-constexpr std::uint8_t kTimingClock = 0xF8;
-constexpr std::uint8_t kActiveSensing = 0xFE;
-
-} // namespace
-
 ReceivedQueue::ReceivedQueue(std::size_t capacity)
     // Left unwritten: a slot is read only after the writer filled it, and untouched slots take
     // no memory, so making the queue costs the window's start-up nothing.

@@ -3,6 +3,7 @@
 #include "log/received_line.h"
 #include "model/midi_status.h"
 #include "smf/import_line.h"
+#include "smf/smf_format.h"
 
 #include <algorithm>
 #include <array>
@@ -16,9 +17,7 @@ namespace {
 constexpr std::size_t kChunkHeaderSize = 8;
 constexpr std::uint32_t kTrackType = 0x4D54726B; // "MTrk"
 // In a file, FF starts a meta event, and F7 an escape: bytes to send as they stand.
-constexpr unsigned kMetaEvent = 0xFF;
 constexpr unsigned kSysExEscape = kSysExEnd;
-constexpr unsigned kEndOfTrack = 0x2F;
 
 std::uint32_t bigEndian32(const std::uint8_t *p)
 {
@@ -450,7 +449,7 @@ template <typename Sink> EventEnd Reader<Sink>::readMetaEvent(TrackCursor &t)
     std::uint32_t length = 0;
     const bool lengthRead = readQuantity(t.p, t.end, length);
     const bool bodyRead = lengthRead && length <= static_cast<std::size_t>(t.end - t.p);
-    if (type == kEndOfTrack) {
+    if (type == kEndOfTrackMeta) {
         if (bodyRead) {
             t.p += length;
         }

@@ -2,6 +2,7 @@
 
 #include "log/log_line.h"
 #include "model/midi_status.h"
+#include "smf/smf_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +33,6 @@ void appendQuantity(std::string &out, std::uint32_t value)
     }
     out.push_back(groups[0]);
 }
-
-constexpr std::uint8_t kMetaEvent = 0xFF;
-constexpr std::uint8_t kTempoMeta = 0x51;
-constexpr std::uint8_t kEndOfTrackMeta = 0x2F;
 
 // Ticks between two arrivals, never negative; an arrival that goes back in time (two inputs
 // with clocks apart) counts as none.

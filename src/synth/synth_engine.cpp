@@ -178,7 +178,7 @@ MidiResult SynthEngine::play(std::span<const std::uint8_t> message)
     if (dataByteCount(status) != message.size() - 1) {
         return kMidiSendFailed;
     }
-    if (status < 0xF0) {
+    if (status < kSysExStart) {
         return playChannelMessage(message);
     }
     if (status == kSystemReset) {

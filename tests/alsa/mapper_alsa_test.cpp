@@ -1,3 +1,4 @@
+#include "alsa/alsa_port_key.h"
 #include "bytes.h"
 #include "mapper/midi_mapper.h"
 #include "midi_out/program_backends.h"
@@ -243,7 +244,7 @@ TEST_F(MapperAlsaTest, StartupTakesASynthesizerPortAndItReceivesTheMessage)
     ASSERT_TRUE(synth.opened());
     MidiMapper mapper(programBackends());
     ASSERT_EQ(mapper.waitForStartup(), kMidiOk);
-    EXPECT_EQ(mapper.current().name, "alsa:velbrin-test-synth:in");
+    EXPECT_EQ(mapper.current().name, alsaPortKey("velbrin-test-synth", "in"));
     EXPECT_EQ(mapper.current().text, "in");
     ASSERT_EQ(mapper.state(), DestinationState::Connected);
     ASSERT_EQ(mapper.write(kNoteOn), kMidiOk);
@@ -259,12 +260,12 @@ TEST_F(MapperAlsaTest, PlainDeviceInputIsOfferedButNotTakenUnasked)
     mapper.waitForStartup();
     const std::vector<Destination> list = mapper.destinations();
     EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const Destination &entry) {
-        return entry.name == "alsa:velbrin-test-keys:in";
+        return entry.name == alsaPortKey("velbrin-test-keys", "in");
     }));
-    EXPECT_NE(mapper.current().name, "alsa:velbrin-test-keys:in");
+    EXPECT_NE(mapper.current().name, alsaPortKey("velbrin-test-keys", "in"));
 
     // Chosen by the user, it gets the message.
-    ASSERT_TRUE(mapper.choose("alsa:velbrin-test-keys:in").ok);
+    ASSERT_TRUE(mapper.choose(alsaPortKey("velbrin-test-keys", "in")).ok);
     ASSERT_EQ(mapper.write(kNoteOn), kMidiOk);
     EXPECT_EQ(keyboard.waitForMessage(5s), kNoteOn);
 }
@@ -373,7 +374,7 @@ TEST_F(MapperKernelPortsTest, DevicesAreOfferedButNeverTakenUnaskedAndMidiThroug
         EXPECT_FALSE(entry->playsUnasked) << name;
     }
     ASSERT_FALSE(alsaNames.empty());
-    EXPECT_EQ(alsaNames.back(), "alsa:Midi Through:Midi Through Port-0");
+    EXPECT_EQ(alsaNames.back(), alsaPortKey("Midi Through", "Midi Through Port-0"));
     EXPECT_NE(mapper.current().kind, DestinationKind::AlsaPort)
         << mapper.current().name << " was taken unasked";
 }
@@ -388,7 +389,7 @@ TEST_F(MapperKernelPortsTest, ASynthesizerPortIsTakenBeforeTheDevicesListedAhead
     ASSERT_TRUE(device.opened());
     MidiMapper mapper(programBackends());
     ASSERT_EQ(mapper.waitForStartup(), kMidiOk);
-    EXPECT_EQ(mapper.current().name, "alsa:velbrin-test-synth:in");
+    EXPECT_EQ(mapper.current().name, alsaPortKey("velbrin-test-synth", "in"));
     ASSERT_EQ(mapper.write(kNoteOn), kMidiOk);
     EXPECT_EQ(synth.waitForMessage(5s), kNoteOn);
     EXPECT_TRUE(device.read(1, 200ms).empty()) << "a device got what the synthesizer should";

@@ -1,6 +1,7 @@
 // The program's MIDI port and the built-in synthesizer on PipeWire's JACK, as a PipeWire
 // desktop runs JACK programs: the test runs under pw-jack, so the JACK library (of the
 // program and of the test's own clients) is PipeWire's, and talks to a private PipeWire.
+#include "jack/jack_port_key.h"
 #include "jack_audio_recorder.h"
 #include "jack_midi_receiver.h"
 #include "mapper/midi_mapper.h"
@@ -61,7 +62,7 @@ TEST_F(PipeWireJackTest, ChosenClientReceivesTestsMessage)
     const std::string name = "receiver-" + std::to_string(getpid());
     test::JackMidiReceiver receiver;
     ASSERT_TRUE(receiver.open(name));
-    const std::string port = "jack:" + name + ":in";
+    const std::string port = jackPortKey(name + ":in");
 
     StartupChoice remembered;
     remembered.remembered = port;

@@ -1,5 +1,6 @@
 #include "bytes.h"
 #include "child_process.h"
+#include "jack/jack_port_key.h"
 #include "jack_audio_recorder.h"
 #include "jack_midi_receiver.h"
 #include "jack_midi_sender.h"
@@ -95,11 +96,11 @@ TEST(RealtimeThreads, ProcessCallbacksNeitherLockNorAllocate)
     ASSERT_TRUE(first.open("first-" + pid));
     ASSERT_TRUE(second.open("second-" + pid));
     ASSERT_TRUE(keys.open("keys-" + pid));
-    const std::string firstPort = "jack:first-" + pid + ":in";
-    const std::string secondPort = "jack:second-" + pid + ":in";
+    const std::string firstPort = jackPortKey("first-" + pid + ":in");
+    const std::string secondPort = jackPortKey("second-" + pid + ":in");
     MidiMapper mapper(programBackends(), {firstPort, {}});
     ASSERT_EQ(mapper.waitForStartup(), kMidiOk);
-    ASSERT_TRUE(mapper.chooseSource("jack:" + keys.portName()).ok);
+    ASSERT_TRUE(mapper.chooseSource(jackPortKey(keys.portName())).ok);
     // System Exclusive and clocks are logged too, so the input keeps them.
     mapper.setSystemLogging({true, true});
 

@@ -1,6 +1,7 @@
 #include "bytes.h"
 #include "case_name.h"
 #include "child_process.h"
+#include "jack/jack_port_key.h"
 #include "jack_midi_receiver.h"
 #include "jack_recovery_cycle.h"
 #include "jack_test_server.h"
@@ -74,8 +75,8 @@ protected:
 
     const std::string firstName = "first-" + std::to_string(getpid());
     const std::string secondName = "second-" + std::to_string(getpid());
-    const std::string firstPort = "jack:" + firstName + ":in";
-    const std::string secondPort = "jack:" + secondName + ":in";
+    const std::string firstPort = jackPortKey(firstName + ":in");
+    const std::string secondPort = jackPortKey(secondName + ":in");
     test::JackTestServer server;
     test::JackMidiReceiver first;
     test::JackMidiReceiver second;
@@ -167,7 +168,7 @@ TEST_F(MapperJackTest, ConnectionsOfRoutingToolsKeepWorkingWhenTheChoiceChanges)
 TEST_F(MapperJackTest, ChoosingWhatIsNotThereFailsAndSendsNowhere)
 {
     ASSERT_NO_FATAL_FAILURE(startMapper({secondPort, {}}));
-    const ChoiceResult result = mapper->choose("jack:nobody:in");
+    const ChoiceResult result = mapper->choose(jackPortKey("nobody:in"));
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.failure.empty());
     // The old choice stands: a name that is not listed changes nothing.
@@ -185,10 +186,10 @@ TEST_F(MapperJackTest, NewClientsAppearAndGoneOnesLeaveTheList)
         const std::vector<std::string> names = namesOf(mapper->destinations());
         return std::find(names.begin(), names.end(), name) != names.end();
     };
-    EXPECT_TRUE(waitUntil([&] { return listed("jack:" + thirdName + ":in"); }));
+    EXPECT_TRUE(waitUntil([&] { return listed(jackPortKey(thirdName + ":in")); }));
     EXPECT_GT(mapper->changeCount(), before);
     third.close();
-    EXPECT_TRUE(waitUntil([&] { return !listed("jack:" + thirdName + ":in"); }));
+    EXPECT_TRUE(waitUntil([&] { return !listed(jackPortKey(thirdName + ":in")); }));
 }
 
 TEST_F(MapperJackTest, ClientThatQuitsIsGoneUntilItComesBack)
@@ -281,9 +282,9 @@ TEST_P(JackRecoveryTest, EveryRestartOfTheServerIsRecoveredFrom)
     const std::string receiverName = "recovery-" + std::to_string(getpid());
     test::JackMidiReceiver receiver;
     ASSERT_TRUE(receiver.open(receiverName));
-    MidiMapper mapper(programBackends(), {"jack:" + receiverName + ":in", {}});
+    MidiMapper mapper(programBackends(), {jackPortKey(receiverName + ":in"), {}});
     ASSERT_EQ(mapper.waitForStartup(), kMidiOk);
-    ASSERT_EQ(mapper.current().name, "jack:" + receiverName + ":in");
+    ASSERT_EQ(mapper.current().name, jackPortKey(receiverName + ":in"));
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         ASSERT_TRUE(
             test::restartAndReach(server, receiver, receiverName, mapper, GetParam().signal, 10s))

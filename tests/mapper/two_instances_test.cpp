@@ -6,6 +6,7 @@
 // Run twice: on a JACK2 server of the test's own, and under pw-jack on a private PipeWire.
 #include "bytes.h"
 #include "child_process.h"
+#include "jack/jack_port_key.h"
 #include "jack_graph.h"
 #include "jack_midi_receiver.h"
 #include "jack_test_server.h"
@@ -43,7 +44,7 @@ bool underPipeWire()
 template <typename Entry>
 bool namesPortOf(const std::vector<Entry> &list, const std::string &client)
 {
-    const std::string prefix = "jack:" + client + ":";
+    const std::string prefix = jackPortKey(client + ":");
     return std::any_of(list.begin(), list.end(),
                        [&](const Entry &entry) { return entry.name.rfind(prefix, 0) == 0; });
 }
@@ -130,15 +131,15 @@ TEST_F(TwoInstancesTest, TheSecondCopyKnowsItsOwnPortsUnderItsOwnName)
         << "the first copy is a program like any other";
     EXPECT_FALSE(namesPortOf(mapper->destinations(), second));
     EXPECT_FALSE(namesPortOf(mapper->sources(), second));
-    EXPECT_NE(mapper->current().name, "jack:" + port(second, kInputPortName));
-    EXPECT_FALSE(mapper->choose("jack:" + port(second, kInputPortName)).ok);
-    EXPECT_FALSE(mapper->chooseSource("jack:" + port(second, kOutputPortName)).ok);
+    EXPECT_NE(mapper->current().name, jackPortKey(port(second, kInputPortName)));
+    EXPECT_FALSE(mapper->choose(jackPortKey(port(second, kInputPortName))).ok);
+    EXPECT_FALSE(mapper->chooseSource(jackPortKey(port(second, kOutputPortName))).ok);
     EXPECT_FALSE(secondFeedsItself());
 }
 
 TEST_F(TwoInstancesTest, TheSecondCopyUndoesALoopToItselfAndSendsOnce)
 {
-    const std::string listening = "jack:" + listener.portName();
+    const std::string listening = jackPortKey(listener.portName());
     ASSERT_TRUE(waitUntil(
         [&] {
             const std::vector<Destination> list = mapper->destinations();

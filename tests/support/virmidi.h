@@ -6,6 +6,7 @@
 // the device, byte for byte, and bytes written to the device leave the port as sequencer
 // events. Unbinding the driver removes the card the way unplugging a USB device does.
 
+#include "alsa/alsa_port_key.h"
 #include "bytes.h"
 
 #include <fcntl.h>
@@ -48,7 +49,7 @@ inline std::optional<int> virmidiCard()
 inline std::string virmidiPortName(int card, int device)
 {
     const std::string pair = std::to_string(card) + "-" + std::to_string(device);
-    return "alsa:Virtual Raw MIDI " + pair + ":VirMIDI " + pair;
+    return alsaPortKey("Virtual Raw MIDI " + pair, "VirMIDI " + pair);
 }
 
 // The port text the user reads for that device.

@@ -1,6 +1,7 @@
 // The destination control against a real JACK server with two receiving clients: the user
 // chooses with the mouse, and "Test" reaches the chosen client only; the choice is
 // remembered, and a client that quits shows as gone.
+#include "jack/jack_port_key.h"
 #include "window/zembrita.h"
 
 #include "mapper/midi_mapper.h"
@@ -64,7 +65,7 @@ private:
     JackMidiReceiver m_second;
     const std::string m_firstName = "first-" + std::to_string(getpid());
     const std::string m_secondName = "second-" + std::to_string(getpid());
-    const std::string m_secondPort = "jack:" + m_secondName + ":in";
+    const std::string m_secondPort = velbrin::jackPortKey(m_secondName + ":in");
 };
 
 void DestinationJackTest::initTestCase()
@@ -227,8 +228,8 @@ void DestinationJackTest::choiceThatCannotBeRememberedSaysSoOnce()
              qPrintable(window.destinationBox->toolTip()));
     QCOMPARE(window.destinationBox->toolTip().count(said), 1);
 
-    QVERIFY(waitForEntry(window, "jack:" + m_firstName + ":in"));
-    chooseWithTheMouse(window, "jack:" + m_firstName + ":in");
+    QVERIFY(waitForEntry(window, velbrin::jackPortKey(m_firstName + ":in")));
+    chooseWithTheMouse(window, velbrin::jackPortKey(m_firstName + ":in"));
     QVERIFY(m_first.waitForConnections(1, 5s));
     QCOMPARE(window.destinationBox->toolTip().count(said), 1);
 }
@@ -323,7 +324,7 @@ void DestinationJackTest::choiceFromAListOlderThanItsPortIsTakenWhenThePortRetur
 void DestinationJackTest::rememberedChoiceMissingAtStartIsTakenWhenItAppears()
 {
     const std::string thirdName = "third-" + std::to_string(getpid());
-    const std::string thirdPort = "jack:" + thirdName + ":in";
+    const std::string thirdPort = velbrin::jackPortKey(thirdName + ":in");
     QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin"))
         .setValue(QStringLiteral("destination"), QString::fromStdString(thirdPort));
     ZEMBRITA window;
