@@ -281,8 +281,9 @@ private:
 
     PortOpener m_openPort;
     QAction *m_allNotesOff = nullptr;
-    QAction *m_logSystem = nullptr; // "log system messages"
-    QAction *m_logClock = nullptr;  // "log clock and active sensing"
+    QAction *m_logSystem = nullptr;   // "log system messages"
+    QAction *m_logClock = nullptr;    // "log clock and active sensing"
+    QAction *m_importSysEx = nullptr; // "import System Exclusive": Import SMF lists a file's SysEx
     QTimer *m_destinationWatch = nullptr;
     std::uint64_t m_destinationChanges = 0; // the mapper's change count the control shows
     bool m_destinationShown = false;        // the control has shown the mapper at all
