@@ -4,8 +4,8 @@
 
 namespace velbrin {
 
-// Why a destination cannot be heard, each with what the user can do about it. The causes
-// are short enough to follow the destination's name in its control.
+// Why a destination cannot be heard, each with what the user can do about it. A cause follows
+// the destination's name in its control, in its short state where it has one.
 
 // FluidSynth's library could not be loaded.
 ChoiceResult fluidSynthNotInstalled();

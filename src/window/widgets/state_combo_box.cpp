@@ -13,6 +13,7 @@ namespace {
 
 const QString kStateSeparator = QStringLiteral(" — ");
 constexpr QChar kEllipsis(0x2026);
+constexpr int kLabelInset = 1;
 
 // What each state means for the messages, in a sentence for the tooltip.
 QString stateMeaning(const QString &state)
@@ -26,7 +27,7 @@ QString stateMeaning(const QString &state)
     if (state == QLatin1String("cannot connect")) {
         return QStringLiteral("The port refused the connection; messages go nowhere.");
     }
-    if (state == QLatin1String("no sound output")) {
+    if (state == QLatin1String("no audio")) {
         return QStringLiteral("The synthesizer found no sound output; messages go nowhere.");
     }
     return {};
@@ -112,14 +113,38 @@ QString elideKeepingState(const QString &text, const QFontMetrics &metrics, int 
     return shortName + state;
 }
 
+StateComboBox::Shown StateComboBox::shown() const
+{
+    const int room = textRoom();
+    const auto fitting = [&](const QString &text) {
+        const QFont font = fittedFont(this->font(), text, room);
+        return Shown{text, font};
+    };
+    const auto fits = [&](const Shown &shown) {
+        return QFontMetrics(shown.font).horizontalAdvance(shown.text) <= room;
+    };
+    // A name and state a narrower face can hold stay whole ("Built-in synth — no SoundFont"):
+    // letters drawn narrower still read, cut ones do not.
+    const QString text = currentText();
+    if (Shown whole = fitting(text); fits(whole)) {
+        return whole;
+    }
+    Shown cut = fitting(elideKeepingState(text, fontMetrics(), room));
+    if (!fits(cut)) {
+        // Only a state longer than the control: its end gives way too, never the arrow.
+        cut.text = QFontMetrics(cut.font).elidedText(cut.text, Qt::ElideRight, room);
+    }
+    return cut;
+}
+
 QString StateComboBox::shownText() const
 {
-    return elideKeepingState(currentText(), fontMetrics(), textRoom());
+    return shown().text;
 }
 
 QFont StateComboBox::shownFont() const
 {
-    return fittedFont(font(), shownText(), textRoom());
+    return shown().font;
 }
 
 QString StateComboBox::fullToolTip() const
@@ -157,9 +182,11 @@ int StateComboBox::textRoom() const
 {
     QStyleOptionComboBox option;
     initStyleOption(&option);
+    // The style draws the label a pixel inside the edit field at each side.
     return style()
-        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this)
-        .width();
+               ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this)
+               .width() -
+           2 * kLabelInset;
 }
 
 void StateComboBox::paintEvent(QPaintEvent *)
@@ -168,7 +195,8 @@ void StateComboBox::paintEvent(QPaintEvent *)
     QStyleOptionComboBox option;
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    option.currentText = shownText();
-    painter.setFont(shownFont());
+    const Shown text = shown();
+    option.currentText = text.text;
+    painter.setFont(text.font);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
