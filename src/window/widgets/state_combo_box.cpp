@@ -35,7 +35,7 @@ QString stateMeaning(const QString &state)
 
 // What assistive technology sees of the control: its own name (a plain combo box on this
 // desktop gives its current entry as its name), the current entry in full as its value, and
-// the open list as its child.
+// the list as its child while it is open.
 class StateComboBoxAccessible : public QAccessibleWidget
 {
 public:
@@ -55,14 +55,17 @@ public:
         }
         return QAccessibleWidget::text(kind);
     }
-    int childCount() const override { return 1; }
+    // The list is a child only while it is open: closed, its entries are nowhere on the
+    // screen, and would still say they are showing.
+    int childCount() const override { return listOpen() ? 1 : 0; }
     QAccessibleInterface *child(int index) const override
     {
-        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+        return index == 0 && listOpen() ? QAccessible::queryAccessibleInterface(box()->view())
+                                        : nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        return child != nullptr && child->object() == box()->view() ? 0 : -1;
+        return listOpen() && child != nullptr && child->object() == box()->view() ? 0 : -1;
     }
     QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
     void doAction(const QString &action) override
@@ -74,6 +77,7 @@ public:
 
 private:
     StateComboBox *box() const { return static_cast<StateComboBox *>(widget()); }
+    bool listOpen() const { return box()->view()->isVisible(); }
 };
 
 QAccessibleInterface *stateComboBoxFactory(const QString &className, QObject *object)
