@@ -46,8 +46,10 @@ bool wellFormedSysEx(std::string_view line, const velbrin::LineBytes &kept)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::span<const std::uint8_t> bytes(data, size);
-    const velbrin::SmfReadResult result = velbrin::readSmf(bytes);
-    const velbrin::SmfMeasureResult measured = velbrin::measureSmf(bytes);
+    // With the System Exclusive listed, the reader takes every path it has.
+    const velbrin::SmfReadResult result = velbrin::readSmf(bytes, velbrin::SysExListing::Listed);
+    const velbrin::SmfMeasureResult measured =
+        velbrin::measureSmf(bytes, velbrin::SysExListing::Listed);
     if (const auto *failure = std::get_if<velbrin::SmfFailure>(&result)) {
         if (!std::holds_alternative<velbrin::SmfFailure>(measured)) {
             __builtin_trap();

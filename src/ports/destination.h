@@ -33,7 +33,8 @@ struct Destination
 inline constexpr const char *kNowhereName = "none";
 inline constexpr const char *kNowhereText = "nowhere";
 inline constexpr const char *kSynthesizerName = "synth";
-inline constexpr const char *kSynthesizerText = "FLUID synth (built-in)";
+// Short enough to stay whole beside a state in the window's narrow drop-down.
+inline constexpr const char *kSynthesizerText = "Built-in synth";
 
 // How the chosen destination is doing.
 enum class DestinationState
@@ -50,6 +51,7 @@ struct ChoiceResult
     bool ok = false;     // the choice took effect: the destination is connected, or is "none"
     std::string failure; // otherwise why not, in a few words for the window to show
     std::string remedy;  // and what the user can do about it, one short line
+    std::string state{}; // the failure in a word or two, where the failure says more
 };
 
 } // namespace velbrin

@@ -6,16 +6,20 @@
 
 namespace velbrin {
 
-BackgroundImport::BackgroundImport(std::filesystem::path path, std::function<void()> finished)
+BackgroundImport::BackgroundImport(std::filesystem::path path, std::function<void()> finished,
+                                   SysExListing sysEx)
     : m_result(std::in_place_type<SmfFailure>),
-      m_thread([this, path = std::move(path), finished = std::move(finished)] {
-          m_result = importSmfFile(path, [this](std::uint64_t done, std::uint64_t total) {
-              if (total > 0) {
-                  m_permille.store(static_cast<int>(done * 1000 / total),
-                                   std::memory_order_relaxed);
-              }
-              return !m_cancel.load(std::memory_order_relaxed);
-          });
+      m_thread([this, path = std::move(path), finished = std::move(finished), sysEx] {
+          m_result = importSmfFile(
+              path,
+              [this](std::uint64_t done, std::uint64_t total) {
+                  if (total > 0) {
+                      m_permille.store(static_cast<int>(done * 1000 / total),
+                                       std::memory_order_relaxed);
+                  }
+                  return !m_cancel.load(std::memory_order_relaxed);
+              },
+              sysEx);
           m_finished.store(true, std::memory_order_release);
           if (finished) {
               finished();

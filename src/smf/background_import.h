@@ -18,7 +18,8 @@ class BackgroundImport
 public:
     // Starts importing `path` at once. `finished` runs on the import's thread as its last act;
     // it only has to tell the starter, who then calls take().
-    BackgroundImport(std::filesystem::path path, std::function<void()> finished);
+    BackgroundImport(std::filesystem::path path, std::function<void()> finished,
+                     SysExListing sysEx = SysExListing::Skipped);
     // Cancels an import still running and waits for its thread.
     ~BackgroundImport();
     BackgroundImport(const BackgroundImport &) = delete;

@@ -37,11 +37,11 @@ SmfFailure cutShortFailure()
     return SmfFailure{SmfFailureKind::CannotRead, "it was cut short while it was read", {}};
 }
 
-SmfReadResult readMapped(const MappedFile &file, const ImportProgress &progress)
+SmfReadResult readMapped(const MappedFile &file, const ImportProgress &progress, SysExListing sysEx)
 {
     const std::uint64_t fileBytes = file.bytes().size();
     const TruncationGuard guard(file.bytes());
-    SmfMeasureResult measured = measureSmf(file.bytes(), passCheckpoint(file, progress, 0));
+    SmfMeasureResult measured = measureSmf(file.bytes(), sysEx, passCheckpoint(file, progress, 0));
     if (guard.cutShort()) {
         return cutShortFailure();
     }
@@ -54,7 +54,7 @@ SmfReadResult readMapped(const MappedFile &file, const ImportProgress &progress)
     }
     try {
         SmfReadResult read =
-            readSmf(file.bytes(), passCheckpoint(file, progress, 1), content.lines);
+            readSmf(file.bytes(), sysEx, passCheckpoint(file, progress, 1), content.lines);
         if (guard.cutShort()) {
             return cutShortFailure();
         }
@@ -69,7 +69,8 @@ SmfReadResult readMapped(const MappedFile &file, const ImportProgress &progress)
 
 } // namespace
 
-SmfReadResult listSmfFile(const std::filesystem::path &path, SmfListingSink &sink)
+SmfReadResult listSmfFile(const std::filesystem::path &path, SmfListingSink &sink,
+                          SysExListing sysEx)
 {
     std::variant<MappedFile, SmfFailure> mapped = mapFile(path);
     if (auto *failure = std::get_if<SmfFailure>(&mapped)) {
@@ -78,20 +79,22 @@ SmfReadResult listSmfFile(const std::filesystem::path &path, SmfListingSink &sin
     const MappedFile &file = std::get<MappedFile>(mapped);
     const TruncationGuard guard(file.bytes());
     const ImportProgress noProgress;
-    SmfReadResult listed = streamSmf(file.bytes(), sink, passCheckpoint(file, noProgress, 1));
+    SmfReadResult listed =
+        streamSmf(file.bytes(), sink, sysEx, passCheckpoint(file, noProgress, 1));
     if (guard.cutShort()) {
         return cutShortFailure();
     }
     return listed;
 }
 
-SmfReadResult importSmfFile(const std::filesystem::path &path, const ImportProgress &progress)
+SmfReadResult importSmfFile(const std::filesystem::path &path, const ImportProgress &progress,
+                            SysExListing sysEx)
 {
     std::variant<MappedFile, SmfFailure> mapped = mapFile(path);
     if (auto *failure = std::get_if<SmfFailure>(&mapped)) {
         return std::move(*failure);
     }
-    return readMapped(std::get<MappedFile>(mapped), progress);
+    return readMapped(std::get<MappedFile>(mapped), progress, sysEx);
 }
 
 } // namespace velbrin

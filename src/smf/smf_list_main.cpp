@@ -1,5 +1,6 @@
-// smf-list FILE: lists a Standard MIDI File as the import does. The first line holds the
-// format, track and division captions joined by TABs, then come the log lines, then each
+// smf-list [--sysex] FILE: lists a Standard MIDI File as the import does, its System Exclusive
+// events only with --sysex. The first line holds the format, track and division captions
+// joined by TABs, then come the log lines, then each
 // problem on a line starting with "# ". Exit status 0 when the file was read (even with
 // problems), 1 when it is no Standard MIDI File or cannot be read, 2 for a usage or
 // output error. The lines are printed as they are read, so memory does not grow with the
@@ -15,15 +16,18 @@
 namespace {
 
 constexpr const char *kHelp =
-    "Usage: smf-list FILE\n"
+    "Usage: smf-list [--sysex] FILE\n"
     "       smf-list --help\n"
     "\n"
-    "Lists the channel and System Exclusive events of a Standard MIDI File as\n"
-    "Velbrin's log shows them. The first line holds the file's format, track count\n"
-    "and division, separated by tabs; then comes one line per event: its kind,\n"
-    "status byte, data bytes and channel, separated by tabs (a System Exclusive\n"
-    "event gives its length in place of its data); then each problem met, on a\n"
-    "line starting with \"# \".\n"
+    "Lists the channel events of a Standard MIDI File as Velbrin's import shows\n"
+    "them. The first line holds the file's format, track count and division,\n"
+    "separated by tabs; then comes one line per event: its kind, status byte, data\n"
+    "bytes and channel, separated by tabs; then each problem met, on a line\n"
+    "starting with \"# \". System Exclusive and meta events are read past.\n"
+    "\n"
+    "  --sysex  list the System Exclusive events too, each giving its length in\n"
+    "           place of its data, as the import does when its log menu's\n"
+    "           \"import System Exclusive\" is checked\n"
     "\n"
     "Exit status: 0 when the file was read (even with problems), 1 when it is not a\n"
     "Standard MIDI File or cannot be read, 2 for a wrong command line or when the\n"
@@ -67,17 +71,21 @@ int main(int argc, char **argv)
         std::fputs(kHelp, stdout);
         return std::fflush(stdout) == 0 ? 0 : 2;
     }
-    if (argc != 2) {
-        std::fputs("usage: smf-list FILE (see smf-list --help)\n", stderr);
+    const bool sysEx = argc == 3 && std::string_view(argv[1]) == "--sysex";
+    // A file whose name begins with "--" is named ./--NAME; such a word here is an option.
+    const bool fileOnly = argc == 2 && !std::string_view(argv[1]).starts_with("--");
+    if (!fileOnly && !sysEx) {
+        std::fputs("usage: smf-list [--sysex] FILE (see smf-list --help)\n", stderr);
         return 2;
     }
+    const char *path = argv[argc - 1];
     // The listing's own buffer is the reader's; stdio only passes it on.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     StdoutListing out;
-    const velbrin::SmfReadResult result = velbrin::listSmfFile(argv[1], out);
+    const velbrin::SmfReadResult result = velbrin::listSmfFile(
+        path, out, sysEx ? velbrin::SysExListing::Listed : velbrin::SysExListing::Skipped);
     if (const auto *failure = std::get_if<velbrin::SmfFailure>(&result)) {
-        std::fprintf(stderr, "smf-list: %s: %s\n", argv[1],
-                     velbrin::failureMessage(*failure).c_str());
+        std::fprintf(stderr, "smf-list: %s: %s\n", path, velbrin::failureMessage(*failure).c_str());
         return 1;
     }
     const velbrin::SmfImport &import = std::get<velbrin::SmfImport>(result);
@@ -92,7 +100,7 @@ int main(int argc, char **argv)
         return 2;
     }
     if (const std::string message = velbrin::importMessage(import); !message.empty()) {
-        std::fprintf(stderr, "smf-list: %s: %s\n", argv[1], message.c_str());
+        std::fprintf(stderr, "smf-list: %s: %s\n", path, message.c_str());
     }
     return 0;
 }

@@ -212,14 +212,14 @@ private:
     std::size_t m_used = 0;
 };
 
-// Walks the chunks and events of a file and hands each channel and System Exclusive event to
-// `Sink`; measuring and reading share it, so that what is measured is what will be read.
+// Walks the chunks and events of a file and hands each listed event to `Sink`; measuring and
+// reading share it, so that what is measured is what will be read.
 template <typename Sink> class Reader
 {
 public:
-    Reader(std::span<const std::uint8_t> bytes, SmfImport &out, Sink &sink,
+    Reader(std::span<const std::uint8_t> bytes, SmfImport &out, Sink &sink, SysExListing sysEx,
            const ReadCheckpoint &checkpoint)
-        : m_bytes(bytes), m_out(out), m_sink(sink), m_checkpoint(checkpoint)
+        : m_bytes(bytes), m_out(out), m_sink(sink), m_sysEx(sysEx), m_checkpoint(checkpoint)
     {
     }
 
@@ -245,6 +245,7 @@ private:
     std::span<const std::uint8_t> m_bytes;
     SmfImport &m_out;
     Sink &m_sink;
+    const SysExListing m_sysEx;
     const ReadCheckpoint &m_checkpoint;
     std::size_t m_nextCheckpoint = kCheckpointInterval;
     bool m_cancelled = false;
@@ -396,7 +397,7 @@ template <typename Sink> void Reader<Sink>::readChunks(std::uint64_t position)
     }
 }
 
-// Lists the channel and System Exclusive events of one track, up to its end-of-track event or the
+// Lists the events of one track, up to its end-of-track event or the
 // cursor's end; the cursor is left behind the last byte read. Running status starts afresh in each
 // track and lasts across System Exclusive and meta events.
 template <typename Sink> TrackEnd Reader<Sink>::readTrack(TrackCursor &t, bool cutByFile)
@@ -464,8 +465,8 @@ template <typename Sink> EventEnd Reader<Sink>::readMetaEvent(TrackCursor &t)
 }
 
 // A System Exclusive event after its F0 or F7: a length and as many bytes. An F0 event is a
-// message, listed like one received; an F7 escape holds bytes of any kind (the rest of a
-// message sent in parts, or real-time bytes), skipped.
+// message, listed like one received when the SysEx is listed at all; an F7 escape holds bytes
+// of any kind (the rest of a message sent in parts, or real-time bytes), skipped.
 template <typename Sink> EventEnd Reader<Sink>::readSysExEvent(TrackCursor &t, unsigned first)
 {
     std::uint32_t length = 0;
@@ -473,7 +474,7 @@ template <typename Sink> EventEnd Reader<Sink>::readSysExEvent(TrackCursor &t, u
         reportProblem(t.cutShort, t.track, offsetOf(t.event));
         return EventEnd::Loss;
     }
-    if (first == kSysExStart) {
+    if (first == kSysExStart && m_sysEx == SysExListing::Listed) {
         m_sink.sysEx(std::span(t.p, length));
     }
     t.p += length;
@@ -549,8 +550,8 @@ bool isLengthMismatch(SmfProblemKind kind)
            kind == SmfProblemKind::TrackLengthMismatch;
 }
 
-SmfReadResult readSmf(std::span<const std::uint8_t> bytes, const ReadCheckpoint &checkpoint,
-                      std::size_t expectedLines)
+SmfReadResult readSmf(std::span<const std::uint8_t> bytes, SysExListing sysEx,
+                      const ReadCheckpoint &checkpoint, std::size_t expectedLines)
 {
     if (std::optional<SmfFailure> failure = headerFailure(bytes)) {
         return *failure;
@@ -559,35 +560,37 @@ SmfReadResult readSmf(std::span<const std::uint8_t> bytes, const ReadCheckpoint 
     SmfImport &out = std::get<SmfImport>(result);
     out.lines.reserve(expectedLines);
     LineWriter writer(out);
-    if (!Reader<LineWriter>(bytes, out, writer, checkpoint).readFile()) {
+    if (!Reader<LineWriter>(bytes, out, writer, sysEx, checkpoint).readFile()) {
         return cancelled(); // the lines read so far are let go with `result`
     }
     return result;
 }
 
 SmfReadResult streamSmf(std::span<const std::uint8_t> bytes, SmfListingSink &sink,
-                        const ReadCheckpoint &checkpoint)
+                        SysExListing sysEx, const ReadCheckpoint &checkpoint)
 {
     if (std::optional<SmfFailure> failure = headerFailure(bytes)) {
         return *failure;
     }
     SmfReadResult result{std::in_place_type<SmfImport>};
     StreamWriter writer(sink);
-    if (!Reader<StreamWriter>(bytes, std::get<SmfImport>(result), writer, checkpoint).readFile()) {
+    if (!Reader<StreamWriter>(bytes, std::get<SmfImport>(result), writer, sysEx, checkpoint)
+             .readFile()) {
         return cancelled();
     }
     writer.flush();
     return result;
 }
 
-SmfMeasureResult measureSmf(std::span<const std::uint8_t> bytes, const ReadCheckpoint &checkpoint)
+SmfMeasureResult measureSmf(std::span<const std::uint8_t> bytes, SysExListing sysEx,
+                            const ReadCheckpoint &checkpoint)
 {
     if (std::optional<SmfFailure> failure = headerFailure(bytes)) {
         return *failure;
     }
     SmfImport problemsOnly;
     LineCounter counter;
-    if (!Reader<LineCounter>(bytes, problemsOnly, counter, checkpoint).readFile()) {
+    if (!Reader<LineCounter>(bytes, problemsOnly, counter, sysEx, checkpoint).readFile()) {
         return cancelled();
     }
     return counter.content();

@@ -67,8 +67,17 @@ struct SmfProblem
     std::uint32_t value; // meaning depends on the kind, see SmfProblemKind
 };
 
-// Everything an import shows: header values, the log lines of the channel and System
-// Exclusive events in file order, and the problems met.
+// Which events of a file become log lines. A file is listed by its channel events; its System
+// Exclusive events are read past unless the user asks for them too (a saved log then comes
+// back whole). Meta events and F7 escapes are always read past.
+enum class SysExListing
+{
+    Skipped,
+    Listed,
+};
+
+// Everything an import shows: header values, the log lines of the channel events (and of the
+// System Exclusive events when they are listed) in file order, and the problems met.
 struct SmfImport
 {
     SmfHeader header;
@@ -88,7 +97,7 @@ inline constexpr std::size_t kMaxListedProblems = 100;
 // What an import of a file will hold, found by reading it once without writing a line.
 struct SmfContent
 {
-    std::size_t lines = 0;        // channel and System Exclusive events, one log line each
+    std::size_t lines = 0;        // the listed events, one log line each
     std::size_t textBytes = 0;    // the characters of those lines
     std::size_t sysExLines = 0;   // the System Exclusive events among them
     std::uint64_t sysExBytes = 0; // the bytes kept of those events
@@ -137,8 +146,9 @@ inline constexpr std::size_t kCheckpointInterval = std::size_t{1} << 18;
 // Reads a whole Standard MIDI File held in memory. Never reads outside `bytes`, and holds
 // memory in proportion to its size whatever the lengths inside claim. `expectedLines`
 // (from measureSmf) reserves the room for the lines up front, so the store never regrows.
-SmfReadResult readSmf(std::span<const std::uint8_t> bytes, const ReadCheckpoint &checkpoint = {},
-                      std::size_t expectedLines = 0);
+SmfReadResult readSmf(std::span<const std::uint8_t> bytes,
+                      SysExListing sysEx = SysExListing::Skipped,
+                      const ReadCheckpoint &checkpoint = {}, std::size_t expectedLines = 0);
 
 // Takes the listing of a file while it is read: the header first, then the log lines.
 class SmfListingSink
@@ -154,10 +164,12 @@ public:
 // buffer as they are read and keeps none: the import it gives holds no lines. Its memory does
 // not grow with the file.
 SmfReadResult streamSmf(std::span<const std::uint8_t> bytes, SmfListingSink &sink,
+                        SysExListing sysEx = SysExListing::Skipped,
                         const ReadCheckpoint &checkpoint = {});
 
 // Walks a file exactly as readSmf does and counts the lines and characters it would list.
 SmfMeasureResult measureSmf(std::span<const std::uint8_t> bytes,
+                            SysExListing sysEx = SysExListing::Skipped,
                             const ReadCheckpoint &checkpoint = {});
 
 } // namespace velbrin

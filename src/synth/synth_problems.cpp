@@ -21,20 +21,22 @@ ChoiceResult fluidSynthNotInstalled()
     const std::string package = packageOf(VELBRIN_FLUIDSYNTH_SONAME);
     return {false, "the FluidSynth library is not installed (" + package + ")",
             "Install " + package + " with the system's package manager, then choose the " +
-                "built-in synth again."};
+                "built-in synth again.",
+            "not installed"};
 }
 
 ChoiceResult fluidSynthRefused()
 {
     return {false, "FluidSynth would not start",
-            "Reinstall the FluidSynth library, or choose another destination."};
+            "Reinstall the FluidSynth library, or choose another destination.", "cannot start"};
 }
 
 ChoiceResult noSoundOutput()
 {
     return {false, "no sound output: no PipeWire, PulseAudio, JACK or ALSA device answered",
             "Start the desktop's sound server or JACK, or connect a sound card, then choose "
-            "the built-in synth again."};
+            "the built-in synth again.",
+            "no audio"};
 }
 
 ChoiceResult noSoundFont()

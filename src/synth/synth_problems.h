@@ -4,8 +4,8 @@
 
 namespace velbrin {
 
-// Why the built-in synthesizer cannot be heard, each with what the user can do about it, as
-// short as the reasons of ports/destination_problems.h.
+// Why the built-in synthesizer cannot be heard, each with what the user can do about it. A cause
+// follows the synthesizer's name in its control, in its short state where it has one.
 
 // FluidSynth's library could not be loaded.
 ChoiceResult fluidSynthNotInstalled();

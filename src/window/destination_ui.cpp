@@ -6,16 +6,16 @@
 #include "window/captions.h"
 #include "window/notice.h"
 #include "window/open_dialog_ui.h"
+#include "window/program_settings.h"
 #include "window/widgets/control_look.h"
 
 #include <QAbstractItemView>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
 
-// The program's settings: the stable name of the destination the user chose last, and the
-// SoundFont file chosen for the built-in synthesizer.
+// The stable name of the destination the user chose last, and the SoundFont file chosen for
+// the built-in synthesizer.
 const QString kDestinationKey = QStringLiteral("destination");
 const QString kSoundFontKey = QStringLiteral("soundFont");
 // The entry under the built-in synthesizer that asks for a SoundFont file; its data is no
@@ -26,11 +26,6 @@ const QString kDestinationToolTip = QStringLiteral("Where Test sends its message
 // How often the control looks at the mapper: quick enough that a device coming or going
 // shows at once, rare enough to cost nothing.
 constexpr int kWatchIntervalMs = 100;
-
-QSettings programSettings()
-{
-    return QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin"));
-}
 
 // The current destination as the control shows it: its text, and its state when messages
 // do not reach it or are not heard there.
@@ -48,8 +43,10 @@ QString shownText(const velbrin::Destination &destination, velbrin::DestinationS
     if (problem.ok) {
         return text;
     }
+    // The short state, where the failure says more: the tooltip tells all of it.
+    const std::string &word = problem.state.empty() ? problem.failure : problem.state;
     return text + QStringLiteral(" — ") +
-           (problem.failure.empty() ? QStringLiteral("cannot open") : qtText(problem.failure));
+           (word.empty() ? QStringLiteral("cannot open") : qtText(word));
 }
 
 // The control's tooltip: what it is for, or why the destination is not heard and what to do.
@@ -59,14 +56,6 @@ QString shownToolTip(const velbrin::ChoiceResult &problem)
         return kDestinationToolTip;
     }
     return qtText(problem.failure) + QLatin1Char('\n') + qtText(problem.remedy);
-}
-
-// What the tooltip adds once the choice could not be saved.
-QString unwritableNote()
-{
-    return QStringLiteral("\nThis choice cannot be remembered for the next start: %1 cannot be "
-                          "written.")
-        .arg(programSettings().fileName());
 }
 
 } // namespace
@@ -112,11 +101,19 @@ void ZEMBRITA::refreshDestinationList()
     if (mapper == nullptr) {
         return; // closed, or a stand-in output: the control keeps saying "nowhere"
     }
+    // The start-up result is read before the list, so that the list behind the box it may
+    // bring already shows the state it tells of.
     const std::optional<velbrin::MidiResult> startup = mapper->startupResult();
+    showDestinationList();
     if (startup && *startup != velbrin::kMidiOk && !m_startupReported) {
         m_startupReported = true;
         showNotice(this, QStringLiteral("Couldn't open midi out, rc = %1").arg(*startup));
     }
+}
+
+void ZEMBRITA::showDestinationList()
+{
+    velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
     // A list that changes under the user's pointer would make them pick the wrong entry.
     const std::uint64_t changes = mapper->changeCount();
     if ((m_destinationShown && changes == m_destinationChanges) ||
@@ -150,7 +147,7 @@ void ZEMBRITA::refreshDestinationList()
     }
     destinationBox->setCurrentIndex(currentIndex);
     destinationBox->setToolTip(shownToolTip(problem) +
-                               (m_settingsUnwritable ? unwritableNote() : QString()));
+                               (m_settingsUnwritable ? unwritableSettingsNote() : QString()));
 }
 
 void ZEMBRITA::chooseDestination(int index)
@@ -176,7 +173,7 @@ void ZEMBRITA::chooseDestination(int index)
     if (settings.status() != QSettings::NoError && !m_settingsUnwritable) {
         // Said in the tooltip from now on; the choice itself holds for this run.
         m_settingsUnwritable = true;
-        destinationBox->setToolTip(destinationBox->toolTip() + unwritableNote());
+        destinationBox->setToolTip(destinationBox->toolTip() + unwritableSettingsNote());
     }
 }
 

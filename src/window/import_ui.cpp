@@ -1,5 +1,5 @@
-// "Import SMF": choose a Standard MIDI File and list its channel and System Exclusive events
-// in the log.
+// "Import SMF": choose a Standard MIDI File and list its channel events in the log, and its
+// System Exclusive events when the log's menu asks for them.
 #include "window/zembrita.h"
 
 #include "smf/background_import.h"
@@ -43,14 +43,16 @@ constexpr int kProgressTickMs = 40;
 // repaints, takes in received messages and blinks the LED. Once the import has taken
 // kProgressDelayMs, Qt's modal progress dialog shows how far it has come and offers Cancel,
 // so nothing can act on the log before the import has ended.
-velbrin::SmfReadResult importWithProgress(QWidget *owner, const QString &path)
+velbrin::SmfReadResult importWithProgress(QWidget *owner, const QString &path,
+                                          velbrin::SysExListing sysEx)
 {
     WaitPointer wait;
     QEventLoop loop;
     // After the loop it tells of its end, before the dialog and the timer that read it.
-    velbrin::BackgroundImport import(pathBytes(path), [&loop] {
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    velbrin::BackgroundImport import(
+        pathBytes(path),
+        [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); },
+        sysEx);
     QProgressDialog dialog(QObject::tr("Importing %1").arg(QFileInfo(path).fileName()),
                            QObject::tr("Cancel"), 0, kProgressSteps, owner);
     dialog.setWindowTitle(owner->windowTitle());
@@ -109,7 +111,10 @@ void ZEMBRITA::importFile(const QString &path)
     // imported lines should the import replace the log.
     m_receivedDuringImport.clear();
     m_importing = true;
-    velbrin::SmfReadResult result = importWithProgress(this, path);
+    velbrin::SmfReadResult result =
+        importWithProgress(this, path,
+                           m_importSysEx->isChecked() ? velbrin::SysExListing::Listed
+                                                      : velbrin::SysExListing::Skipped);
     m_importing = false;
     QStringList received = std::exchange(m_receivedDuringImport, {});
     // The log and the captions stay as they were when the file gives no import at all; a

@@ -1,5 +1,5 @@
-// The log taken out of the program: copied as text, saved as text or as a MIDI file; and
-// which received system messages it takes.
+// The log taken out of the program: copied as text, saved as text or as a MIDI file; which
+// received system messages it takes, and whether an import takes a file's System Exclusive.
 #include "window/zembrita.h"
 
 #include "log/file_replace.h"
@@ -24,6 +24,9 @@ void ZEMBRITA::buildLogMenu()
     m_logSystem->setCheckable(true);
     m_logClock = new QAction(QStringLiteral("log clock and active sensing"), this);
     m_logClock->setCheckable(true);
+    // Off at start: a file is listed by its channel events, as a saved log is read back.
+    m_importSysEx = new QAction(QStringLiteral("import System Exclusive"), this);
+    m_importSysEx->setCheckable(true);
     for (QAction *action : {m_logSystem, m_logClock}) {
         connect(action, &QAction::toggled, this, &ZEMBRITA::SystemLogging_Change);
     }
@@ -64,6 +67,7 @@ void ZEMBRITA::ShowLogMenu(const QPoint &globalPos)
     menu.addSeparator();
     menu.addAction(m_logSystem);
     menu.addAction(m_logClock);
+    menu.addAction(m_importSysEx);
     menu.exec(globalPos);
 }
 

@@ -4,6 +4,7 @@
 #include "display/waveform.h"
 #include "model/decimal_text.h"
 #include "window/captions.h"
+#include "window/widgets/value_label.h"
 
 namespace {
 
@@ -15,10 +16,10 @@ void drawBytePanel(const QLabel *decimal, bool padSingleDigit, PictureBox *pictu
     const std::string bits = velbrin::bitString(value, 8);
     picture->Cls();
     const auto digits = velbrin::byteHexDigits(value, padSingleDigit);
-    hexDigits[0]->setText(qtText(digits[0]));
-    hexDigits[1]->setText(qtText(digits[1]));
+    setValueText(hexDigits[0], qtText(digits[0]));
+    setValueText(hexDigits[1], qtText(digits[1]));
     for (std::size_t k = 0; k < 8; ++k) {
-        cells[k]->setText(QString(QLatin1Char(bits[k])));
+        setValueText(cells[k], QString(QLatin1Char(bits[k])));
     }
     picture->drawSegments(velbrin::byteWaveform(value));
 }

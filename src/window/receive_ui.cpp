@@ -5,9 +5,12 @@
 #include "log/log_line.h"
 #include "mapper/midi_mapper.h"
 #include "window/captions.h"
+#include "window/program_settings.h"
 #include "window/widgets/control_look.h"
 
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,6 +19,16 @@ namespace {
 constexpr int kReceiveIntervalMs = 17;
 
 const QString kSourceTip = QStringLiteral("Where received messages come from");
+// The stable name of the source the user chose last.
+const QString kSourceKey = QStringLiteral("source");
+
+// What the source's and the log's tooltips add once received messages were lost.
+QString lostNote(std::uint64_t lost)
+{
+    return QStringLiteral("\n%1 received messages lost since Empty List: they came faster than "
+                          "the log could take them")
+        .arg(lost);
+}
 
 } // namespace
 
@@ -30,6 +43,8 @@ void ZEMBRITA::buildSourceControl()
     sourceBox->addItem(qtText(velbrin::kAllHardwareText),
                        QString::fromLatin1(velbrin::kAllHardwareName));
     connect(sourceBox, &QComboBox::activated, this, &ZEMBRITA::chooseSource);
+    // Taken once it is listed, which a port plugged in late may be only after a while.
+    m_rememberedSource = programSettings().value(kSourceKey).toString();
     receiveTimer = new QTimer(this);
     receiveTimer->setInterval(kReceiveIntervalMs);
     connect(receiveTimer, &QTimer::timeout, this, &ZEMBRITA::takeReceived);
@@ -42,7 +57,17 @@ void ZEMBRITA::chooseSource(int index)
     if (mapper == nullptr || index < 0) {
         return;
     }
-    mapper->requestSource(sourceBox->itemData(index).toString().toStdString());
+    // The user's choice stands over the one remembered, also while that one is not there.
+    const QString name = sourceBox->itemData(index).toString();
+    m_rememberedSource.clear();
+    mapper->requestSource(name.toStdString());
+    QSettings settings = programSettings();
+    settings.setValue(kSourceKey, name);
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        m_settingsUnwritable = true;
+    }
+    showSourceToolTip();
 }
 
 void ZEMBRITA::takeReceived()
@@ -74,27 +99,73 @@ void ZEMBRITA::refreshSourceList()
     m_sourceChanges = mapper->changeCount();
     const std::vector<velbrin::Source> sources = mapper->sources();
     const velbrin::Source current = mapper->currentSource();
+    const auto listed = [&](const QString &name) {
+        return std::any_of(sources.begin(), sources.end(), [&](const velbrin::Source &source) {
+            return qtText(source.name) == name;
+        });
+    };
+    if (!m_rememberedSource.isEmpty() && listed(m_rememberedSource)) {
+        mapper->requestSource(m_rememberedSource.toStdString());
+        m_rememberedSource.clear();
+    }
+    // The choice stays while its port is away, and is taken again when it comes back: shown
+    // first, with its state, as the destination is.
+    const bool isPort = current.kind == velbrin::SourceKind::AlsaPort ||
+                        current.kind == velbrin::SourceKind::JackPort;
+    const bool gone = isPort && !listed(qtText(current.name));
+    m_goneSource = gone ? qtText(current.text) : QString();
+    const QString currentText =
+        gone ? qtText(current.text) + QStringLiteral(" — gone") : qtText(current.text);
+    QStringList texts;
+    QStringList names;
+    if (gone) {
+        texts.append(currentText);
+        names.append(qtText(current.name));
+    }
+    for (const velbrin::Source &source : sources) {
+        texts.append(qtText(source.text));
+        names.append(qtText(source.name));
+    }
     // Rebuilt only when the list changed, so an open drop-down is not disturbed by nothing.
-    bool same = sourceBox->count() == static_cast<int>(sources.size());
+    bool same = sourceBox->count() == texts.size();
     for (int i = 0; same && i < sourceBox->count(); ++i) {
-        same = sourceBox->itemData(i).toString().toStdString() ==
-                   sources[static_cast<std::size_t>(i)].name &&
-               sourceBox->itemText(i).toStdString() == sources[static_cast<std::size_t>(i)].text;
+        same = sourceBox->itemData(i).toString() == names[i] && sourceBox->itemText(i) == texts[i];
     }
     if (!same) {
         sourceBox->clear();
-        for (const velbrin::Source &source : sources) {
-            sourceBox->addItem(qtText(source.text), qtText(source.name));
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            sourceBox->addItem(texts[i], names[i]);
         }
     }
     const int currentIndex = sourceBox->findData(qtText(current.name));
     sourceBox->setCurrentIndex(currentIndex);
     if (const std::string failure = mapper->sourceFailure();
-        !failure.empty() && currentIndex >= 0) {
+        !failure.empty() && !gone && currentIndex >= 0) {
         // Said in place; the program goes on with nothing connected by this choice.
-        sourceBox->setItemText(currentIndex,
-                               qtText(current.text) + QStringLiteral(" — ") + qtText(failure));
+        sourceBox->setItemText(currentIndex, currentText + QStringLiteral(" — ") + qtText(failure));
     }
+    showSourceToolTip();
+}
+
+void ZEMBRITA::showSourceToolTip()
+{
+    QString tip = kSourceTip;
+    if (!m_goneSource.isEmpty()) {
+        tip += QStringLiteral("\n%1 went away: it is connected again when it comes back.")
+                   .arg(m_goneSource);
+    }
+    if (m_leftOutShown != UINT64_MAX) {
+        tip += QStringLiteral("\n%1 other messages (system messages the log's menu leaves out, "
+                              "System Exclusive cut short) left out of the log since Empty List")
+                   .arg(m_leftOutShown);
+    }
+    if (m_lostShown != 0) {
+        tip += lostNote(m_lostShown);
+    }
+    if (m_settingsUnwritable) {
+        tip += unwritableSettingsNote();
+    }
+    sourceBox->setToolTip(tip);
 }
 
 void ZEMBRITA::showLeftOut()
@@ -108,22 +179,12 @@ void ZEMBRITA::showLeftOut()
     const bool lostChanged = lost != m_lostShown;
     m_leftOutShown = leftOut;
     m_lostShown = lost;
-    // Only when the queue overflowed, which a window that is never held up does not let
-    // happen: then both the source and the log say how many lines the log lacks.
-    const QString lostLine =
-        lost == 0 ? QString()
-                  : QStringLiteral("\n%1 received messages lost since Empty List: they came "
-                                   "faster than the log could take them")
-                        .arg(lost);
-    sourceBox->setToolTip(kSourceTip +
-                          QStringLiteral("\n%1 other messages (system messages the log's menu "
-                                         "leaves out, System Exclusive cut short) left out of "
-                                         "the log since Empty List")
-                              .arg(leftOut) +
-                          lostLine);
+    showSourceToolTip();
     if (lostChanged) {
-        // The log's own tip is its first line.
+        // Only when the queue overflowed, which a window that is never held up does not let
+        // happen: then both the source and the log say how many lines the log lacks. The
+        // log's own tip is its first line.
         const QString logTip = List1->toolTip().section(QLatin1Char('\n'), 0, 0);
-        List1->setToolTip(logTip + lostLine);
+        List1->setToolTip(logTip + (lost == 0 ? QString() : lostNote(lost)));
     }
 }

@@ -213,6 +213,8 @@ private:
     std::vector<ReceivedExtra> extrasOfLastLines(qsizetype count) const;
     void restoreExtrasOfLastLines(std::vector<ReceivedExtra> extras);
     void refreshSourceList();
+    // The source's tooltip: what it is for, the source that went, what the log left out.
+    void showSourceToolTip();
     // Says in the tooltips how many received messages the log left out, and how many were
     // lost, since the last "Empty List".
     void showLeftOut();
@@ -247,8 +249,11 @@ private:
     // next start.
     void chooseSoundFont();
     // Brings the control up to date with the mapper when something changed; reports a
-    // start-up that found no destination at all, once.
+    // start-up that found no destination at all, once, over the state it leaves.
     void refreshDestinationList();
+    // The mapper's destinations, choice and state in the control, unless nothing changed or
+    // the user has the list open.
+    void showDestinationList();
     void buildDestinationControl();
 
     // --- Shutdown. ---
@@ -281,8 +286,9 @@ private:
 
     PortOpener m_openPort;
     QAction *m_allNotesOff = nullptr;
-    QAction *m_logSystem = nullptr; // "log system messages"
-    QAction *m_logClock = nullptr;  // "log clock and active sensing"
+    QAction *m_logSystem = nullptr;   // "log system messages"
+    QAction *m_logClock = nullptr;    // "log clock and active sensing"
+    QAction *m_importSysEx = nullptr; // "import System Exclusive": Import SMF lists a file's SysEx
     QTimer *m_destinationWatch = nullptr;
     std::uint64_t m_destinationChanges = 0; // the mapper's change count the control shows
     bool m_destinationShown = false;        // the control has shown the mapper at all
@@ -299,5 +305,7 @@ private:
     bool m_importing = false;           // a file is being read, the progress dialog up
     QStringList m_receivedDuringImport; // the log lines received meanwhile, in arrival order
     std::uint64_t m_sourceChanges = UINT64_MAX; // the mapper's change count the control shows
+    QString m_rememberedSource; // the source chosen at the last run, until it is listed
+    QString m_goneSource;       // the text of the chosen source while its port is away
     bool m_ended = false;
 };

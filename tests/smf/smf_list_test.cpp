@@ -51,17 +51,25 @@ TEST(SmfList, PrintsCaptionsLinesAndProblems)
     EXPECT_NE(run.err.find("1 of 2 tracks were read in full"), std::string::npos) << run.err;
 }
 
+// A file's System Exclusive event is read past like its meta events, and listed only when
+// asked for with --sysex.
 TEST(SmfList, TimeCodeDivisionAndCleanFileWithASysEx)
 {
     test::TempDir dir;
     const auto file = dir.write(
         "smpte.mid", test::hexBytes("4D546864 00000006 0000 0001 E728 "
-                                    "4D54726B 0000000D 00 F0 03 43 12 F7 00 D0 40 00 FF 2F 00"));
+                                    "4D54726B 00000014 00 F0 03 43 12 F7 00 FF 51 03 07 A1 20 "
+                                    "00 D0 40 00 FF 2F 00"));
     const ToolRun run = runSmfList(dir, "'" + file.string() + "'");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out,
-              "0\t1\t25/40\nSystem Exclusive:  \t240\t4\t\t\nAftertouch:  \t208\t64\t0\t1\n");
+    EXPECT_EQ(run.out, "0\t1\t25/40\nAftertouch:  \t208\t64\t0\t1\n");
     EXPECT_EQ(run.err, "");
+
+    const ToolRun withSysEx = runSmfList(dir, "--sysex '" + file.string() + "'");
+    EXPECT_EQ(withSysEx.status, 0);
+    EXPECT_EQ(withSysEx.out,
+              "0\t1\t25/40\nSystem Exclusive:  \t240\t4\t\t\nAftertouch:  \t208\t64\t0\t1\n");
+    EXPECT_EQ(withSysEx.err, "");
 }
 
 // A listing many times the size of the tool's output buffer comes out whole and in order,
@@ -117,13 +125,19 @@ TEST(SmfList, HelpSaysWhatItPrintsAndTheUsagePointsToIt)
         const ToolRun help = runSmfList(dir, option);
         EXPECT_EQ(help.status, 0) << option;
         EXPECT_EQ(help.err, "") << option;
-        EXPECT_EQ(help.out.rfind("Usage: smf-list FILE\n", 0), 0u) << help.out;
+        EXPECT_EQ(help.out.rfind("Usage: smf-list [--sysex] FILE\n", 0), 0u) << help.out;
         EXPECT_NE(help.out.find("Exit status: 0 when the file was read"), std::string::npos)
             << help.out;
+        EXPECT_NE(help.out.find("--sysex  list the System Exclusive events too"), std::string::npos)
+            << help.out;
     }
-    const ToolRun wrong = runSmfList(dir, "a.mid b.mid");
-    EXPECT_EQ(wrong.status, 2);
-    EXPECT_EQ(wrong.err, "usage: smf-list FILE (see smf-list --help)\n");
+    // Two files, an unknown option, or the option without a file.
+    for (const char *arguments :
+         {"a.mid b.mid", "--sysx a.mid", "--sysex", "--sysex a.mid b.mid", "--version"}) {
+        const ToolRun wrong = runSmfList(dir, arguments);
+        EXPECT_EQ(wrong.status, 2) << arguments;
+        EXPECT_EQ(wrong.err, "usage: smf-list [--sysex] FILE (see smf-list --help)\n") << arguments;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -144,13 +145,13 @@ const std::vector<ReadCase> kReadCases = {
      {},
      1,
      false},
-    // F0 with three bytes, listed as a message of four, then an F7 escape whose two bytes look
-    // like a Note ON, skipped whole; running status goes on after both.
-    {"SysExListedAndF7EscapeSkipped",
+    // F0 with three bytes, then an F7 escape whose two bytes look like a Note ON: both read
+    // past whole, nothing listed; running status goes on after both.
+    {"SysExAndF7EscapeReadPast",
      kFormat0 + kTrack + "00000016  00 90 3C 64  00 F0 03 43 12 F7  00 F7 02 90 3C  00 3E 50" +
          kEndOfTrack,
      "0\t1\t96",
-     {kNoteOn, "System Exclusive:  \t240\t4\t\t", "Note ON:  \t144\t62\t80\t1"},
+     {kNoteOn, "Note ON:  \t144\t62\t80\t1"},
      {},
      1,
      false},
@@ -495,7 +496,7 @@ TEST(ReadSmf, SystemExclusiveEventsKeepTheirBytesUpToTheLimit)
         hexBytes(kFormat0 + kTrack + length + " 00 90 3C 64  00 F0 03 43 12 F7  00 F0 84 80 64 " +
                  body + kEndOfTrack);
     ASSERT_EQ(longBody, std::size_t{0x4 << 14 | 0x0 << 7 | 0x64});
-    const SmfReadResult result = readSmf(bytes);
+    const SmfReadResult result = readSmf(bytes, SysExListing::Listed);
     const auto *import = std::get_if<SmfImport>(&result);
     ASSERT_NE(import, nullptr);
     EXPECT_TRUE(import->problems.empty());
@@ -513,12 +514,88 @@ TEST(ReadSmf, SystemExclusiveEventsKeepTheirBytesUpToTheLimit)
     EXPECT_EQ(cut.bytes[0], 0xF0);
     EXPECT_EQ(cut.bytes.back(), 0x2A);
 
-    const SmfMeasureResult measured = measureSmf(bytes);
+    const SmfMeasureResult measured = measureSmf(bytes, SysExListing::Listed);
     const auto *content = std::get_if<SmfContent>(&measured);
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->sysExLines, 2u);
     EXPECT_EQ(content->sysExBytes, 4 + kKeptSysExBytes);
 }
+
+// Files as song files begin: a GM reset, a track name, a tempo, then notes. The import lists
+// their channel events only, and their System Exclusive events too only when asked; meta
+// events and F7 escapes are read past either way, and running status lasts across all of them.
+struct SysExCase
+{
+    std::string name;
+    std::string hex;
+    std::vector<std::string> channelLines; // as designed: channel events only
+    std::vector<std::string> withSysEx;    // when the System Exclusive events are listed
+};
+
+const std::string kGmResetLine = "System Exclusive:  \t240\t6\t\t";
+
+const std::vector<SysExCase> kSysExCases = {
+    {"GmResetTrackNameAndTempoFirst",
+     kFormat0 + kTrack +
+         "00000022  00 F0 05 7E 7F 09 01 F7  00 FF 03 04 53 6F 6E 67  00 FF 51 03 07 A1 20" +
+         "  00 90 3C 64  60 3C 00" + kEndOfTrack,
+     {kNoteOn, "Note ON:  \t144\t60\t0\t1"},
+     {kGmResetLine, kNoteOn, "Note ON:  \t144\t60\t0\t1"}},
+    // Between two events of one running status: a SysEx, a time signature, an F7 escape.
+    {"BetweenRunningStatusEvents",
+     kFormat0 + kTrack +
+         "0000001B  00 C5 10  00 F0 03 43 12 F7  00 FF 58 04 04 02 18 08  00 F7 01 F8  00 11" +
+         kEndOfTrack,
+     {"Program Change:  \t197\t16\t0\t6", "Program Change:  \t197\t17\t0\t6"},
+     {"Program Change:  \t197\t16\t0\t6", "System Exclusive:  \t240\t4\t\t",
+      "Program Change:  \t197\t17\t0\t6"}},
+    // A track of nothing but a SysEx and a text: nothing is listed as designed.
+    {"OnlySysExAndMeta",
+     kFormat1Of2 + kTrack + "0000000F  00 F0 03 41 10 F7  00 FF 01 01 41" + kEndOfTrack + kTrack +
+         "00000004" + kEndOfTrack,
+     {},
+     {"System Exclusive:  \t240\t4\t\t"}},
+};
+
+std::vector<std::string> linesOf(const SmfReadResult &result)
+{
+    std::vector<std::string> lines;
+    if (const auto *import = std::get_if<SmfImport>(&result)) {
+        for (std::size_t i = 0; i < import->lines.size(); ++i) {
+            lines.emplace_back(import->lines.at(i));
+        }
+    }
+    return lines;
+}
+
+using SysExFiles = testing::TestWithParam<SysExCase>;
+
+TEST_P(SysExFiles, ListsSysExOnlyWhenAsked)
+{
+    const SysExCase &c = GetParam();
+    const std::vector<std::uint8_t> bytes = hexBytes(c.hex);
+    for (const SysExListing listing : {SysExListing::Skipped, SysExListing::Listed}) {
+        const bool listed = listing == SysExListing::Listed;
+        const SmfReadResult result = readSmf(bytes, listing);
+        ASSERT_TRUE(std::holds_alternative<SmfImport>(result));
+        const SmfImport &import = std::get<SmfImport>(result);
+        EXPECT_TRUE(import.problems.empty()) << problemText(import.problems.front());
+        EXPECT_EQ(linesOf(result), listed ? c.withSysEx : c.channelLines) << listed;
+        // No bytes are kept for a SysEx that is not listed.
+        const auto sysExLines = static_cast<std::size_t>(
+            std::count_if(c.withSysEx.begin(), c.withSysEx.end(), [](const std::string &line) {
+                return line.starts_with("System Exclusive:");
+            }));
+        EXPECT_EQ(import.sysEx.size(), listed ? sysExLines : 0u);
+
+        const SmfMeasureResult measured = measureSmf(bytes, listing);
+        ASSERT_TRUE(std::holds_alternative<SmfContent>(measured));
+        EXPECT_EQ(std::get<SmfContent>(measured).lines, linesOf(result).size());
+        EXPECT_EQ(std::get<SmfContent>(measured).sysExLines, listed ? sysExLines : 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SysExFiles, ::testing::ValuesIn(kSysExCases), test::CaseName{});
 
 // Two bytes per event (delta 00, program 01 in running status) give more lines, and longer
 // ones, than the room the reader first reserves for a file of that size.
@@ -581,7 +658,7 @@ TEST(ReadSmf, CheckpointsComeInOrderAtEveryIntervalAndCanCancel)
     // Three bytes an event: the events reach past three checkpoint intervals.
     const std::vector<std::uint8_t> bytes = longTrack(kCheckpointInterval + 1000);
     std::vector<std::size_t> offsets;
-    const SmfReadResult whole = readSmf(bytes, [&](std::size_t offset) {
+    const SmfReadResult whole = readSmf(bytes, SysExListing::Skipped, [&](std::size_t offset) {
         offsets.push_back(offset);
         return true;
     });
@@ -598,12 +675,12 @@ TEST(ReadSmf, CheckpointsComeInOrderAtEveryIntervalAndCanCancel)
 
     int asked = 0;
     const auto cancelAtSecond = [&](std::size_t) { return ++asked < 2; };
-    const SmfReadResult cancelled = readSmf(bytes, cancelAtSecond);
+    const SmfReadResult cancelled = readSmf(bytes, SysExListing::Skipped, cancelAtSecond);
     ASSERT_TRUE(std::holds_alternative<SmfFailure>(cancelled));
     EXPECT_EQ(std::get<SmfFailure>(cancelled).kind, SmfFailureKind::Cancelled);
     EXPECT_EQ(asked, 2);
     asked = 0;
-    const SmfMeasureResult notMeasured = measureSmf(bytes, cancelAtSecond);
+    const SmfMeasureResult notMeasured = measureSmf(bytes, SysExListing::Skipped, cancelAtSecond);
     ASSERT_TRUE(std::holds_alternative<SmfFailure>(notMeasured));
     EXPECT_EQ(std::get<SmfFailure>(notMeasured).kind, SmfFailureKind::Cancelled);
 }
@@ -615,7 +692,7 @@ TEST(ReadSmf, ExpectedLinesAreReservedUpFront)
     const SmfMeasureResult measured = measureSmf(bytes);
     const SmfContent content = std::get<SmfContent>(measured);
     EXPECT_EQ(content.lines, 100000u);
-    const SmfReadResult result = readSmf(bytes, {}, content.lines);
+    const SmfReadResult result = readSmf(bytes, SysExListing::Skipped, {}, content.lines);
     const LogLineStore &lines = std::get<SmfImport>(result).lines;
     EXPECT_EQ(lines.size(), 100000u);
     // Records grown by doubling would hold room for 131072 lines, 250 kB beyond this bound.

@@ -75,7 +75,8 @@ TEST(SmfWriterTest, ItsOwnReaderGivesBackTheChannelAndSystemExclusiveLines)
 {
     const SavedLog log;
     const SmfOfLog file = smfOfLog(log.lines, log.extras);
-    const SmfReadResult result = readSmf(bytesOf(file.bytes));
+    // Read back with its System Exclusive listed, as the user asks for a saved log.
+    const SmfReadResult result = readSmf(bytesOf(file.bytes), SysExListing::Listed);
     const auto *import = std::get_if<SmfImport>(&result);
     ASSERT_NE(import, nullptr);
     EXPECT_EQ(import->header.format, 0);

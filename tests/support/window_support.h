@@ -3,7 +3,13 @@
 #include "recording_output.h"
 #include "window/zembrita.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -31,6 +37,59 @@ inline PortOpener failingOpener(MidiResult code)
     window.Form_Load();
     window.show();
     return QTest::qWaitForWindowActive(&window);
+}
+
+// Opens a drop-down's list with a click, as a user does, and waits until it is on screen.
+[[nodiscard]] inline bool openDropDown(QComboBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    if (!QTest::qWaitForWindowExposed(box->view()->window())) {
+        return false;
+    }
+    // The list ignores a release that comes as quickly as the second half of a double click:
+    // it takes that for the end of the click that opened it. A user takes longer.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    return true;
+}
+
+// Moves the pointer onto entry `row` of an open drop-down's list and clicks it; true once the
+// list has closed.
+[[nodiscard]] inline bool pickInDropDown(QComboBox *box, int row)
+{
+    QAbstractItemView *list = box->view();
+    if (row < 0) {
+        return false;
+    }
+    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    return QTest::qWaitFor([&] { return !list->isVisible(); }, 2000);
+}
+
+// Chooses `text` in the log's menu, opened with a right click on the label column of the
+// log's first row (off the data columns, whose right click edits), as a user does.
+inline void chooseInLogMenu(ZEMBRITA &window, const QString &text)
+{
+    const QPoint labelColumn(30, 5);
+    QTimer::singleShot(50, &window, [text] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        for (QAction *action : menu->actions()) {
+            if (action->text() == text) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        menu->close();
+        QFAIL(qPrintable(QStringLiteral("no menu entry ") + text));
+    });
+    // A right click, and the context menu event the window system sends with it (QTest's
+    // clicks do not make one).
+    QWidget *viewport = window.List1->viewport();
+    QTest::mouseClick(viewport, Qt::RightButton, {}, labelColumn);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, labelColumn,
+                                viewport->mapToGlobal(labelColumn));
+    QApplication::sendEvent(viewport, &menuEvent);
 }
 
 } // namespace velbrin::test

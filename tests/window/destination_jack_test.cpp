@@ -107,22 +107,12 @@ void DestinationJackTest::chooseWithTheMouse(ZEMBRITA &window, const std::string
 
 void DestinationJackTest::openTheList(ZEMBRITA &window)
 {
-    QTest::mouseClick(window.destinationBox, Qt::LeftButton);
-    QAbstractItemView *list = window.destinationBox->view();
-    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
-    // The list ignores a release that comes as quickly as the second half of a double click:
-    // it takes that for the end of the click that opened it. A user takes longer.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QVERIFY(openDropDown(window.destinationBox));
 }
 
 void DestinationJackTest::pickEntry(ZEMBRITA &window, const std::string &name)
 {
-    QAbstractItemView *list = window.destinationBox->view();
-    const QModelIndex entry = list->model()->index(entryOf(window, name), 0);
-    const QPoint at = list->visualRect(entry).center();
-    QTest::mouseMove(list->viewport(), at);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QVERIFY(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+    QVERIFY(pickInDropDown(window.destinationBox, entryOf(window, name)));
 }
 
 void DestinationJackTest::sitsInTheBlankSpaceUnderTest()
@@ -273,18 +263,23 @@ void DestinationJackTest::nothingAtAllToOpenIsReportedOnce()
     const QByteArray unusedServer = "velbrin-none-" + QByteArray::number(getpid());
     qputenv("JACK_DEFAULT_SERVER", unusedServer);
     {
-        ModalWatcher watcher;
         ZEMBRITA window;
+        // The drop-down under the box, read while the box is up: it already tells why.
+        ModalWatcher watcher([&window] {
+            return window.destinationBox->shownText() + QLatin1Char('|') +
+                   window.destinationBox->toolTip();
+        });
         QVERIFY(showStarted(window));
         QVERIFY(QTest::qWaitFor([&] { return !watcher.seen().isEmpty(); }, 5000));
         QCOMPARE(watcher.seen().front().text, QStringLiteral("Couldn't open midi out, rc = 4"));
-        QCOMPARE(window.destinationBox->currentText(),
-                 QStringLiteral("FLUID synth (built-in) — no sound output: no PipeWire, "
-                                "PulseAudio, JACK or ALSA device answered"));
-        QVERIFY2(window.destinationBox->shownText().endsWith(
-                     QStringLiteral(" — no sound output: no PipeWire, PulseAudio, JACK or ALSA "
-                                    "device answered")),
-                 qPrintable(window.destinationBox->shownText()));
+        const QString reason = QStringLiteral(
+            "no sound output: no PipeWire, PulseAudio, JACK or ALSA device answered");
+        QVERIFY2(watcher.seen().front().behind.startsWith(
+                     QStringLiteral("Built-in synth — no audio|") + reason + QLatin1Char('\n')),
+                 qPrintable(watcher.seen().front().behind));
+        QCOMPARE(window.destinationBox->currentText(), QStringLiteral("Built-in synth — no audio"));
+        QCOMPARE(window.destinationBox->shownText(), QStringLiteral("Built-in synth — no audio"));
+        QVERIFY(window.destinationBox->toolTip().startsWith(reason));
         // Once only, though the control keeps watching.
         QTest::qWait(300);
         QCOMPARE(watcher.seen().size(), 1);

@@ -85,13 +85,14 @@ void typeIntoFileDialog(QObject *parent, const QString &path)
 int showDestination(const QString &chosenFont)
 {
     QStandardPaths::setTestModeEnabled(true);
-    ModalWatcher watcher;
     ZEMBRITA window;
+    // The control under the start-up box, read while the box is up.
+    ModalWatcher watcher([&window] { return window.destinationBox->currentText(); });
     if (!showStarted(window)) {
         return 2;
     }
     const auto synthShown = [&] {
-        return window.destinationBox->currentText().startsWith(QStringLiteral("FLUID synth"));
+        return window.destinationBox->currentText().startsWith(QStringLiteral("Built-in synth"));
     };
     // The SoundFont loads after the synthesizer opens; what the control says after that stays.
     if (!QTest::qWaitFor(synthShown, 10000)) {
@@ -107,9 +108,11 @@ int showDestination(const QString &chosenFont)
     }
     QTextStream out(stdout);
     out << "state=" << escaped(window.destinationBox->currentText()) << '\n';
+    out << "shown=" << escaped(window.destinationBox->shownText()) << '\n';
     out << "tooltip=" << escaped(window.destinationBox->toolTip()) << '\n';
     for (const ModalWatcher::Seen &seen : watcher.seen()) {
         out << "notice=" << escaped(seen.text) << '\n';
+        out << "behind=" << escaped(seen.behind) << '\n';
     }
     return 0;
 }
@@ -223,24 +226,25 @@ void DestinationReasonsTest::tellsWhyAndWhatToDo_data()
                             QStringLiteral("/usr/share/soundfonts")};
     QTest::addColumn<QStringList>("hidden");
     QTest::addColumn<bool>("soundOutput");
-    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("state");  // the control's text: the name and a short state
+    QTest::addColumn<QString>("reason"); // the tooltip's first line: the whole reason
     QTest::addColumn<QString>("remedyMentions");
     QTest::addColumn<QString>("notice");
 
-    QTest::newRow("plays") << QStringList{} << true << "FLUID synth (built-in)" << QString()
+    QTest::newRow("plays") << QStringList{} << true << "Built-in synth" << QString() << QString()
                            << QString();
     QTest::newRow("library not installed")
-        << QStringList{library} << true
-        << "FLUID synth (built-in) — the FluidSynth library is not installed (libfluidsynth3)"
+        << QStringList{library} << true << "Built-in synth — not installed"
+        << "the FluidSynth library is not installed (libfluidsynth3)"
         << "Install libfluidsynth3"
         << "Couldn't open midi out, rc = 4";
     QTest::newRow("no sound output")
-        << QStringList{} << false
-        << "FLUID synth (built-in) — no sound output: no PipeWire, PulseAudio, JACK or ALSA "
-           "device answered"
+        << QStringList{} << false << "Built-in synth — no audio"
+        << "no sound output: no PipeWire, PulseAudio, JACK or ALSA device answered"
         << "sound server"
         << "Couldn't open midi out, rc = 4";
-    QTest::newRow("no SoundFont") << fonts << true << "FLUID synth (built-in) — no SoundFont"
+    QTest::newRow("no SoundFont") << fonts << true << "Built-in synth — no SoundFont"
+                                  << "no SoundFont"
                                   << "fluid-soundfont-gm" << QString();
 }
 
@@ -249,23 +253,30 @@ void DestinationReasonsTest::tellsWhyAndWhatToDo()
     QFETCH(QStringList, hidden);
     QFETCH(bool, soundOutput);
     QFETCH(QString, state);
+    QFETCH(QString, reason);
     QFETCH(QString, remedyMentions);
     QFETCH(QString, notice);
 
     const QStringList seen =
         runChild(hidden, soundOutput ? m_nullDeviceConfig : QStringLiteral("/dev/null"));
     QCOMPARE(valueOf(seen, QStringLiteral("state")), state);
+    // In the control's own width the name and the state both stay whole.
+    QCOMPARE(valueOf(seen, QStringLiteral("shown")), state);
     const QStringList tooltip =
         valueOf(seen, QStringLiteral("tooltip")).split(QStringLiteral("\\n"));
     if (remedyMentions.isEmpty()) {
         QCOMPARE(tooltip, QStringList{QStringLiteral("Where Test sends its messages")});
     } else {
-        // The cause, then the remedy: one short line each.
+        // The whole reason, then the remedy: one short line each.
         QCOMPARE(tooltip.size(), 2);
-        QCOMPARE(QStringLiteral("FLUID synth (built-in) — ") + tooltip[0], state);
+        QCOMPARE(tooltip[0], reason);
         QVERIFY2(tooltip[1].contains(remedyMentions), qPrintable(tooltip[1]));
     }
     QCOMPARE(valueOf(seen, QStringLiteral("notice")), notice);
+    if (!notice.isEmpty()) {
+        // While the box is up, the control already shows the state it tells of.
+        QCOMPARE(valueOf(seen, QStringLiteral("behind")), state);
+    }
 }
 
 void DestinationReasonsTest::chosenSoundFontIsUsedAndRemembered()
@@ -288,11 +299,11 @@ void DestinationReasonsTest::chosenSoundFontIsUsedAndRemembered()
 
     const QStringList chosen =
         runChild(fonts, m_nullDeviceConfig, QString::fromStdString(font.string()));
-    QCOMPARE(valueOf(chosen, QStringLiteral("state")), QStringLiteral("FLUID synth (built-in)"));
+    QCOMPARE(valueOf(chosen, QStringLiteral("state")), QStringLiteral("Built-in synth"));
 
     // The next start takes it again, with nothing chosen.
     const QStringList restarted = runChild(fonts, m_nullDeviceConfig);
-    QCOMPARE(valueOf(restarted, QStringLiteral("state")), QStringLiteral("FLUID synth (built-in)"));
+    QCOMPARE(valueOf(restarted, QStringLiteral("state")), QStringLiteral("Built-in synth"));
     QCOMPARE(valueOf(restarted, QStringLiteral("tooltip")),
              QStringLiteral("Where Test sends its messages"));
 }

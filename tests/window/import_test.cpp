@@ -35,6 +35,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void importFillsTheLogAndCaptions();
+    void sysExIsListedOnlyWhenTheLogMenuAsks();
     void cancelChangesNothing();
     void notAMidiFileLeavesEverything_data();
     void notAMidiFileLeavesEverything();
@@ -69,6 +70,13 @@ namespace {
 const QByteArray kTwoTracks = QByteArray::fromHex("4D546864 00000006 0001 0002 01E0"
                                                   "4D54726B 0000000B 00903C64 60 3C00 00FF2F00"
                                                   "4D54726B 00000007 00C905 00FF2F00");
+
+// A format-0 file as song files begin: a GM reset, a track name "Song", a tempo, then a Note
+// ON and its end in running status.
+const QByteArray kSongStart = QByteArray::fromHex("4D546864 00000006 0000 0001 0060"
+                                                  "4D54726B 00000022 00F0057E7F0901F7"
+                                                  "00FF0304536F6E67 00FF510307A120"
+                                                  "00903C64 603C00 00FF2F00");
 
 } // namespace
 
@@ -138,6 +146,39 @@ void ImportTest::importFillsTheLogAndCaptions()
     QCOMPARE(w.TraxLab->text(), QStringLiteral("2"));
     QCOMPARE(w.TPQNLab->text(), QStringLiteral("480"));
     QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(m_output->writes.empty());
+}
+
+// The import lists a file's channel events, and its System Exclusive events only once the
+// log's menu entry is checked; unchecked again, they are read past again.
+void ImportTest::sysExIsListedOnlyWhenTheLogMenuAsks()
+{
+    ZEMBRITA &w = *m_window;
+    const QString path = writeFile("song.mid", kSongStart);
+    const QStringList notes{QStringLiteral("Note ON:  \t144\t60\t100\t1"),
+                            QStringLiteral("Note ON:  \t144\t60\t0\t1")};
+    const QString gmReset = QStringLiteral("System Exclusive:  \t240\t6\t\t");
+    const auto logLines = [&w] {
+        QStringList lines;
+        for (int i = 0; i < w.List1->count(); ++i) {
+            lines.append(w.List1->itemText(i));
+        }
+        return lines;
+    };
+    const auto import = [&] {
+        chooseInDialog(path);
+        QTest::mouseClick(w.OpenSMF, Qt::LeftButton);
+        QTRY_VERIFY(QApplication::overrideCursor() == nullptr);
+    };
+
+    import();
+    QCOMPARE(logLines(), notes);
+    chooseInLogMenu(w, QStringLiteral("import System Exclusive"));
+    import();
+    QCOMPARE(logLines(), QStringList{gmReset} + notes);
+    chooseInLogMenu(w, QStringLiteral("import System Exclusive"));
+    import();
+    QCOMPARE(logLines(), notes);
     QVERIFY(m_output->writes.empty());
 }
 

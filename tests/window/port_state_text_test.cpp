@@ -44,17 +44,35 @@ void PortStateTextTest::closedControlShowsTheStateWhole_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("state"); // the end that must stay whole; empty: none
-    QTest::addColumn<bool>("shortened");
+    QTest::addColumn<bool>("cut");      // the name is shortened; else the text stays whole
 
     QTest::newRow("a short name stays as it is") << "Destination"
                                                  << "nowhere"
                                                  << "" << false;
+    // The longest texts of the two controls' own entries and of the built-in synthesizer's
+    // states: narrowed where they must be, never cut.
     QTest::newRow("monitor gone") << "Destination"
                                   << "midi-monitor:input — gone"
-                                  << " — gone" << true;
+                                  << " — gone" << false;
     QTest::newRow("built-in synthesizer that cannot open") << "Destination"
-                                                           << "FLUID synth (built-in) — cannot open"
-                                                           << " — cannot open" << true;
+                                                           << "Built-in synth — cannot open"
+                                                           << " — cannot open" << false;
+    QTest::newRow("built-in synthesizer not installed") << "Destination"
+                                                        << "Built-in synth — not installed"
+                                                        << " — not installed" << false;
+    QTest::newRow("built-in synthesizer without a SoundFont") << "Destination"
+                                                              << "Built-in synth — no SoundFont"
+                                                              << " — no SoundFont" << false;
+    QTest::newRow("built-in synthesizer that cannot start") << "Destination"
+                                                            << "Built-in synth — cannot start"
+                                                            << " — cannot start" << false;
+    QTest::newRow("built-in synthesizer without audio") << "Destination"
+                                                        << "Built-in synth — no audio"
+                                                        << " — no audio" << false;
+    QTest::newRow("all hardware inputs") << "Source"
+                                         << "all hardware inputs"
+                                         << "" << false;
+    // Port names of any length: shortened in the middle, the state whole.
     QTest::newRow("a long port that cannot connect")
         << "Destination"
         << "a-very-long-client-name-of-a-program:midi_capture_1 — cannot connect"
@@ -63,6 +81,14 @@ void PortStateTextTest::closedControlShowsTheStateWhole_data()
         << "Source"
         << "USB Keys with a long device name MIDI 1 — cannot connect"
         << " — cannot connect" << true;
+    QTest::newRow("a long source that went")
+        << "Source"
+        << "a2j:Midi Through [14] (capture): Midi Through Port-0 — gone"
+        << " — gone" << true;
+    QTest::newRow("a long source asked for that is not there")
+        << "Source"
+        << "a2j:Midi Through [14] (capture): Midi Through Port-0 — not there any more"
+        << " — not there any more" << true;
     QTest::newRow("a long name without a state")
         << "Source"
         << "USB Keys with a long device name MIDI 1 and more"
@@ -74,7 +100,7 @@ void PortStateTextTest::closedControlShowsTheStateWhole()
     QFETCH(QString, control);
     QFETCH(QString, text);
     QFETCH(QString, state);
-    QFETCH(bool, shortened);
+    QFETCH(bool, cut);
 
     ZEMBRITA window(recordingOpener(std::make_shared<OutputLog>()));
     QVERIFY(showStarted(window));
@@ -84,11 +110,21 @@ void PortStateTextTest::closedControlShowsTheStateWhole()
     box->addItem(text);
     box->setCurrentIndex(box->count() - 1);
 
+    // The text, drawn a pixel inside the field as the style draws it, ends before the arrow.
     const QString shown = box->shownText();
-    QVERIFY2(QFontMetrics(box->shownFont()).horizontalAdvance(shown) <= textRoom(box),
+    QVERIFY2(QFontMetrics(box->shownFont()).horizontalAdvance(shown) + 2 <= textRoom(box),
              qPrintable(shown));
     QCOMPARE(box->geometry(), place);
-    if (!shortened) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, box);
+    const QRect arrow =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+    QVERIFY(!arrow.isEmpty());
+    QVERIFY2(field.right() < arrow.left(),
+             qPrintable(QStringLiteral("%1 %2").arg(field.right()).arg(arrow.left())));
+    if (!cut) {
         QCOMPARE(shown, text);
         return;
     }
@@ -109,7 +145,7 @@ void PortStateTextTest::tooltipTellsNameStateAndReason_data()
                           << "The port went away; messages go nowhere until it comes back.";
     QTest::newRow("cannot connect") << "midi-monitor:input — cannot connect"
                                     << "The port refused the connection; messages go nowhere.";
-    QTest::newRow("cannot open") << "FLUID synth (built-in) — cannot open"
+    QTest::newRow("cannot open") << "Built-in synth — cannot open"
                                  << "It could not be opened; messages go nowhere.";
     QTest::newRow("connected") << "midi-monitor:input"
                                << "";

@@ -10,8 +10,11 @@
 #include "log_text.h"
 #include "ports/client_names.h"
 #include "smf_import_support.h"
+#include "window_support.h"
 
 #include <QProgressDialog>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,9 +44,12 @@ class ReceiveJackTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void sourceSharesTheStripWithTheDestination();
+    void chosenSourceThatGoesSaysGoneAndComesBack();
+    void chosenSourceIsTakenAgainAtTheNextStart();
     void receivedMessagesAreLoggedAndShownAndNotSent();
     void ownOutputIntoOwnInputMakesNoLoop();
     void receivingLeavesTheOpenEditorInPlace();
@@ -51,25 +57,52 @@ private Q_SLOTS:
     void overflowingTheQueueIsCountedAndShown();
 
 private:
+    // Starts the window as the program does, and waits until its ports are connected.
+    void startWindow();
+    // Chooses the source whose port is `sender`'s output in the drop-down, with the mouse.
+    void chooseSource(const JackMidiSender &sender);
+
     JackTestServer m_server;
     JackMidiReceiver m_peer; // the destination on the output
     JackMidiSender m_keyboard;
     std::unique_ptr<ZEMBRITA> m_window;
 };
 
+void ReceiveJackTest::initTestCase()
+{
+    // The remembered choices go to a settings file of the test's own.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
 void ReceiveJackTest::init()
 {
+    QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin")).clear();
     QVERIFY2(m_server.start(), m_server.error().c_str());
     QVERIFY(m_peer.open());
     // Shown as a device's output, so the default source, all hardware inputs, takes it.
     QVERIFY(m_keyboard.open({}, true));
+    startWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(m_keyboard.connectionCount(), 1, 5000);
+}
+
+void ReceiveJackTest::startWindow()
+{
     m_window = std::make_unique<ZEMBRITA>();
     m_window->Form_Load();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     // The mapper opens its ports once the window's first frame is out, from the event loop.
     QTRY_COMPARE_WITH_TIMEOUT(m_peer.connectionCount(), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_keyboard.connectionCount(), 1, 5000);
+}
+
+void ReceiveJackTest::chooseSource(const JackMidiSender &sender)
+{
+    QComboBox *box = m_window->sourceBox;
+    const QString port = QString::fromStdString(sender.portName());
+    QTRY_VERIFY_WITH_TIMEOUT(box->findText(port) >= 0, 5000);
+    QVERIFY(openDropDown(box));
+    QVERIFY(pickInDropDown(box, box->findText(port)));
+    QTRY_COMPARE_WITH_TIMEOUT(sender.connectionCount(), 1, 5000);
 }
 
 void ReceiveJackTest::cleanup()
@@ -94,6 +127,75 @@ void ReceiveJackTest::sourceSharesTheStripWithTheDestination()
     // The default source, and the program's keyboard among the choices.
     QCOMPARE(w.sourceBox->currentText(), QStringLiteral("all hardware inputs"));
     QTRY_VERIFY(w.sourceBox->findText(QString::fromStdString(m_keyboard.portName())) >= 0);
+}
+
+// The chosen source quits: the drop-down says so, its tooltip names it, and the choice
+// stands; when it comes back it is connected again and what it sends is logged.
+void ReceiveJackTest::chosenSourceThatGoesSaysGoneAndComesBack()
+{
+    ZEMBRITA &w = *m_window;
+    const std::string name = "sequencer-" + std::to_string(getpid());
+    JackMidiSender sequencer;
+    QVERIFY(sequencer.open(name));
+    const QString port = QString::fromStdString(sequencer.portName());
+    chooseSource(sequencer);
+    QTRY_COMPARE_WITH_TIMEOUT(m_keyboard.connectionCount(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.sourceBox->currentText(), port, 5000);
+
+    sequencer.close();
+    const QString gone = port + QStringLiteral(" — gone");
+    QTRY_COMPARE_WITH_TIMEOUT(w.sourceBox->currentText(), gone, 5000);
+    QCOMPARE(w.sourceBox->currentIndex(), 0);
+    QVERIFY2(w.sourceBox->shownText().endsWith(QStringLiteral(" — gone")),
+             qPrintable(w.sourceBox->shownText()));
+    QVERIFY2(w.sourceBox->toolTip().contains(port + QStringLiteral(" went away")),
+             qPrintable(w.sourceBox->toolTip()));
+    // The keyboard is not taken in its place.
+    QTest::qWait(200);
+    QCOMPARE(m_keyboard.connectionCount(), 0);
+
+    QVERIFY(sequencer.open(name));
+    QTRY_COMPARE_WITH_TIMEOUT(w.sourceBox->currentText(), port, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sequencer.connectionCount(), 1, 5000);
+    QVERIFY(!w.sourceBox->toolTip().contains(QStringLiteral("went away")));
+    QCOMPARE(w.sourceBox->findText(gone), -1);
+    const int before = w.List1->count();
+    QVERIFY(sequencer.send({0x91, 61, 99}));
+    QTRY_COMPARE_WITH_TIMEOUT(w.List1->count(), before + 1, 5000);
+    QCOMPARE(w.List1->itemText(before), line("Note ON", 145, 61, 99, 2));
+}
+
+// The source chosen is taken again at the next start, also when its port comes only later;
+// until then the default, all hardware inputs, is in force.
+void ReceiveJackTest::chosenSourceIsTakenAgainAtTheNextStart()
+{
+    const std::string name = "sequencer-" + std::to_string(getpid());
+    JackMidiSender sequencer;
+    QVERIFY(sequencer.open(name));
+    const QString port = QString::fromStdString(sequencer.portName());
+    chooseSource(sequencer);
+    m_window.reset();
+    sequencer.close();
+
+    startWindow();
+    ZEMBRITA &w = *m_window;
+    QTRY_COMPARE_WITH_TIMEOUT(m_keyboard.connectionCount(), 1, 5000);
+    QCOMPARE(w.sourceBox->currentText(), QStringLiteral("all hardware inputs"));
+    QVERIFY(sequencer.open(name));
+    QTRY_COMPARE_WITH_TIMEOUT(w.sourceBox->currentText(), port, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sequencer.connectionCount(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_keyboard.connectionCount(), 0, 5000);
+
+    // A choice of the user's stands over the one remembered: the next start takes it.
+    QVERIFY(openDropDown(w.sourceBox));
+    QVERIFY(pickInDropDown(w.sourceBox, w.sourceBox->findText(QStringLiteral("none"))));
+    QTRY_COMPARE_WITH_TIMEOUT(sequencer.connectionCount(), 0, 5000);
+    m_window.reset();
+    startWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->sourceBox->currentText(), QStringLiteral("none"), 5000);
+    QTest::qWait(200);
+    QCOMPARE(sequencer.connectionCount(), 0);
+    QCOMPARE(m_keyboard.connectionCount(), 0);
 }
 
 void ReceiveJackTest::receivedMessagesAreLoggedAndShownAndNotSent()

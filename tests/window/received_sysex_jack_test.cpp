@@ -12,14 +12,13 @@
 #include "smf/smf_reader.h"
 #include "smf_import_support.h"
 #include "window/widgets/log_list_model.h"
+#include "window_support.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -33,8 +32,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Where a right click opens the log's menu: the Event Type column, no data value.
-const QPoint kLabelColumn(30, 5);
 // Pixels from the list's inner left edge into the Data 1 column.
 constexpr int kData1X = 152;
 
@@ -55,8 +52,6 @@ private Q_SLOTS:
 private:
     // Sends `events`, each in a process cycle of its own.
     void sendInCycles(const std::vector<Bytes> &events);
-    // Chooses `text` in the log's menu, opened with a right click on the first row.
-    void chooseInLogMenu(const QString &text);
     QString tooltipOfRow(int row);
 
     JackTestServer m_server;
@@ -102,29 +97,6 @@ QString ReceivedSysExJackTest::tooltipOfRow(int row)
     QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
     QApplication::sendEvent(viewport, &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
-}
-
-void ReceivedSysExJackTest::chooseInLogMenu(const QString &text)
-{
-    QTimer::singleShot(50, this, [text] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu != nullptr);
-        for (QAction *action : menu->actions()) {
-            if (action->text() == text) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                return;
-            }
-        }
-        menu->close();
-        QFAIL(qPrintable(QStringLiteral("no menu entry ") + text));
-    });
-    // A right click, and the context menu event the window system sends with it (QTest's
-    // clicks do not make one).
-    QWidget *viewport = m_window->List1->viewport();
-    QTest::mouseClick(viewport, Qt::RightButton, {}, kLabelColumn);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, kLabelColumn,
-                                viewport->mapToGlobal(kLabelColumn));
-    QApplication::sendEvent(viewport, &menuEvent);
 }
 
 void ReceivedSysExJackTest::sysExAcrossCyclesWithRealTimeInsideIsOneLine()
@@ -204,7 +176,7 @@ void ReceivedSysExJackTest::systemMessagesAreLoggedByTheUsersChoice()
     QTRY_VERIFY(w.sourceBox->toolTip().contains(QStringLiteral("\n4 other messages")));
     QCOMPARE(w.List1->count(), 0);
 
-    chooseInLogMenu(QStringLiteral("log system messages"));
+    chooseInLogMenu(*m_window, QStringLiteral("log system messages"));
     sendInCycles({{0xF2, 0x00, 0x08}, {0xFA}, {0xF8}, {0xFE}, {0xF3, 0x05}});
     QTRY_COMPARE_WITH_TIMEOUT(w.List1->count(), 3, 5000);
     QCOMPARE(w.List1->itemText(0), QStringLiteral("Song Position:  \t242\t0\t8\t"));
@@ -212,7 +184,7 @@ void ReceivedSysExJackTest::systemMessagesAreLoggedByTheUsersChoice()
     QCOMPARE(w.List1->itemText(2), QStringLiteral("Song Select:  \t243\t5\t\t"));
     QTRY_VERIFY(w.sourceBox->toolTip().contains(QStringLiteral("\n6 other messages")));
 
-    chooseInLogMenu(QStringLiteral("log clock and active sensing"));
+    chooseInLogMenu(*m_window, QStringLiteral("log clock and active sensing"));
     sendInCycles({{0xF8}, {0xFE}});
     QTRY_COMPARE_WITH_TIMEOUT(w.List1->count(), 5, 5000);
     QCOMPARE(w.List1->itemText(3), QStringLiteral("Timing Clock:  \t248\t\t\t"));
@@ -247,7 +219,7 @@ void ReceivedSysExJackTest::copyAndSave()
     QTemporaryDir folder;
     const QString text = folder.filePath(QStringLiteral("log.txt"));
     typeIntoNextOpenDialog(this, text);
-    chooseInLogMenu(QStringLiteral("Save log as text…"));
+    chooseInLogMenu(*m_window, QStringLiteral("Save log as text…"));
     QTRY_VERIFY(QFile::exists(text));
     QFile saved(text);
     QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -255,14 +227,15 @@ void ReceivedSysExJackTest::copyAndSave()
 
     const QString midi = folder.filePath(QStringLiteral("log.mid"));
     typeIntoNextOpenDialog(this, midi);
-    chooseInLogMenu(QStringLiteral("Save as MIDI file…"));
+    chooseInLogMenu(*m_window, QStringLiteral("Save as MIDI file…"));
     QTRY_VERIFY(QFile::exists(midi));
     QFile midiFile(midi);
     QVERIFY(midiFile.open(QIODevice::ReadOnly));
     const QByteArray bytes = midiFile.readAll();
     const velbrin::SmfReadResult read =
         velbrin::readSmf(std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
-                                   static_cast<std::size_t>(bytes.size())));
+                                   static_cast<std::size_t>(bytes.size())),
+                         velbrin::SysExListing::Listed);
     QVERIFY(std::holds_alternative<velbrin::SmfImport>(read));
     // The SysEx 200 ms (192 ticks) after the note, within the cycles that carried them.
     const int sysEx =
@@ -272,8 +245,16 @@ void ReceivedSysExJackTest::copyAndSave()
                       static_cast<unsigned char>(bytes[sysEx - 1]);
     QVERIFY2(ticks > 150 && ticks < 260, qPrintable(QString::number(ticks)));
 
-    // Imported again, the file gives back the same lines, and the SysEx line its bytes.
+    // Imported again as the import lists a file at start, the file gives its channel events
+    // only; with "import System Exclusive" checked, the same lines, and the SysEx line its
+    // bytes.
     const QStringList before{w.List1->itemText(0), w.List1->itemText(1), w.List1->itemText(2)};
+    typeIntoNextOpenDialog(this, midi);
+    QTest::mouseClick(w.OpenSMF, Qt::LeftButton);
+    QTRY_COMPARE(w.List1->count(), 2);
+    QCOMPARE((QStringList{w.List1->itemText(0), w.List1->itemText(1)}),
+             (QStringList{before[0], before[2]}));
+    chooseInLogMenu(*m_window, QStringLiteral("import System Exclusive"));
     typeIntoNextOpenDialog(this, midi);
     QTest::mouseClick(w.OpenSMF, Qt::LeftButton);
     QTRY_COMPARE(w.List1->count(), 3);
@@ -289,7 +270,7 @@ void ReceivedSysExJackTest::copyAndSave()
     ModalWatcher watcher;
     const QString nowhere = QStringLiteral("/proc/log.mid");
     typeIntoNextOpenDialog(this, nowhere);
-    chooseInLogMenu(QStringLiteral("Save as MIDI file…"));
+    chooseInLogMenu(*m_window, QStringLiteral("Save as MIDI file…"));
     QTRY_COMPARE(watcher.seen().size(), 1);
     QVERIFY(watcher.seen()[0].text.startsWith(QStringLiteral("Could not save \"log.mid\"")));
     QVERIFY(!QFile::exists(nowhere));

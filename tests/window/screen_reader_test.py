@@ -22,8 +22,13 @@ NAMED_CONTROLS = (
      "Instrument", "Destination", "Source", "Test", "Empty List", "Sysex", "Import SMF", "Exit",
      "Status bits", "Whole message"]
     + [f"SysEx byte {i}" for i in range(1, 12)])
-# Controls the window keeps hidden; a screen reader must not find them.
-HIDDEN_CONTROLS = ["Command1", "Edited value"]
+# Controls the window keeps hidden, and legends whose words the control beside them already
+# says; a screen reader must not find them.
+HIDDEN_CONTROLS = ["Command1", "Edited value", "Bit 1", "Ch.", "TPQN:", "Format:", "+5V", "0V",
+                   "hex", "Event Type", "Byte 1"]
+# The bit cells after start-up, 144, 60 and 100, most significant bit first.
+START_BITS = {"Status": "10010000", "Data 1": "00111100", "Data 2": "01100100"}
+START_HEX = {"Status": "90", "Data 1": "3C", "Data 2": "64"}
 
 
 class Processes:
@@ -182,7 +187,19 @@ def list_entries(node):
     return [node.getChildAtIndex(i) for i in range(node.childCount)]
 
 
-def run_checks(pyatspi, env, receiver_output, velbrin, scratch):
+def showing_descendants(pyatspi, node):
+    found = []
+    for index in range(node.childCount):
+        child = node.getChildAtIndex(index)
+        if child is None:
+            continue
+        if child.getState().contains(pyatspi.STATE_SHOWING):
+            found.append(child.name)
+        found += showing_descendants(pyatspi, child)
+    return found
+
+
+def run_checks(pyatspi, env, receiver, receiver_output, velbrin, scratch):
     desktop = pyatspi.Registry.getDesktop(0)
 
     def program():
@@ -208,6 +225,25 @@ def run_checks(pyatspi, env, receiver_output, velbrin, scratch):
     for name in NAMED_CONTROLS:
         state = found[name][0].getState()
         assert state.contains(pyatspi.STATE_SHOWING), f"{name} is not showing"
+    # One name for each control, and each one says what it is.
+    shared = {name: len(nodes) for name, nodes in found.items() if len(nodes) > 1}
+    assert not shared, f"names shared by several controls: {shared}"
+    assert "" not in found, f"{len(found[''])} controls without a name"
+
+    # The bit cells and hexadecimal digits say which value they show, and the value.
+    for panel, bits in START_BITS.items():
+        for index, bit in enumerate(bits):
+            assert f"{panel} bit {index + 1}: {bit}" in found, (panel, index + 1, bit)
+        high, low = START_HEX[panel]
+        assert f"{panel}, high hex digit: {high}" in found, panel
+        assert f"{panel}, low hex digit: {low}" in found, panel
+
+    # A closed drop-down says what it holds, and none of its entries claims to be showing.
+    for name in ("Destination", "Source"):
+        showing = showing_descendants(pyatspi, found[name][0])
+        assert not showing, f"entries of the closed {name} say they are showing: {showing}"
+    source = found["Source"][0]
+    assert source.description.split("\n")[-1] == "all hardware inputs", source.description
 
     # The event types, with "Note ON" selected.
     event_types = found["Event type"][0]
@@ -241,6 +277,20 @@ def run_checks(pyatspi, env, receiver_output, velbrin, scratch):
                  lambda: "90 3c 64" in receiver_output.read_text().lower(), 5)
     except AssertionError:
         raise AssertionError("the receiver got: " + repr(receiver_output.read_text()))
+
+    # The destination's state, read back through the bus: its description holds its full text,
+    # and what a state means.
+    destination = found["Destination"][0]
+    assert destination.description.split("\n")[-1] == "midi_dump:input", destination.description
+    receiver.terminate()
+    receiver.wait(timeout=5)
+    try:
+        wait_for("the destination gone",
+                 lambda: "midi_dump:input — gone" in destination.description.split("\n"))
+    except AssertionError:
+        raise AssertionError("the destination says: " + repr(destination.description))
+    assert destination.description.split("\n")[-1].startswith("The port went away"), \
+        destination.description
     print("screen reader test: all checks passed")
 
 
@@ -266,8 +316,8 @@ def main():
         receiver_output = pathlib.Path(scratch, "received.txt")
         with open(receiver_output, "w") as out:
             # Line-buffered, so each message is in the file as it arrives.
-            processes.start(["stdbuf", "-oL", "jack_midi_dump", "midi_dump"], env, stdout=out,
-                            stderr=subprocess.DEVNULL)
+            receiver = processes.start(["stdbuf", "-oL", "jack_midi_dump", "midi_dump"], env,
+                                       stdout=out, stderr=subprocess.DEVNULL)
         wait_for("the receiver", lambda: "midi_dump:input" in subprocess.run(
             ["jack_lsp"], env=env, capture_output=True, text=True).stdout)
 
@@ -281,7 +331,7 @@ def main():
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = env["DBUS_SESSION_BUS_ADDRESS"]
         os.environ["XDG_RUNTIME_DIR"] = env["XDG_RUNTIME_DIR"]
         import pyatspi
-        run_checks(pyatspi, env, receiver_output, velbrin, scratch)
+        run_checks(pyatspi, env, receiver, receiver_output, velbrin, scratch)
         return 0
     except AssertionError as failure:
         print(f"screen reader test FAILED: {failure}", file=sys.stderr)

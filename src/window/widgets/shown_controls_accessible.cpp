@@ -6,6 +6,8 @@ namespace {
 
 // The one class of window the factory answers for.
 const char *g_windowClass = nullptr;
+// The property that marks a legend.
+constexpr const char *kLegendProperty = "velbrinLegend";
 
 QAccessibleInterface *shownControlsFactory(const QString &className, QObject *object)
 {
@@ -28,7 +30,8 @@ QList<QWidget *> ShownControlsAccessible::shownControls() const
     QList<QWidget *> shown;
     for (QObject *child : widget()->children()) {
         auto *control = qobject_cast<QWidget *>(child);
-        if (control != nullptr && !control->isWindow() && !control->isHidden()) {
+        if (control != nullptr && !control->isWindow() && !control->isHidden() &&
+            !control->property(kLegendProperty).toBool()) {
             shown.append(control);
         }
     }
@@ -53,6 +56,11 @@ int ShownControlsAccessible::indexOfChild(const QAccessibleInterface *child) con
         return -1;
     }
     return static_cast<int>(shownControls().indexOf(qobject_cast<QWidget *>(child->object())));
+}
+
+void markAsLegend(QWidget *caption)
+{
+    caption->setProperty(kLegendProperty, true);
 }
 
 void installShownControlsAccessibility(const char *className)

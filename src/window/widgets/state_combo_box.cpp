@@ -13,6 +13,7 @@ namespace {
 
 const QString kStateSeparator = QStringLiteral(" — ");
 constexpr QChar kEllipsis(0x2026);
+constexpr int kLabelInset = 1;
 
 // What each state means for the messages, in a sentence for the tooltip.
 QString stateMeaning(const QString &state)
@@ -26,7 +27,7 @@ QString stateMeaning(const QString &state)
     if (state == QLatin1String("cannot connect")) {
         return QStringLiteral("The port refused the connection; messages go nowhere.");
     }
-    if (state == QLatin1String("no sound output")) {
+    if (state == QLatin1String("no audio")) {
         return QStringLiteral("The synthesizer found no sound output; messages go nowhere.");
     }
     return {};
@@ -34,7 +35,7 @@ QString stateMeaning(const QString &state)
 
 // What assistive technology sees of the control: its own name (a plain combo box on this
 // desktop gives its current entry as its name), the current entry in full as its value, and
-// the open list as its child.
+// the list as its child while it is open.
 class StateComboBoxAccessible : public QAccessibleWidget
 {
 public:
@@ -54,14 +55,17 @@ public:
         }
         return QAccessibleWidget::text(kind);
     }
-    int childCount() const override { return 1; }
+    // The list is a child only while it is open: closed, its entries are nowhere on the
+    // screen, and would still say they are showing.
+    int childCount() const override { return listOpen() ? 1 : 0; }
     QAccessibleInterface *child(int index) const override
     {
-        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+        return index == 0 && listOpen() ? QAccessible::queryAccessibleInterface(box()->view())
+                                        : nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        return child != nullptr && child->object() == box()->view() ? 0 : -1;
+        return listOpen() && child != nullptr && child->object() == box()->view() ? 0 : -1;
     }
     QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
     void doAction(const QString &action) override
@@ -73,6 +77,7 @@ public:
 
 private:
     StateComboBox *box() const { return static_cast<StateComboBox *>(widget()); }
+    bool listOpen() const { return box()->view()->isVisible(); }
 };
 
 QAccessibleInterface *stateComboBoxFactory(const QString &className, QObject *object)
@@ -112,14 +117,38 @@ QString elideKeepingState(const QString &text, const QFontMetrics &metrics, int 
     return shortName + state;
 }
 
+StateComboBox::Shown StateComboBox::shown() const
+{
+    const int room = textRoom();
+    const auto fitting = [&](const QString &text) {
+        const QFont font = fittedFont(this->font(), text, room);
+        return Shown{text, font};
+    };
+    const auto fits = [&](const Shown &shown) {
+        return QFontMetrics(shown.font).horizontalAdvance(shown.text) <= room;
+    };
+    // A name and state a narrower face can hold stay whole ("Built-in synth — no SoundFont"):
+    // letters drawn narrower still read, cut ones do not.
+    const QString text = currentText();
+    if (Shown whole = fitting(text); fits(whole)) {
+        return whole;
+    }
+    Shown cut = fitting(elideKeepingState(text, fontMetrics(), room));
+    if (!fits(cut)) {
+        // Only a state longer than the control: its end gives way too, never the arrow.
+        cut.text = QFontMetrics(cut.font).elidedText(cut.text, Qt::ElideRight, room);
+    }
+    return cut;
+}
+
 QString StateComboBox::shownText() const
 {
-    return elideKeepingState(currentText(), fontMetrics(), textRoom());
+    return shown().text;
 }
 
 QFont StateComboBox::shownFont() const
 {
-    return fittedFont(font(), shownText(), textRoom());
+    return shown().font;
 }
 
 QString StateComboBox::fullToolTip() const
@@ -157,9 +186,11 @@ int StateComboBox::textRoom() const
 {
     QStyleOptionComboBox option;
     initStyleOption(&option);
+    // The style draws the label a pixel inside the edit field at each side.
     return style()
-        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this)
-        .width();
+               ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this)
+               .width() -
+           2 * kLabelInset;
 }
 
 void StateComboBox::paintEvent(QPaintEvent *)
@@ -168,7 +199,8 @@ void StateComboBox::paintEvent(QPaintEvent *)
     QStyleOptionComboBox option;
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    option.currentText = shownText();
-    painter.setFont(shownFont());
+    const Shown text = shown();
+    option.currentText = text.text;
+    painter.setFont(text.font);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

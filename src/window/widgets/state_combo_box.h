@@ -31,6 +31,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    struct Shown
+    {
+        QString text;
+        QFont font;
+    };
+    // The current entry as drawn: whole in a narrowed face where that fits, else with its
+    // name shortened, and never wider than the room.
+    Shown shown() const;
     // The room the closed control gives the current entry's text.
     int textRoom() const;
 };
