@@ -22,7 +22,7 @@ version=$(velbrin --version)
 [ "$version" = "velbrin $(dpkg-query -W -f='${Version}' velbrin)" ] ||
     fail "velbrin --version says '$version'"
 velbrin --help | grep -qx 'Usage: velbrin \[options\] \[FILE\]' || fail "velbrin --help"
-smf-list --help | grep -qx 'Usage: smf-list FILE' || fail "smf-list --help"
+smf-list --help | grep -qxF 'Usage: smf-list [--sysex] FILE' || fail "smf-list --help"
 smf-list "$here/song.mid" >"$here/listing.txt"
 diff -u "$here/expected-listing.txt" "$here/listing.txt" || fail "smf-list song.mid"
 
