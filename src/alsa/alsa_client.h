@@ -26,7 +26,7 @@ namespace velbrin {
 // destination the user chose, and anything a routing tool (aconnect, qjackctl) connected.
 //
 // A reader thread of its own takes the events arriving at the input, reads them as one byte
-// stream and hands the channel messages to `received`. Events from the program's own client
+// stream and hands the messages the log takes to `received`. Events from the program's own client
 // are dropped, and refuseLoop() undoes the subscription that brought them. The same thread
 // takes the sequencer's announcements (a client or port came or went, a subscription changed)
 // on a hidden port of the client, and wakes the mapper through `watch`.
@@ -37,7 +37,7 @@ class AlsaClient final : public PortBackend
 public:
     // Opens the client and its port; empty when the machine has no sequencer. Never prints or
     // throws.
-    // `received` gets the channel messages arriving at the input, and `watch` is notified of
+    // `received` gets the messages arriving at the input, and `watch` is notified of
     // every change the sequencer announces; both outlive the client.
     static std::unique_ptr<AlsaClient> open(ReceivedQueue &received, const GraphWatch &watch);
 

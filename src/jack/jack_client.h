@@ -34,8 +34,8 @@ inline constexpr const char *kJackAudioDriver = "jack";
 // Written on libjack directly rather than through RtMidi, whose JACK output frees its ring
 // buffer while the process thread may still be reading it.
 //
-// The process thread also reads the input's events as one byte stream and hands the channel
-// messages to `received`. It never takes in what the output sent: while the output is
+// The process thread also reads the input's events as one byte stream and hands the messages
+// the log takes to `received`. It never takes in what the output sent: while the output is
 // connected to the input (a routing tool may do that), everything arriving is dropped, and
 // refuseLoop() undoes the connection. The process thread learns of that connection from a
 // flag that JACK's notification thread sets, so it never looks a port up itself.
@@ -48,7 +48,7 @@ class JackClient final : public PortBackend, public AudioHost
 public:
     // Opens the client on the running server and activates it; empty when no JACK server
     // runs (it never starts one) or the server refuses. Never prints or throws.
-    // `received` gets the channel messages arriving at the input, and `watch` is notified
+    // `received` gets the messages arriving at the input, and `watch` is notified
     // whenever ports, clients or connections of the server change; both outlive the client.
     static std::unique_ptr<JackClient> open(ReceivedQueue &received, const GraphWatch &watch);
 

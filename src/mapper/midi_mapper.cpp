@@ -142,7 +142,7 @@ void MidiMapper::takeRequests()
         std::optional<Destination> target;
         {
             const std::lock_guard lock(m_mutex);
-            target = find(*requests.destination);
+            target = findDestination(*requests.destination);
         }
         // One listed earlier and gone since (the user's list was older than the port's
         // going) stays the choice and is taken when it returns; a name never listed is no
@@ -153,7 +153,7 @@ void MidiMapper::takeRequests()
         ChoiceResult outcome = notThereAnyMore();
         if (target) {
             m_preferred = target->name;
-            outcome = switchTo(*target);
+            outcome = switchDestination(*target);
         }
         const std::lock_guard lock(m_mutex);
         m_destinationOutcome = outcome;
@@ -248,7 +248,7 @@ void MidiMapper::clientWent(DestinationKind kind)
     changed();
     if (synthLostItsHost) {
         // The synthesizer played through the server that went: on to the next sound output.
-        switchTo(kSynthesizer);
+        switchDestination(kSynthesizer);
     }
 }
 
@@ -266,7 +266,7 @@ void MidiMapper::clientCame(const BackendKeeper &keeper)
     // program's own client runs there, so that the two never activate together.
     const std::shared_ptr<AudioHost> host = keeper.audioHost();
     if (synthElsewhere && host && host->waitUntilRunning(kHostStartLimit)) {
-        switchTo(kSynthesizer);
+        switchDestination(kSynthesizer);
     }
 }
 
@@ -311,7 +311,7 @@ void MidiMapper::refreshDestinations()
         const std::lock_guard lock(m_mutex);
         if (list != m_destinations) {
             preferredCame =
-                m_startupResult && m_preferred != m_current.name && !find(m_preferred) &&
+                m_startupResult && m_preferred != m_current.name && !findDestination(m_preferred) &&
                 std::any_of(list.begin(), list.end(),
                             [&](const Destination &entry) { return entry.name == m_preferred; });
             m_destinations = std::move(list);
@@ -322,7 +322,7 @@ void MidiMapper::refreshDestinations()
     }
     if (preferredCame) {
         // The user's choice (or the one remembered from the last run) has just appeared.
-        switchTo(m_seen.at(m_preferred));
+        switchDestination(m_seen.at(m_preferred));
         return;
     }
     if (!isPort(current)) {
@@ -330,7 +330,7 @@ void MidiMapper::refreshDestinations()
     }
     const bool present = [&] {
         const std::lock_guard lock(m_mutex);
-        return find(current.name).has_value();
+        return findDestination(current.name).has_value();
     }();
     DestinationState now = state;
     if (state == DestinationState::Connected) {
@@ -365,7 +365,7 @@ void MidiMapper::pickAtStartup(const StartupChoice &startup)
                 candidates.push_back(*first);
             }
         } else {
-            if (const std::optional<Destination> remembered = find(startup.remembered)) {
+            if (const std::optional<Destination> remembered = findDestination(startup.remembered)) {
                 candidates.push_back(*remembered);
             }
             for (const PortBackend *backend : backends()) {
@@ -385,7 +385,7 @@ void MidiMapper::pickAtStartup(const StartupChoice &startup)
             const std::lock_guard lock(m_mutex);
             return m_requests.destination.has_value();
         }();
-        if (userChose || switchTo(candidate).ok) {
+        if (userChose || switchDestination(candidate).ok) {
             result = kMidiOk;
             break;
         }
@@ -434,7 +434,7 @@ void MidiMapper::requestDestination(const std::string &name)
     m_watch.notify();
 }
 
-ChoiceResult MidiMapper::choose(const std::string &name)
+ChoiceResult MidiMapper::chooseDestination(const std::string &name)
 {
     requestDestination(name);
     std::unique_lock lock(m_mutex);
@@ -443,19 +443,19 @@ ChoiceResult MidiMapper::choose(const std::string &name)
     return m_destinationOutcome;
 }
 
-Destination MidiMapper::current() const
+Destination MidiMapper::currentDestination() const
 {
     const std::lock_guard lock(m_mutex);
     return m_current;
 }
 
-DestinationState MidiMapper::state() const
+DestinationState MidiMapper::destinationState() const
 {
     const std::lock_guard lock(m_mutex);
     return m_state;
 }
 
-ChoiceResult MidiMapper::problem() const
+ChoiceResult MidiMapper::destinationProblem() const
 {
     const std::lock_guard lock(m_mutex);
     if (!m_failure.ok) {
@@ -520,7 +520,7 @@ std::shared_ptr<SynthOutput> MidiMapper::synthesizer() const
     return m_synth;
 }
 
-std::optional<Destination> MidiMapper::find(const std::string &name) const
+std::optional<Destination> MidiMapper::findDestination(const std::string &name) const
 {
     const auto found = std::find_if(m_destinations.begin(), m_destinations.end(),
                                     [&](const Destination &entry) { return entry.name == name; });
@@ -587,7 +587,7 @@ void MidiMapper::disconnect(const Destination &target)
     backend->disconnect(PortDirection::Destination, target.name);
 }
 
-ChoiceResult MidiMapper::switchTo(const Destination &target)
+ChoiceResult MidiMapper::switchDestination(const Destination &target)
 {
     Destination old;
     DestinationState oldState{};
@@ -635,7 +635,7 @@ ChoiceResult MidiMapper::switchTo(const Destination &target)
     } else {
         const bool present = [&] {
             const std::lock_guard lock(m_mutex);
-            return find(target.name).has_value();
+            return findDestination(target.name).has_value();
         }();
         const bool connected = present && connect(target);
         if (!connected && (!present || !listedNow(target))) {

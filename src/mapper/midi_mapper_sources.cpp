@@ -124,7 +124,7 @@ Source MidiMapper::currentSource() const
     return m_currentSource;
 }
 
-std::string MidiMapper::sourceFailure() const
+std::string MidiMapper::sourceProblem() const
 {
     const std::lock_guard lock(m_mutex);
     return m_sourceOutcome.failure;

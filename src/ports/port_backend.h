@@ -34,8 +34,8 @@ struct BackendPort
 // One of the program's own MIDI clients (the ALSA sequencer's, JACK's), as the mapper uses
 // them all alike: list the other clients' ports facing a direction, connect the program's
 // ports to them and undo it, send. Each client receives and watches the graph from the moment
-// it opens: its open takes the ReceivedQueue it hands the arriving channel messages to and
-// the GraphWatch it wakes on every change.
+// it opens: its open takes the ReceivedQueue it hands the arriving messages to and the
+// GraphWatch it wakes on every change.
 //
 // Threads: write() is for the user-interface thread; everything else for the mapper's.
 class PortBackend
