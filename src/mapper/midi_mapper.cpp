@@ -22,6 +22,9 @@ constexpr auto kSafetyNetInterval = 1s;
 // While a client that opens unannounced is missing, nothing says that it may open now: look
 // this often.
 constexpr auto kServerLookInterval = 100ms;
+// How long a retired synthesizer waits for others to let go of it before it leaves its close
+// to the last of them.
+constexpr auto kRetireLimit = 2s;
 // How long a new sound host may take to run its first cycles.
 constexpr auto kHostStartLimit = 2s;
 
@@ -194,8 +197,10 @@ void MidiMapper::takeRequests()
 template <typename Object> std::future<void> MidiMapper::retire(std::shared_ptr<Object> object)
 {
     return std::async(std::launch::async, [object = std::move(object)]() mutable {
-        // The user-interface thread holds a share only while it writes one message.
-        while (object.use_count() > 1) {
+        // The user-interface thread holds a share only while it writes one message; one held
+        // longer is closed by its last holder.
+        const auto deadline = std::chrono::steady_clock::now() + kRetireLimit;
+        while (object.use_count() > 1 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(1ms);
         }
         object.reset();
@@ -576,15 +581,15 @@ bool MidiMapper::listedNow(const Destination &target) const
                        [&](const BackendPort &port) { return port.key == target.name; });
 }
 
-void MidiMapper::disconnect(const Destination &target)
+bool MidiMapper::disconnect(const Destination &target)
 {
     PortBackend *backend = backendOf(target.kind);
     if (backend == nullptr) {
-        return;
+        return true; // its client went, and the connection with it
     }
     // Notes still sounding there would hang for good once nothing reaches it any more.
     backend->writeTo(target.name, onEveryChannel(kAllNotesOff));
-    backend->disconnect(PortDirection::Destination, target.name);
+    return backend->disconnect(PortDirection::Destination, target.name);
 }
 
 ChoiceResult MidiMapper::switchDestination(const Destination &target)
@@ -596,9 +601,7 @@ ChoiceResult MidiMapper::switchDestination(const Destination &target)
         old = m_current;
         oldState = m_state;
     }
-    if (oldState == DestinationState::Connected) {
-        disconnect(old);
-    }
+    const bool leftOld = oldState != DestinationState::Connected || disconnect(old);
     std::shared_ptr<SynthOutput> oldSynth;
     {
         const std::lock_guard lock(m_mutex);
@@ -651,6 +654,13 @@ ChoiceResult MidiMapper::switchDestination(const Destination &target)
         const std::lock_guard lock(m_mutex);
         m_state = state;
         m_failure = state == DestinationState::Nowhere ? result : ChoiceResult{true, {}, {}};
+        if (!leftOld && m_failure.ok) {
+            // The new choice took effect, but what is sent still reaches the old one too.
+            m_failure = cannotDisconnect();
+        }
+        if (!leftOld && result.ok) {
+            result = m_failure;
+        }
     }
     changed();
     return result;

@@ -114,7 +114,8 @@ public:
     DestinationState destinationState() const;
 
     // Why the current destination is not heard and what to do about it: the failure of its
-    // opening, or a synthesizer without a SoundFont. ok when nothing is known against it.
+    // opening, a synthesizer without a SoundFont, or the last destination still connected.
+    // ok when nothing is known against it.
     ChoiceResult destinationProblem() const;
 
     // Makes `path` the built-in synthesizer's SoundFont, tried before all others; when it is
@@ -184,7 +185,8 @@ private:
     std::optional<Destination> findDestination(const std::string &name) const;
     // Connects the program's port to `target`, or disconnects it; the mapper's thread only.
     bool connect(const Destination &target);
-    void disconnect(const Destination &target);
+    // True when no connection to `target` is left afterwards.
+    bool disconnect(const Destination &target);
     // Whether the backend of `target` lists it at this moment.
     bool listedNow(const Destination &target) const;
     // Makes `target` the current destination, silencing and closing the old one first.

@@ -58,8 +58,8 @@ public:
     // Connects the program's output to the destination `key`, or the source `key` to the
     // program's input (a key from ports()); true when the connection exists afterwards.
     virtual bool connect(PortDirection direction, const std::string &key) = 0;
-    // Undoes it; harmless when there is no such connection.
-    virtual void disconnect(PortDirection direction, const std::string &key) = 0;
+    // Undoes it; true when no such connection is left afterwards, also when there was none.
+    virtual bool disconnect(PortDirection direction, const std::string &key) = 0;
     virtual bool connectedTo(PortDirection direction, const std::string &key) const = 0;
 
     // Sends one complete message out of the program's output, to everything connected to it.

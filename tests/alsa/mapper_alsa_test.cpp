@@ -270,6 +270,35 @@ TEST_F(MapperAlsaTest, PlainDeviceInputIsOfferedButNotTakenUnasked)
     EXPECT_EQ(keyboard.waitForMessage(5s), kNoteOn);
 }
 
+// Two identical devices: two entries with keys of their own, and each choice reaches its own
+// device.
+TEST_F(MapperAlsaTest, TwoIdenticalDevicesAreTwoDestinations)
+{
+    AlsaReceiver first("velbrin-test-twin",
+                       SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_HARDWARE);
+    AlsaReceiver second("velbrin-test-twin",
+                        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_HARDWARE);
+    ASSERT_TRUE(first.opened() && second.opened());
+    MidiMapper mapper(programBackends());
+    mapper.waitForStartup();
+    std::vector<std::string> twins;
+    for (const Destination &entry : mapper.destinations()) {
+        if (entry.name.starts_with(alsaPortKey("velbrin-test-twin", "in"))) {
+            twins.push_back(entry.name);
+        }
+    }
+    ASSERT_EQ(twins, (std::vector<std::string>{alsaPortKey("velbrin-test-twin", "in"),
+                                               alsaPortKey("velbrin-test-twin", "in", 2)}));
+
+    ASSERT_TRUE(mapper.chooseDestination(twins[1]).ok);
+    ASSERT_EQ(mapper.write(kNoteOn), kMidiOk);
+    EXPECT_EQ(second.waitForMessage(5s), kNoteOn);
+    EXPECT_TRUE(first.waitForMessage(200ms).empty());
+    ASSERT_TRUE(mapper.chooseDestination(twins[0]).ok);
+    ASSERT_EQ(mapper.write(kNoteOn), kMidiOk);
+    EXPECT_EQ(first.waitForMessage(5s), kNoteOn);
+}
+
 // A device there before the program starts, or plugged in while it runs.
 class MapperHardwareInputTest : public MapperAlsaTest, public testing::WithParamInterface<bool>
 {
