@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
         const int chosen = round % 2;
         const std::size_t before = receivers[chosen].waitForMessages(0, 0ms).size();
         const auto start = steady_clock::now();
-        if (!mapper.choose(names[chosen]).ok) {
+        if (!mapper.chooseDestination(names[chosen]).ok) {
             std::fprintf(stderr, "choosing %s failed\n", names[chosen].c_str());
             return 1;
         }

@@ -54,8 +54,8 @@ int main(int argc, char *argv[])
             }
             watch.stop();
             if (mapper != nullptr && !destination.empty() &&
-                (!mapper->choose(destination).ok ||
-                 !mapper->choose(velbrin::kSynthesizerName).ok)) {
+                (!mapper->chooseDestination(destination).ok ||
+                 !mapper->chooseDestination(velbrin::kSynthesizerName).ok)) {
                 std::fprintf(stderr, "exit_time: could not change the destination\n");
             }
             // The changes settle, as they would before a user reaches for "Exit".

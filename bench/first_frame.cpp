@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
             const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(window.midiOutPort());
             if (mapper == nullptr || mapper->startupResult()) {
                 std::printf("destination_ms %.1f %s rc=%d\n", bench::msSinceExec(),
-                            mapper != nullptr ? mapper->current().text.c_str() : "-",
+                            mapper != nullptr ? mapper->currentDestination().text.c_str() : "-",
                             mapper != nullptr ? static_cast<int>(*mapper->startupResult()) : -1);
                 QCoreApplication::exit(0);
             }

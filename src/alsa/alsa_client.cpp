@@ -6,6 +6,7 @@
 
 #include <poll.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -101,6 +102,7 @@ std::vector<FoundPort> portsFacing(snd_seq_t *sequencer, PortDirection direction
     const unsigned int wanted = destinations ? kWritable : kReadable;
     std::vector<FoundPort> found;
     std::vector<FoundPort> passThrough;
+    std::map<std::string, int> copies; // of each client and port name, so far
     forEachOtherPort(
         sequencer, [&](const std::string &clientName, const snd_seq_port_info_t *port) {
             const unsigned int caps = alsa().snd_seq_port_info_get_capability(port);
@@ -112,7 +114,10 @@ std::vector<FoundPort> portsFacing(snd_seq_t *sequencer, PortDirection direction
             // Start-up takes a synthesizer unasked; "all hardware inputs" takes a device.
             const bool preferred = destinations ? (type & kSynthesizerTypes) != 0
                                                 : (type & SND_SEQ_PORT_TYPE_HARDWARE) != 0;
-            FoundPort entry{{alsaPortKey(clientName, portName), portName, preferred},
+            const int copy = ++copies[alsaPortKey(clientName, portName)];
+            // The second of two identical devices reads apart from the first.
+            std::string text = copy > 1 ? portName + " (" + std::to_string(copy) + ")" : portName;
+            FoundPort entry{{alsaPortKey(clientName, portName, copy), std::move(text), preferred},
                             *alsa().snd_seq_port_info_get_addr(port)};
             const bool loopBack =
                 destinations && clientName.find(kPassThroughName) != std::string::npos;
@@ -136,23 +141,23 @@ std::optional<snd_seq_addr_t> addressOf(snd_seq_t *sequencer, PortDirection dire
 
 } // namespace
 
-std::unique_ptr<AlsaClient> AlsaClient::open(ReceivedQueue &received, const GraphWatch &watch)
+ClientOpening<AlsaClient> AlsaClient::open(ReceivedQueue &received, const GraphWatch &watch)
 {
     if (alsaLibrary() == nullptr) {
-        return nullptr;
+        return {nullptr, "the ALSA library is not installed (" VELBRIN_ALSA_SONAME ")"};
     }
     std::unique_ptr<AlsaClient> client(new AlsaClient(received, watch));
-    if (!client->start()) {
-        return nullptr;
+    if (std::string failure = client->start(); !failure.empty()) {
+        return {nullptr, std::move(failure)};
     }
-    return client;
+    return {std::move(client), {}};
 }
 
-bool AlsaClient::start()
+std::string AlsaClient::start()
 {
     if (alsa().snd_seq_open(&m_sequencer, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
         m_sequencer = nullptr;
-        return false;
+        return "no ALSA sequencer (its kernel module snd-seq is not loaded)";
     }
     alsa().snd_seq_set_client_name(m_sequencer, kClientName);
     m_output = alsa().snd_seq_create_simple_port(
@@ -171,12 +176,12 @@ bool AlsaClient::start()
         alsa().snd_midi_event_new(kEncoderBytes, &m_decoder) != 0 ||
         alsa().snd_seq_connect_from(m_sequencer, m_announcements, kSystemClient,
                                     SND_SEQ_PORT_SYSTEM_ANNOUNCE) < 0) {
-        return false;
+        return "the ALSA sequencer refused the client's ports";
     }
     // Every decoded message carries its status: the reader resolves running status itself.
     alsa().snd_midi_event_no_status(m_decoder, 1);
     m_reading = std::thread([this] { readInput(); });
-    return true;
+    return {};
 }
 
 void AlsaClient::readInput()
@@ -315,17 +320,17 @@ bool AlsaClient::connect(PortDirection direction, const std::string &key)
     return connectedTo(direction, key);
 }
 
-void AlsaClient::disconnect(PortDirection direction, const std::string &key)
+bool AlsaClient::disconnect(PortDirection direction, const std::string &key)
 {
     const std::optional<snd_seq_addr_t> address = addressOf(m_sequencer, direction, key);
     if (!address) {
-        return;
+        return true; // the port went, and its subscriptions with it
     }
-    if (direction == PortDirection::Destination) {
-        alsa().snd_seq_disconnect_to(m_sequencer, m_output, address->client, address->port);
-    } else {
-        alsa().snd_seq_disconnect_from(m_sequencer, m_input, address->client, address->port);
-    }
+    const int result =
+        direction == PortDirection::Destination
+            ? alsa().snd_seq_disconnect_to(m_sequencer, m_output, address->client, address->port)
+            : alsa().snd_seq_disconnect_from(m_sequencer, m_input, address->client, address->port);
+    return result == 0 || !connectedTo(direction, key);
 }
 
 bool AlsaClient::connectedTo(PortDirection direction, const std::string &key) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ports/client_opening.h"
 #include "ports/destination.h"
 #include "ports/graph_watch.h"
 #include "ports/midi_result.h"
@@ -26,7 +27,7 @@ namespace velbrin {
 // destination the user chose, and anything a routing tool (aconnect, qjackctl) connected.
 //
 // A reader thread of its own takes the events arriving at the input, reads them as one byte
-// stream and hands the channel messages to `received`. Events from the program's own client
+// stream and hands the messages the log takes to `received`. Events from the program's own client
 // are dropped, and refuseLoop() undoes the subscription that brought them. The same thread
 // takes the sequencer's announcements (a client or port came or went, a subscription changed)
 // on a hidden port of the client, and wakes the mapper through `watch`.
@@ -35,11 +36,11 @@ namespace velbrin {
 class AlsaClient final : public PortBackend
 {
 public:
-    // Opens the client and its port; empty when the machine has no sequencer. Never prints or
-    // throws.
-    // `received` gets the channel messages arriving at the input, and `watch` is notified of
+    // Opens the client and its port; no client, and why, when the machine has no sequencer.
+    // Never prints or throws.
+    // `received` gets the messages arriving at the input, and `watch` is notified of
     // every change the sequencer announces; both outlive the client.
-    static std::unique_ptr<AlsaClient> open(ReceivedQueue &received, const GraphWatch &watch);
+    static ClientOpening<AlsaClient> open(ReceivedQueue &received, const GraphWatch &watch);
 
     ~AlsaClient() override;
 
@@ -52,7 +53,7 @@ public:
     std::vector<BackendPort> ports(PortDirection direction) const override;
     // A subscription of the output to the destination, or of the input to the source.
     bool connect(PortDirection direction, const std::string &key) override;
-    void disconnect(PortDirection direction, const std::string &key) override;
+    bool disconnect(PortDirection direction, const std::string &key) override;
     bool connectedTo(PortDirection direction, const std::string &key) const override;
 
     // Sends to the subscribers; for the user-interface thread alone.
@@ -71,7 +72,8 @@ private:
         : m_received(received), m_watch(watch)
     {
     }
-    bool start();
+    // Opens the client and starts its reader; empty when it did, else why not.
+    std::string start();
     // The reader thread: waits for input events until the client closes.
     void readInput();
 

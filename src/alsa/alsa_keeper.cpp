@@ -9,7 +9,9 @@ AlsaKeeper::~AlsaKeeper() = default;
 void AlsaKeeper::refresh()
 {
     if (!m_client) {
-        m_client = AlsaClient::open(m_received, m_watch);
+        ClientOpening<AlsaClient> opening = AlsaClient::open(m_received, m_watch);
+        m_client = std::move(opening.client);
+        m_openFailure = std::move(opening.failure);
     }
 }
 

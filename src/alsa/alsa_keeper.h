@@ -5,6 +5,7 @@
 #include "received/received_queue.h"
 
 #include <memory>
+#include <string>
 
 namespace velbrin {
 
@@ -25,6 +26,7 @@ public:
 
     void refresh() override;
     std::shared_ptr<PortBackend> client() const override;
+    std::string openFailure() const override { return m_openFailure; }
     // The sequencer carries no sound.
     std::shared_ptr<AudioHost> audioHost() const override { return nullptr; }
     // A machine without a sequencer does not get one later.
@@ -34,6 +36,7 @@ private:
     ReceivedQueue &m_received;
     const GraphWatch &m_watch;
     std::shared_ptr<AlsaClient> m_client;
+    std::string m_openFailure; // of the last try
 };
 
 } // namespace velbrin

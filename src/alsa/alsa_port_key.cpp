@@ -2,12 +2,15 @@
 
 namespace velbrin {
 
-std::string alsaPortKey(std::string_view client, std::string_view port)
+std::string alsaPortKey(std::string_view client, std::string_view port, int copy)
 {
     std::string key = "alsa:";
     key += client;
     key += ':';
     key += port;
+    if (copy > 1) {
+        key += " #" + std::to_string(copy);
+    }
     return key;
 }
 

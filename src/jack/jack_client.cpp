@@ -23,6 +23,9 @@ constexpr std::size_t kQueueBytes = 1 << 16;
 constexpr auto kDrainLimit = 1s;
 // How long a new connection waits to take effect: a few cycles of any usual set-up.
 constexpr auto kConnectLimit = 100ms;
+// How long stopAudio waits for the process callback to leave the source: one cycle takes
+// milliseconds, and rendering never waits for anything.
+constexpr auto kStopAudioLimit = 2s;
 // Copies of the program one JACK server can hold, each under a name of its own.
 constexpr int kMostCopies = 16;
 
@@ -34,24 +37,25 @@ const JackLibrary &jack()
 
 } // namespace
 
-std::unique_ptr<JackClient> JackClient::open(ReceivedQueue &received, const GraphWatch &watch)
+ClientOpening<JackClient> JackClient::open(ReceivedQueue &received, const GraphWatch &watch)
 {
     if (jackLibrary() == nullptr) {
-        return nullptr;
+        return {nullptr, "the JACK library is not installed (libjack.so.0)"};
     }
     watchJackThreads();
     std::unique_ptr<JackClient> client(new JackClient(received, watch));
-    if (!client->start()) {
-        return nullptr;
+    if (std::string failure = client->start(); !failure.empty()) {
+        return {nullptr, std::move(failure)};
     }
-    return client;
+    return {std::move(client), {}};
 }
 
-bool JackClient::start()
+std::string JackClient::start()
 {
-    m_client = openUnderFreeName();
+    std::string failure;
+    m_client = openUnderFreeName(failure);
     if (m_client == nullptr) {
-        return false;
+        return failure;
     }
     m_notifications = takeLastJackThreadStarted();
     m_ownPrefix = std::string(jack().jack_get_client_name(m_client)) + ":";
@@ -75,11 +79,11 @@ bool JackClient::start()
         jack().jack_set_client_registration_callback(m_client, &JackClient::onClientRegistered,
                                                      this) != 0 ||
         jack().jack_set_port_connect_callback(m_client, &JackClient::onPortConnected, this) != 0) {
-        return false;
+        return "the JACK server refused the client's ports";
     }
     jack().jack_on_shutdown(m_client, &JackClient::onShutdown, this);
     m_active = jack().jack_activate(m_client) == 0;
-    return m_active;
+    return m_active ? std::string() : "the JACK server would not run the client";
 }
 
 JackClient::~JackClient()
@@ -127,7 +131,7 @@ std::string nameInTheGraph(jack_client_t *client)
 
 } // namespace
 
-jack_client_t *JackClient::openUnderFreeName()
+jack_client_t *JackClient::openUnderFreeName(std::string &failure)
 {
     // A renamed client goes wrong on PipeWire's JACK: it resolves its own ports under the name
     // it asked for, the first copy's, so its connections fail or land on the other copy. So a
@@ -144,6 +148,7 @@ jack_client_t *JackClient::openUnderFreeName()
             // JACK2 refuses a name in use with JackServerError rather than JackNameNotUnique;
             // only a server that cannot be reached ends the search.
             if ((status & JackServerFailed) != 0) {
+                failure = "no JACK server runs";
                 return nullptr;
             }
             continue;
@@ -153,6 +158,8 @@ jack_client_t *JackClient::openUnderFreeName()
         }
         jack().jack_client_close(client);
     }
+    failure = "every client name up to " + std::string(kClientName) + "-" +
+              std::to_string(kMostCopies) + " is taken";
     return nullptr;
 }
 
@@ -233,17 +240,16 @@ bool JackClient::connect(PortDirection direction, const std::string &key)
     return true;
 }
 
-void JackClient::disconnect(PortDirection direction, const std::string &key)
+bool JackClient::disconnect(PortDirection direction, const std::string &key)
 {
     if (!connectedTo(direction, key)) {
-        return;
+        return true;
     }
     const std::string other = jackPortNameOf(key);
-    if (direction == PortDirection::Destination) {
-        jack().jack_disconnect(m_client, m_outputName.c_str(), other.c_str());
-    } else {
-        jack().jack_disconnect(m_client, other.c_str(), m_inputName.c_str());
-    }
+    const int result = direction == PortDirection::Destination
+                           ? jack().jack_disconnect(m_client, m_outputName.c_str(), other.c_str())
+                           : jack().jack_disconnect(m_client, other.c_str(), m_inputName.c_str());
+    return result == 0 || !connectedTo(direction, key);
 }
 
 bool JackClient::connectedTo(PortDirection direction, const std::string &key) const
@@ -353,13 +359,18 @@ void JackClient::playAudio(AudioSource &source)
     }
 }
 
-void JackClient::stopAudio(const AudioSource &source)
+bool JackClient::stopAudio(const AudioSource &source)
 {
     AudioSource *playing = const_cast<AudioSource *>(&source);
     m_audio.compare_exchange_strong(playing, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + kStopAudioLimit;
     while (m_rendering.load()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
         std::this_thread::sleep_for(1ms);
     }
+    return true;
 }
 
 void JackClient::connectToPlayback()

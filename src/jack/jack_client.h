@@ -3,6 +3,7 @@
 #include "jack/jack_api.h"
 #include "jack/jack_threads.h"
 #include "ports/audio_host.h"
+#include "ports/client_opening.h"
 #include "ports/destination.h"
 #include "ports/graph_watch.h"
 #include "ports/midi_result.h"
@@ -34,8 +35,8 @@ inline constexpr const char *kJackAudioDriver = "jack";
 // Written on libjack directly rather than through RtMidi, whose JACK output frees its ring
 // buffer while the process thread may still be reading it.
 //
-// The process thread also reads the input's events as one byte stream and hands the channel
-// messages to `received`. It never takes in what the output sent: while the output is
+// The process thread also reads the input's events as one byte stream and hands the messages
+// the log takes to `received`. It never takes in what the output sent: while the output is
 // connected to the input (a routing tool may do that), everything arriving is dropped, and
 // refuseLoop() undoes the connection. The process thread learns of that connection from a
 // flag that JACK's notification thread sets, so it never looks a port up itself.
@@ -46,11 +47,11 @@ inline constexpr const char *kJackAudioDriver = "jack";
 class JackClient final : public PortBackend, public AudioHost
 {
 public:
-    // Opens the client on the running server and activates it; empty when no JACK server
-    // runs (it never starts one) or the server refuses. Never prints or throws.
-    // `received` gets the channel messages arriving at the input, and `watch` is notified
+    // Opens the client on the running server and activates it; no client, and why, when no
+    // JACK server runs (it never starts one) or the server refuses. Never prints or throws.
+    // `received` gets the messages arriving at the input, and `watch` is notified
     // whenever ports, clients or connections of the server change; both outlive the client.
-    static std::unique_ptr<JackClient> open(ReceivedQueue &received, const GraphWatch &watch);
+    static ClientOpening<JackClient> open(ReceivedQueue &received, const GraphWatch &watch);
 
     // Lets queued messages go out, then stops the process thread before its data goes.
     ~JackClient() override;
@@ -92,7 +93,7 @@ public:
     // A new connection to a destination takes effect a few cycles later: connect waits for
     // them, so that what is sent next reaches it.
     bool connect(PortDirection direction, const std::string &key) override;
-    void disconnect(PortDirection direction, const std::string &key) override;
+    bool disconnect(PortDirection direction, const std::string &key) override;
     bool connectedTo(PortDirection direction, const std::string &key) const override;
 
     // JACK cannot address one connected port: `messages` go out to all, and writeTo waits a
@@ -113,16 +114,18 @@ public:
     void playAudio(AudioSource &source) override;
     // Stops playing `source` (harmless when another one has taken its place) and returns once
     // the process thread no longer uses it.
-    void stopAudio(const AudioSource &source) override;
+    bool stopAudio(const AudioSource &source) override;
 
 private:
     JackClient(ReceivedQueue &received, const GraphWatch &watch)
         : m_received(received), m_watch(watch)
     {
     }
-    bool start();
-    // Opens the client as "Velbrin", or "Velbrin-2", "-3"… when copies of the program run.
-    static jack_client_t *openUnderFreeName();
+    // Opens and activates the client; empty when it did, else why not.
+    std::string start();
+    // Opens the client as "Velbrin", or "Velbrin-2", "-3"… when copies of the program run;
+    // nullptr, and why in `failure`, when none opens.
+    static jack_client_t *openUnderFreeName(std::string &failure);
     // True for the ports of this client, also when the server renamed it ("Velbrin-53").
     bool isOwn(const char *portName, const jack_port_t *port) const;
 

@@ -15,6 +15,8 @@ using namespace std::chrono_literals;
 // thread to end (JackClient::waitForNotificationsToEnd); it ends within milliseconds of the
 // server.
 constexpr auto kNotificationsEndLimit = 2s;
+// How long a client of a dead server waits for the others that hold it to let go.
+constexpr auto kLetGoLimit = 2s;
 // How long the keeper's end waits for a client of a dead server to close.
 constexpr auto kDeadCloseLimit = 3s;
 
@@ -40,7 +42,9 @@ void JackKeeper::refresh()
         closeDead(std::move(m_client));
     }
     if (!m_client && deadClosed()) {
-        m_client = JackClient::open(m_received, m_watch);
+        ClientOpening<JackClient> opening = JackClient::open(m_received, m_watch);
+        m_client = std::move(opening.client);
+        m_openFailure = std::move(opening.failure);
     }
 }
 
@@ -60,11 +64,14 @@ void JackKeeper::closeDead(std::shared_ptr<JackClient> dead)
     // Detached, not joined: a close that never returns must not hold up the mapper or the
     // program's end.
     std::thread([dead = std::move(dead), closed]() mutable {
-        // The mapper and the synthesizer that played on it let go of it as they move on.
-        while (dead.use_count() > 1) {
+        // The mapper and the synthesizer that played on it let go of it as they move on; one
+        // that holds on longer keeps an object whose client is closed all the same.
+        const auto deadline = std::chrono::steady_clock::now() + kLetGoLimit;
+        while (dead.use_count() > 1 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(1ms);
         }
         dead->waitForNotificationsToEnd(kNotificationsEndLimit);
+        dead->close();
         dead.reset();
         closed->store(true, std::memory_order_release);
     }).detach();

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 namespace velbrin {
 
@@ -30,6 +31,7 @@ public:
 
     void refresh() override;
     std::shared_ptr<PortBackend> client() const override;
+    std::string openFailure() const override { return m_openFailure; }
     std::shared_ptr<AudioHost> audioHost() const override;
     // Nothing says that a JACK server has started.
     bool opensUnannounced() const override { return true; }
@@ -43,6 +45,7 @@ private:
     ReceivedQueue &m_received;
     const GraphWatch &m_watch;
     std::shared_ptr<JackClient> m_client;
+    std::string m_openFailure; // of the last try
     // The last client of a server that went away, closing: none opens until it has.
     std::shared_ptr<std::atomic<bool>> m_deadClosed;
 };

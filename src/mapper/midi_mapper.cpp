@@ -22,6 +22,9 @@ constexpr auto kSafetyNetInterval = 1s;
 // While a client that opens unannounced is missing, nothing says that it may open now: look
 // this often.
 constexpr auto kServerLookInterval = 100ms;
+// How long a retired synthesizer waits for others to let go of it before it leaves its close
+// to the last of them.
+constexpr auto kRetireLimit = 2s;
 // How long a new sound host may take to run its first cycles.
 constexpr auto kHostStartLimit = 2s;
 
@@ -142,7 +145,7 @@ void MidiMapper::takeRequests()
         std::optional<Destination> target;
         {
             const std::lock_guard lock(m_mutex);
-            target = find(*requests.destination);
+            target = findDestination(*requests.destination);
         }
         // One listed earlier and gone since (the user's list was older than the port's
         // going) stays the choice and is taken when it returns; a name never listed is no
@@ -153,7 +156,7 @@ void MidiMapper::takeRequests()
         ChoiceResult outcome = notThereAnyMore();
         if (target) {
             m_preferred = target->name;
-            outcome = switchTo(*target);
+            outcome = switchDestination(*target);
         }
         const std::lock_guard lock(m_mutex);
         m_destinationOutcome = outcome;
@@ -194,8 +197,10 @@ void MidiMapper::takeRequests()
 template <typename Object> std::future<void> MidiMapper::retire(std::shared_ptr<Object> object)
 {
     return std::async(std::launch::async, [object = std::move(object)]() mutable {
-        // The user-interface thread holds a share only while it writes one message.
-        while (object.use_count() > 1) {
+        // The user-interface thread holds a share only while it writes one message; one held
+        // longer is closed by its last holder.
+        const auto deadline = std::chrono::steady_clock::now() + kRetireLimit;
+        while (object.use_count() > 1 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(1ms);
         }
         object.reset();
@@ -248,7 +253,7 @@ void MidiMapper::clientWent(DestinationKind kind)
     changed();
     if (synthLostItsHost) {
         // The synthesizer played through the server that went: on to the next sound output.
-        switchTo(kSynthesizer);
+        switchDestination(kSynthesizer);
     }
 }
 
@@ -266,7 +271,7 @@ void MidiMapper::clientCame(const BackendKeeper &keeper)
     // program's own client runs there, so that the two never activate together.
     const std::shared_ptr<AudioHost> host = keeper.audioHost();
     if (synthElsewhere && host && host->waitUntilRunning(kHostStartLimit)) {
-        switchTo(kSynthesizer);
+        switchDestination(kSynthesizer);
     }
 }
 
@@ -311,7 +316,7 @@ void MidiMapper::refreshDestinations()
         const std::lock_guard lock(m_mutex);
         if (list != m_destinations) {
             preferredCame =
-                m_startupResult && m_preferred != m_current.name && !find(m_preferred) &&
+                m_startupResult && m_preferred != m_current.name && !findDestination(m_preferred) &&
                 std::any_of(list.begin(), list.end(),
                             [&](const Destination &entry) { return entry.name == m_preferred; });
             m_destinations = std::move(list);
@@ -322,7 +327,7 @@ void MidiMapper::refreshDestinations()
     }
     if (preferredCame) {
         // The user's choice (or the one remembered from the last run) has just appeared.
-        switchTo(m_seen.at(m_preferred));
+        switchDestination(m_seen.at(m_preferred));
         return;
     }
     if (!isPort(current)) {
@@ -330,7 +335,7 @@ void MidiMapper::refreshDestinations()
     }
     const bool present = [&] {
         const std::lock_guard lock(m_mutex);
-        return find(current.name).has_value();
+        return findDestination(current.name).has_value();
     }();
     DestinationState now = state;
     if (state == DestinationState::Connected) {
@@ -365,7 +370,7 @@ void MidiMapper::pickAtStartup(const StartupChoice &startup)
                 candidates.push_back(*first);
             }
         } else {
-            if (const std::optional<Destination> remembered = find(startup.remembered)) {
+            if (const std::optional<Destination> remembered = findDestination(startup.remembered)) {
                 candidates.push_back(*remembered);
             }
             for (const PortBackend *backend : backends()) {
@@ -385,7 +390,7 @@ void MidiMapper::pickAtStartup(const StartupChoice &startup)
             const std::lock_guard lock(m_mutex);
             return m_requests.destination.has_value();
         }();
-        if (userChose || switchTo(candidate).ok) {
+        if (userChose || switchDestination(candidate).ok) {
             result = kMidiOk;
             break;
         }
@@ -434,7 +439,7 @@ void MidiMapper::requestDestination(const std::string &name)
     m_watch.notify();
 }
 
-ChoiceResult MidiMapper::choose(const std::string &name)
+ChoiceResult MidiMapper::chooseDestination(const std::string &name)
 {
     requestDestination(name);
     std::unique_lock lock(m_mutex);
@@ -443,19 +448,19 @@ ChoiceResult MidiMapper::choose(const std::string &name)
     return m_destinationOutcome;
 }
 
-Destination MidiMapper::current() const
+Destination MidiMapper::currentDestination() const
 {
     const std::lock_guard lock(m_mutex);
     return m_current;
 }
 
-DestinationState MidiMapper::state() const
+DestinationState MidiMapper::destinationState() const
 {
     const std::lock_guard lock(m_mutex);
     return m_state;
 }
 
-ChoiceResult MidiMapper::problem() const
+ChoiceResult MidiMapper::destinationProblem() const
 {
     const std::lock_guard lock(m_mutex);
     if (!m_failure.ok) {
@@ -520,7 +525,7 @@ std::shared_ptr<SynthOutput> MidiMapper::synthesizer() const
     return m_synth;
 }
 
-std::optional<Destination> MidiMapper::find(const std::string &name) const
+std::optional<Destination> MidiMapper::findDestination(const std::string &name) const
 {
     const auto found = std::find_if(m_destinations.begin(), m_destinations.end(),
                                     [&](const Destination &entry) { return entry.name == name; });
@@ -576,18 +581,18 @@ bool MidiMapper::listedNow(const Destination &target) const
                        [&](const BackendPort &port) { return port.key == target.name; });
 }
 
-void MidiMapper::disconnect(const Destination &target)
+bool MidiMapper::disconnect(const Destination &target)
 {
     PortBackend *backend = backendOf(target.kind);
     if (backend == nullptr) {
-        return;
+        return true; // its client went, and the connection with it
     }
     // Notes still sounding there would hang for good once nothing reaches it any more.
     backend->writeTo(target.name, onEveryChannel(kAllNotesOff));
-    backend->disconnect(PortDirection::Destination, target.name);
+    return backend->disconnect(PortDirection::Destination, target.name);
 }
 
-ChoiceResult MidiMapper::switchTo(const Destination &target)
+ChoiceResult MidiMapper::switchDestination(const Destination &target)
 {
     Destination old;
     DestinationState oldState{};
@@ -596,9 +601,7 @@ ChoiceResult MidiMapper::switchTo(const Destination &target)
         old = m_current;
         oldState = m_state;
     }
-    if (oldState == DestinationState::Connected) {
-        disconnect(old);
-    }
+    const bool leftOld = oldState != DestinationState::Connected || disconnect(old);
     std::shared_ptr<SynthOutput> oldSynth;
     {
         const std::lock_guard lock(m_mutex);
@@ -635,7 +638,7 @@ ChoiceResult MidiMapper::switchTo(const Destination &target)
     } else {
         const bool present = [&] {
             const std::lock_guard lock(m_mutex);
-            return find(target.name).has_value();
+            return findDestination(target.name).has_value();
         }();
         const bool connected = present && connect(target);
         if (!connected && (!present || !listedNow(target))) {
@@ -651,6 +654,13 @@ ChoiceResult MidiMapper::switchTo(const Destination &target)
         const std::lock_guard lock(m_mutex);
         m_state = state;
         m_failure = state == DestinationState::Nowhere ? result : ChoiceResult{true, {}, {}};
+        if (!leftOld && m_failure.ok) {
+            // The new choice took effect, but what is sent still reaches the old one too.
+            m_failure = cannotDisconnect();
+        }
+        if (!leftOld && result.ok) {
+            result = m_failure;
+        }
     }
     changed();
     return result;

@@ -58,16 +58,17 @@ struct StartupChoice
 // The sources are chosen the same way: the choice is a set of connections to the program's
 // inputs, "all hardware inputs" by default. What arrives is never forwarded, and a connection
 // from the program's own output to its input is undone (its messages dropped until then), so
-// no routing can make a loop. The received channel messages wait in lock-free queues until
-// the user-interface thread takes them.
+// no routing can make a loop. The received messages (channel messages, System Exclusive and
+// the system messages the log takes) wait in lock-free queues until the user-interface thread
+// takes them.
 //
 // A thread of its own does all the graph work: it opens the clients, picks the start-up
 // destination, makes the choices asked for, follows the destinations as they come and go
 // (woken by the clients' notifications), and lets each backend reopen its client when its
-// server returns. It never calls back: the user-interface thread reads
-// changeCount() to learn that something changed. All public calls are for one
-// user-interface thread, and none of them waits for the graph but choose(), chooseSource()
-// and waitForStartup(), which say so.
+// server returns. It never calls back: the user-interface thread reads changeCount() to learn
+// that something changed. All public calls are for one user-interface thread, and none of
+// them waits for the graph but chooseDestination(), chooseSource() and waitForStartup(), which
+// say so. The destinations' calls and the sources' are named alike.
 class MidiMapper
 {
 public:
@@ -101,19 +102,21 @@ public:
 
     // Asks for the destination named `name` (a name from destinations(), also one listed
     // earlier that has gone since) and returns at once. The mapper's thread closes the current
-    // destination and opens that one; current(), state() and problem() tell how it went once
-    // changeCount() has moved on. A choice that is not there is taken as soon as it appears.
+    // destination and opens that one; currentDestination(), destinationState() and
+    // destinationProblem() tell how it went once changeCount() has moved on. A choice that is not
+    // there is taken as soon as it appears.
     void requestDestination(const std::string &name);
     // The same, waiting for the outcome; not for the user-interface thread.
-    ChoiceResult choose(const std::string &name);
+    ChoiceResult chooseDestination(const std::string &name);
 
     // The destination chosen last (by the user or at start-up), and how it is doing.
-    Destination current() const;
-    DestinationState state() const;
+    Destination currentDestination() const;
+    DestinationState destinationState() const;
 
     // Why the current destination is not heard and what to do about it: the failure of its
-    // opening, or a synthesizer without a SoundFont. ok when nothing is known against it.
-    ChoiceResult problem() const;
+    // opening, a synthesizer without a SoundFont, or the last destination still connected.
+    // ok when nothing is known against it.
+    ChoiceResult destinationProblem() const;
 
     // Makes `path` the built-in synthesizer's SoundFont, tried before all others; when it is
     // the destination, the mapper's thread starts it again with it.
@@ -141,7 +144,7 @@ public:
     ChoiceResult chooseSource(const std::string &name);
     Source currentSource() const;
     // Why the source asked for last could not be connected, in a few words; empty otherwise.
-    std::string sourceFailure() const;
+    std::string sourceProblem() const;
 
     // Appends the channel messages received since the last call, oldest first for each
     // client; returns how many.
@@ -151,9 +154,9 @@ public:
     std::size_t takeReceived(std::vector<ReceivedMessage> &out);
     // Which system messages are taken from now on; the others are counted as left out.
     void setSystemLogging(SystemLogging logging);
-    // Messages received since the start that were not channel messages.
+    // Messages received since the start that the log did not take.
     std::uint64_t leftOut() const;
-    // Channel messages received since the start that found the queue full and were lost.
+    // Messages received since the start that found the queue full and were lost.
     std::uint64_t lost() const;
 
 private:
@@ -179,14 +182,15 @@ private:
     void refreshDestinations();
     void pickAtStartup(const StartupChoice &startup);
     // The destination of `name` in the current list.
-    std::optional<Destination> find(const std::string &name) const;
+    std::optional<Destination> findDestination(const std::string &name) const;
     // Connects the program's port to `target`, or disconnects it; the mapper's thread only.
     bool connect(const Destination &target);
-    void disconnect(const Destination &target);
+    // True when no connection to `target` is left afterwards.
+    bool disconnect(const Destination &target);
     // Whether the backend of `target` lists it at this moment.
     bool listedNow(const Destination &target) const;
     // Makes `target` the current destination, silencing and closing the old one first.
-    ChoiceResult switchTo(const Destination &target);
+    ChoiceResult switchDestination(const Destination &target);
     // Lists the sources, keeps the chosen ones connected and undoes a loop.
     void refreshSources();
     // Disconnects the last choice's sources and connects those of `choice`.

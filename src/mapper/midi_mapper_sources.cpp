@@ -101,12 +101,12 @@ ChoiceResult MidiMapper::chooseSource(const std::string &name)
 
 ChoiceResult MidiMapper::switchSource(const Source &choice)
 {
-    for (const Source &linked : m_sourceLinks) {
-        if (PortBackend *backend = backendOf(linked.kind)) {
-            backend->disconnect(PortDirection::Source, linked.name);
-        }
-    }
-    m_sourceLinks.clear();
+    // A link that would not be undone stays in the list, to be undone at the next switch.
+    std::erase_if(m_sourceLinks, [&](const Source &linked) {
+        PortBackend *backend = backendOf(linked.kind);
+        return backend == nullptr || backend->disconnect(PortDirection::Source, linked.name);
+    });
+    const bool leftAll = m_sourceLinks.empty();
     // One port chosen must be connected; "all hardware inputs" may well be none yet.
     const bool ok = connectSources(choice) && (!isPort(choice) || !m_sourceLinks.empty());
     {
@@ -115,7 +115,10 @@ ChoiceResult MidiMapper::switchSource(const Source &choice)
         m_currentSource = choice;
     }
     changed();
-    return ok ? ChoiceResult{true, {}, {}} : cannotConnect();
+    if (!ok) {
+        return cannotConnect();
+    }
+    return leftAll ? ChoiceResult{true, {}, {}} : cannotDisconnect();
 }
 
 Source MidiMapper::currentSource() const
@@ -124,7 +127,7 @@ Source MidiMapper::currentSource() const
     return m_currentSource;
 }
 
-std::string MidiMapper::sourceFailure() const
+std::string MidiMapper::sourceProblem() const
 {
     const std::lock_guard lock(m_mutex);
     return m_sourceOutcome.failure;

@@ -30,8 +30,9 @@ public:
     // returned.
     virtual void playAudio(AudioSource &source) = 0;
     // Stops playing `source` (harmless when another one has taken its place) and returns once
-    // the process callback no longer uses it.
-    virtual void stopAudio(const AudioSource &source) = 0;
+    // the process callback no longer uses it: true then. False when the callback was still in
+    // it after a while: the source must then be left alive, as it may still be in use.
+    virtual bool stopAudio(const AudioSource &source) = 0;
 
 protected:
     AudioHost() = default;

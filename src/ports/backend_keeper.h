@@ -4,6 +4,7 @@
 #include "ports/port_backend.h"
 
 #include <memory>
+#include <string>
 
 namespace velbrin {
 
@@ -23,6 +24,8 @@ public:
     virtual void refresh() = 0;
     // The client while it is open and alive; null otherwise.
     virtual std::shared_ptr<PortBackend> client() const = 0;
+    // Why the client is not open, in a few words; empty while it is, and before the first try.
+    virtual std::string openFailure() const = 0;
     // The client as the synthesizer's sound host, when it is one; null otherwise.
     virtual std::shared_ptr<AudioHost> audioHost() const = 0;
     // True when a client that is not open may become openable at any moment without a word

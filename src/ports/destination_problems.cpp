@@ -13,4 +13,10 @@ ChoiceResult notThereAnyMore()
     return {false, "not there any more", "Choose another destination."};
 }
 
+ChoiceResult cannotDisconnect()
+{
+    return {false, "the last choice is still connected",
+            "Undo its connection with a routing tool (aconnect, qjackctl), or choose again."};
+}
+
 } // namespace velbrin

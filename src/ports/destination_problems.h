@@ -12,5 +12,7 @@ namespace velbrin {
 ChoiceResult cannotConnect();
 // The destination left the system between listing and choosing.
 ChoiceResult notThereAnyMore();
+// A port the choice left would not be disconnected: it may still get what is sent, or send.
+ChoiceResult cannotDisconnect();
 
 } // namespace velbrin

@@ -34,8 +34,8 @@ struct BackendPort
 // One of the program's own MIDI clients (the ALSA sequencer's, JACK's), as the mapper uses
 // them all alike: list the other clients' ports facing a direction, connect the program's
 // ports to them and undo it, send. Each client receives and watches the graph from the moment
-// it opens: its open takes the ReceivedQueue it hands the arriving channel messages to and
-// the GraphWatch it wakes on every change.
+// it opens: its open takes the ReceivedQueue it hands the arriving messages to and the
+// GraphWatch it wakes on every change.
 //
 // Threads: write() is for the user-interface thread; everything else for the mapper's.
 class PortBackend
@@ -58,8 +58,8 @@ public:
     // Connects the program's output to the destination `key`, or the source `key` to the
     // program's input (a key from ports()); true when the connection exists afterwards.
     virtual bool connect(PortDirection direction, const std::string &key) = 0;
-    // Undoes it; harmless when there is no such connection.
-    virtual void disconnect(PortDirection direction, const std::string &key) = 0;
+    // Undoes it; true when no such connection is left afterwards, also when there was none.
+    virtual bool disconnect(PortDirection direction, const std::string &key) = 0;
     virtual bool connectedTo(PortDirection direction, const std::string &key) const = 0;
 
     // Sends one complete message out of the program's output, to everything connected to it.

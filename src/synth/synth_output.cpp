@@ -53,8 +53,11 @@ SynthOutput::SynthOutput(std::unique_ptr<SynthEngine> engine, std::string audioD
 SynthOutput::~SynthOutput()
 {
     waitForSoundFont();
-    if (m_host) {
-        m_host->stopAudio(*m_ahead);
+    if (m_host && !m_host->stopAudio(*m_ahead)) {
+        // The host's process callback never left the render path: better to leave it and the
+        // synthesizer it renders from than to free them under it.
+        static_cast<void>(m_ahead.release());
+        static_cast<void>(m_engine.release());
     }
 }
 

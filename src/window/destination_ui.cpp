@@ -123,9 +123,9 @@ void ZEMBRITA::showDestinationList()
     m_destinationShown = true;
     m_destinationChanges = changes;
 
-    const velbrin::Destination current = mapper->current();
-    const velbrin::DestinationState state = mapper->state();
-    const velbrin::ChoiceResult problem = mapper->problem();
+    const velbrin::Destination current = mapper->currentDestination();
+    const velbrin::DestinationState state = mapper->destinationState();
+    const velbrin::ChoiceResult problem = mapper->destinationProblem();
     destinationBox->clear();
     int currentIndex = -1;
     for (const velbrin::Destination &entry : mapper->destinations()) {

@@ -28,11 +28,11 @@ void ZEMBRITA::buildLogMenu()
     m_importSysEx = new QAction(QStringLiteral("import System Exclusive"), this);
     m_importSysEx->setCheckable(true);
     for (QAction *action : {m_logSystem, m_logClock}) {
-        connect(action, &QAction::toggled, this, &ZEMBRITA::SystemLogging_Change);
+        connect(action, &QAction::toggled, this, &ZEMBRITA::applySystemLogging);
     }
     List1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(List1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { ShowLogMenu(List1->mapToGlobal(at)); });
+            [this](const QPoint &at) { showLogMenu(List1->mapToGlobal(at)); });
     new EventHook(List1, [this](QEvent *event) {
         if (event->type() != QEvent::KeyPress) {
             return false;
@@ -44,26 +44,26 @@ void ZEMBRITA::buildLogMenu()
             (modifiers & Qt::AltModifier)) {
             return false;
         }
-        CopyLog(modifiers & Qt::ShiftModifier);
+        copyLog(modifiers & Qt::ShiftModifier);
         return true;
     });
 }
 
-void ZEMBRITA::ShowLogMenu(const QPoint &globalPos)
+void ZEMBRITA::showLogMenu(const QPoint &globalPos)
 {
     // The right click that opened the in-place editor is the editor's.
     if (EditorOpen) {
         return;
     }
     QMenu menu(this);
-    QAction *copy = menu.addAction(QStringLiteral("Copy"), this, [this] { CopyLog(false); });
+    QAction *copy = menu.addAction(QStringLiteral("Copy"), this, [this] { copyLog(false); });
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     copy->setEnabled(List1->listIndex() >= 0);
-    QAction *copyAll = menu.addAction(QStringLiteral("Copy all"), this, [this] { CopyLog(true); });
+    QAction *copyAll = menu.addAction(QStringLiteral("Copy all"), this, [this] { copyLog(true); });
     copyAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Save log as text…"), this, &ZEMBRITA::SaveLogAsText);
-    menu.addAction(QStringLiteral("Save as MIDI file…"), this, &ZEMBRITA::SaveLogAsMidiFile);
+    menu.addAction(QStringLiteral("Save log as text…"), this, &ZEMBRITA::saveLogAsText);
+    menu.addAction(QStringLiteral("Save as MIDI file…"), this, &ZEMBRITA::saveLogAsMidiFile);
     menu.addSeparator();
     menu.addAction(m_logSystem);
     menu.addAction(m_logClock);
@@ -71,7 +71,7 @@ void ZEMBRITA::ShowLogMenu(const QPoint &globalPos)
     menu.exec(globalPos);
 }
 
-void ZEMBRITA::CopyLog(bool all)
+void ZEMBRITA::copyLog(bool all)
 {
     const LogListModel &log = *m_logModel;
     std::string text;
@@ -86,7 +86,7 @@ void ZEMBRITA::CopyLog(bool all)
     QApplication::clipboard()->setText(qtText(text));
 }
 
-QString ZEMBRITA::AskSavePath(const QString &title, const QString &filter, const QString &suffix)
+QString ZEMBRITA::askSavePath(const QString &title, const QString &filter, const QString &suffix)
 {
     QFileDialog dialog(this, title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -100,7 +100,7 @@ QString ZEMBRITA::AskSavePath(const QString &title, const QString &filter, const
     return dialog.selectedFiles().constFirst();
 }
 
-bool ZEMBRITA::SaveLogFile(const QString &path, std::string_view content)
+bool ZEMBRITA::saveLogFile(const QString &path, std::string_view content)
 {
     const std::string failure =
         velbrin::replaceFile(QFile::encodeName(path).toStdString(), content);
@@ -113,32 +113,32 @@ bool ZEMBRITA::SaveLogFile(const QString &path, std::string_view content)
     return false;
 }
 
-void ZEMBRITA::SaveLogAsText()
+void ZEMBRITA::saveLogAsText()
 {
-    const QString path = AskSavePath(QStringLiteral("Save log as text"),
+    const QString path = askSavePath(QStringLiteral("Save log as text"),
                                      QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"));
     if (path.isEmpty()) {
         return;
     }
-    SaveLogFile(path, velbrin::logText(m_logModel->lines(), m_logModel->extras()));
+    saveLogFile(path, velbrin::logText(m_logModel->lines(), m_logModel->extras()));
 }
 
-void ZEMBRITA::SaveLogAsMidiFile()
+void ZEMBRITA::saveLogAsMidiFile()
 {
-    const QString path = AskSavePath(QStringLiteral("Save as MIDI file"),
+    const QString path = askSavePath(QStringLiteral("Save as MIDI file"),
                                      QStringLiteral("MIDI files (*.mid)"), QStringLiteral("mid"));
     if (path.isEmpty()) {
         return;
     }
     const velbrin::SmfOfLog file = velbrin::smfOfLog(m_logModel->lines(), m_logModel->extras());
-    if (SaveLogFile(path, file.bytes) && file.linesLeftOut != 0) {
+    if (saveLogFile(path, file.bytes) && file.linesLeftOut != 0) {
         showNotice(this, QStringLiteral("Saved. %1 lines are not in the file: a MIDI file holds "
                                         "channel and whole System Exclusive messages only.")
                              .arg(file.linesLeftOut));
     }
 }
 
-void ZEMBRITA::SystemLogging_Change()
+void ZEMBRITA::applySystemLogging()
 {
     if (velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort)) {
         mapper->setSystemLogging({m_logSystem->isChecked(), m_logClock->isChecked()});

@@ -139,7 +139,7 @@ void ZEMBRITA::refreshSourceList()
     }
     const int currentIndex = sourceBox->findData(qtText(current.name));
     sourceBox->setCurrentIndex(currentIndex);
-    if (const std::string failure = mapper->sourceFailure();
+    if (const std::string failure = mapper->sourceProblem();
         !failure.empty() && !gone && currentIndex >= 0) {
         // Said in place; the program goes on with nothing connected by this choice.
         sourceBox->setItemText(currentIndex, currentText + QStringLiteral(" — ") + qtText(failure));

@@ -168,18 +168,19 @@ private:
     void List1_KeyDown(int KeyCode, int Shift);
     void Command5_Click(); // "Empty List"
     // Copies the selected line, or all, as text; with Ctrl+C and Ctrl+Shift+C.
-    void CopyLog(bool all);
+    void copyLog(bool all);
     // The log's menu: copying, saving, and which system messages it takes.
     void buildLogMenu();
-    void ShowLogMenu(const QPoint &globalPos);
-    void SaveLogAsText();
-    void SaveLogAsMidiFile();
+    void showLogMenu(const QPoint &globalPos);
+    void saveLogAsText();
+    void saveLogAsMidiFile();
     // Asks where to save, under `title`, for files of `filter` ending in `suffix`; empty when
     // the user cancels.
-    QString AskSavePath(const QString &title, const QString &filter, const QString &suffix);
+    QString askSavePath(const QString &title, const QString &filter, const QString &suffix);
     // Writes `content` to `path`, or tells the user why not.
-    bool SaveLogFile(const QString &path, std::string_view content);
-    void SystemLogging_Change();
+    bool saveLogFile(const QString &path, std::string_view content);
+    // Tells the mapper which system messages the log takes, as the menu's two choices say.
+    void applySystemLogging();
     // Replaces every entry of the log by `lines` in one step, `bytes` going with some of them.
     void replaceLog(velbrin::LogLineStore lines, std::vector<velbrin::IndexedBytes> bytes);
     // Brings the composer and the byte panels to `message`, as loading an entry back does.

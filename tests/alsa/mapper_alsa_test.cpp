@@ -244,9 +244,9 @@ TEST_F(MapperAlsaTest, StartupTakesASynthesizerPortAndItReceivesTheMessage)
     ASSERT_TRUE(synth.opened());
     MidiMapper mapper(programBackends());
     ASSERT_EQ(mapper.waitForStartup(), kMidiOk);
-    EXPECT_EQ(mapper.current().name, alsaPortKey("velbrin-test-synth", "in"));
-    EXPECT_EQ(mapper.current().text, "in");
-    ASSERT_EQ(mapper.state(), DestinationState::Connected);
+    EXPECT_EQ(mapper.currentDestination().name, alsaPortKey("velbrin-test-synth", "in"));
+    EXPECT_EQ(mapper.currentDestination().text, "in");
+    ASSERT_EQ(mapper.destinationState(), DestinationState::Connected);
     ASSERT_EQ(mapper.write(kNoteOn), kMidiOk);
     EXPECT_EQ(synth.waitForMessage(5s), kNoteOn);
 }
@@ -262,12 +262,41 @@ TEST_F(MapperAlsaTest, PlainDeviceInputIsOfferedButNotTakenUnasked)
     EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const Destination &entry) {
         return entry.name == alsaPortKey("velbrin-test-keys", "in");
     }));
-    EXPECT_NE(mapper.current().name, alsaPortKey("velbrin-test-keys", "in"));
+    EXPECT_NE(mapper.currentDestination().name, alsaPortKey("velbrin-test-keys", "in"));
 
     // Chosen by the user, it gets the message.
-    ASSERT_TRUE(mapper.choose(alsaPortKey("velbrin-test-keys", "in")).ok);
+    ASSERT_TRUE(mapper.chooseDestination(alsaPortKey("velbrin-test-keys", "in")).ok);
     ASSERT_EQ(mapper.write(kNoteOn), kMidiOk);
     EXPECT_EQ(keyboard.waitForMessage(5s), kNoteOn);
+}
+
+// Two identical devices: two entries with keys of their own, and each choice reaches its own
+// device.
+TEST_F(MapperAlsaTest, TwoIdenticalDevicesAreTwoDestinations)
+{
+    AlsaReceiver first("velbrin-test-twin",
+                       SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_HARDWARE);
+    AlsaReceiver second("velbrin-test-twin",
+                        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_HARDWARE);
+    ASSERT_TRUE(first.opened() && second.opened());
+    MidiMapper mapper(programBackends());
+    mapper.waitForStartup();
+    std::vector<std::string> twins;
+    for (const Destination &entry : mapper.destinations()) {
+        if (entry.name.starts_with(alsaPortKey("velbrin-test-twin", "in"))) {
+            twins.push_back(entry.name);
+        }
+    }
+    ASSERT_EQ(twins, (std::vector<std::string>{alsaPortKey("velbrin-test-twin", "in"),
+                                               alsaPortKey("velbrin-test-twin", "in", 2)}));
+
+    ASSERT_TRUE(mapper.chooseDestination(twins[1]).ok);
+    ASSERT_EQ(mapper.write(kNoteOn), kMidiOk);
+    EXPECT_EQ(second.waitForMessage(5s), kNoteOn);
+    EXPECT_TRUE(first.waitForMessage(200ms).empty());
+    ASSERT_TRUE(mapper.chooseDestination(twins[0]).ok);
+    ASSERT_EQ(mapper.write(kNoteOn), kMidiOk);
+    EXPECT_EQ(first.waitForMessage(5s), kNoteOn);
 }
 
 // A device there before the program starts, or plugged in while it runs.
@@ -318,7 +347,7 @@ TEST_F(MapperAlsaTest, TheProgramsOwnOutputIntoItsInputIsUnsubscribed)
     ASSERT_TRUE(router.opened());
     MidiMapper mapper(programBackends());
     ASSERT_EQ(mapper.waitForStartup(), kMidiOk);
-    ASSERT_EQ(mapper.state(), DestinationState::Connected);
+    ASSERT_EQ(mapper.destinationState(), DestinationState::Connected);
     const int velbrin = programClient();
     ASSERT_GE(velbrin, 0) << "the program's sequencer client never appeared";
 
@@ -375,8 +404,8 @@ TEST_F(MapperKernelPortsTest, DevicesAreOfferedButNeverTakenUnaskedAndMidiThroug
     }
     ASSERT_FALSE(alsaNames.empty());
     EXPECT_EQ(alsaNames.back(), alsaPortKey("Midi Through", "Midi Through Port-0"));
-    EXPECT_NE(mapper.current().kind, DestinationKind::AlsaPort)
-        << mapper.current().name << " was taken unasked";
+    EXPECT_NE(mapper.currentDestination().kind, DestinationKind::AlsaPort)
+        << mapper.currentDestination().name << " was taken unasked";
 }
 
 TEST_F(MapperKernelPortsTest, ASynthesizerPortIsTakenBeforeTheDevicesListedAheadOfIt)
@@ -389,7 +418,7 @@ TEST_F(MapperKernelPortsTest, ASynthesizerPortIsTakenBeforeTheDevicesListedAhead
     ASSERT_TRUE(device.opened());
     MidiMapper mapper(programBackends());
     ASSERT_EQ(mapper.waitForStartup(), kMidiOk);
-    EXPECT_EQ(mapper.current().name, alsaPortKey("velbrin-test-synth", "in"));
+    EXPECT_EQ(mapper.currentDestination().name, alsaPortKey("velbrin-test-synth", "in"));
     ASSERT_EQ(mapper.write(kNoteOn), kMidiOk);
     EXPECT_EQ(synth.waitForMessage(5s), kNoteOn);
     EXPECT_TRUE(device.read(1, 200ms).empty()) << "a device got what the synthesizer should";
@@ -401,7 +430,7 @@ TEST_F(MapperKernelPortsTest, AChosenDeviceGetsTheBytesExactlyAndWhatItSendsArri
     ASSERT_TRUE(device.opened());
     MidiMapper mapper(programBackends());
     mapper.waitForStartup();
-    ASSERT_TRUE(mapper.choose(test::virmidiPortName(*card, 1)).ok);
+    ASSERT_TRUE(mapper.chooseDestination(test::virmidiPortName(*card, 1)).ok);
     const Bytes sent{0x90, 0x3C, 0x64, 0xB3, 0x07, 0x64, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
     for (const Bytes &message : {Bytes{0x90, 0x3C, 0x64}, Bytes{0xB3, 0x07, 0x64},
                                  Bytes{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}) {
@@ -428,9 +457,9 @@ TEST_F(MapperKernelPortsTest, AChoiceMadeWhileStartUpStillLooksIsKept)
         return std::any_of(list.begin(), list.end(),
                            [&](const Destination &entry) { return entry.name == device; });
     });
-    ASSERT_TRUE(mapper.choose(device).ok);
+    ASSERT_TRUE(mapper.chooseDestination(device).ok);
     mapper.waitForStartup();
-    EXPECT_EQ(mapper.current().name, device);
+    EXPECT_EQ(mapper.currentDestination().name, device);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "bytes.h"
 #include "case_name.h"
 #include "jack/jack_client.h"
+#include "jack/jack_keeper.h"
 #include "jack_midi_receiver.h"
 #include "jack_test_server.h"
 #include "midi_out/midi_out.h"
 #include "ports/graph_watch.h"
 #include "received/received_queue.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -176,12 +178,33 @@ TEST(JackClientTest, ItsNotificationThreadEndsWithTheServer)
     ASSERT_TRUE(server.start()) << server.error();
     ReceivedQueue received;
     GraphWatch watch;
-    const std::unique_ptr<JackClient> client = JackClient::open(received, watch);
+    const std::unique_ptr<JackClient> client = JackClient::open(received, watch).client;
     ASSERT_NE(client, nullptr);
     EXPECT_FALSE(client->waitForNotificationsToEnd(200ms));
     server.kill();
     EXPECT_TRUE(client->waitForNotificationsToEnd(5s));
     EXPECT_FALSE(client->alive());
+}
+
+// Without a server there is no client, and the keeper says why; once a server runs, the next
+// look opens one and the reason is gone.
+TEST(JackClientTest, KeeperSaysWhyThereIsNoClientAndOpensOneWhenAServerRuns)
+{
+    test::JackTestServer server;
+    ASSERT_TRUE(server.start()) << server.error();
+    server.kill();
+    ReceivedQueue received;
+    GraphWatch watch;
+    JackKeeper keeper(received, watch);
+    keeper.refresh();
+    EXPECT_EQ(keeper.client(), nullptr);
+    EXPECT_EQ(keeper.openFailure(), "no JACK server runs");
+    ASSERT_TRUE(server.restart()) << server.error();
+    ASSERT_TRUE(test::waitUntil([&] {
+        keeper.refresh();
+        return keeper.client() != nullptr;
+    }));
+    EXPECT_EQ(keeper.openFailure(), "");
 }
 
 } // namespace

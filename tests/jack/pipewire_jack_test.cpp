@@ -68,7 +68,7 @@ TEST_F(PipeWireJackTest, ChosenClientReceivesTestsMessage)
     remembered.remembered = port;
     mapper = std::make_unique<MidiMapper>(programBackends(), remembered);
     ASSERT_EQ(mapper->waitForStartup(), kMidiOk);
-    ASSERT_EQ(mapper->current().name, port);
+    ASSERT_EQ(mapper->currentDestination().name, port);
     ASSERT_TRUE(receiver.waitForConnections(1, 5s));
 
     ASSERT_EQ(mapper->write(kNoteOn), kMidiOk);

@@ -125,11 +125,18 @@ TEST(RealtimeThreads, ProcessCallbacksNeitherLockNorAllocate)
         std::this_thread::sleep_for(2ms);
     }
     EXPECT_TRUE(keys.waitUntilSent(5s));
-    std::this_thread::sleep_for(200ms);
+    // One message more, after the loop is long undone: once it is in, the process callbacks
+    // have had everything sent before it.
+    const Bytes last{0xF0, 0x7D, 0x01, 0xF7};
+    keys.send(last);
+    std::vector<ReceivedMessage> received;
+    EXPECT_TRUE(test::waitUntil([&] {
+        mapper.takeReceived(received);
+        return !received.empty() && received.back().bytes == last;
+    }));
     test::watchRealtimeThreads(false);
     EXPECT_EQ(test::realtimeLocksAndAllocations(), before);
 
-    std::vector<ReceivedMessage> received;
     mapper.takeReceived(received);
     EXPECT_GT(received.size(), 100u) << "the keyboard's messages did not come in";
     const auto sysEx = std::count_if(received.begin(), received.end(), [](const auto &message) {

@@ -71,7 +71,7 @@ protected:
         ASSERT_EQ(mapper->waitForStartup(), kMidiOk);
     }
 
-    bool stateIs(DestinationState state) const { return mapper->state() == state; }
+    bool stateIs(DestinationState state) const { return mapper->destinationState() == state; }
 
     const std::string firstName = "first-" + std::to_string(getpid());
     const std::string secondName = "second-" + std::to_string(getpid());
@@ -103,15 +103,15 @@ TEST_F(MapperJackTest, ListsTheInputsOfOtherClientsThenTheSynthesizerAndNowhere)
 TEST_F(MapperJackTest, StartupTakesTheFirstInputOfAnotherClient)
 {
     ASSERT_NO_FATAL_FAILURE(startMapper());
-    EXPECT_EQ(mapper->current().kind, DestinationKind::JackPort);
+    EXPECT_EQ(mapper->currentDestination().kind, DestinationKind::JackPort);
     EXPECT_TRUE(stateIs(DestinationState::Connected));
 }
 
 TEST_F(MapperJackTest, StartupTakesTheRememberedChoice)
 {
     ASSERT_NO_FATAL_FAILURE(startMapper({secondPort, {}}));
-    EXPECT_EQ(mapper->current().name, secondPort);
-    EXPECT_EQ(mapper->current().text, secondName + ":in");
+    EXPECT_EQ(mapper->currentDestination().name, secondPort);
+    EXPECT_EQ(mapper->currentDestination().text, secondName + ":in");
     EXPECT_TRUE(second.waitForConnections(1, kArrival));
 }
 
@@ -138,7 +138,7 @@ TEST_F(MapperJackTest, HeldMapperOpensNothingUntilReleased)
 TEST_F(MapperJackTest, ChosenSecondClientAloneReceivesTheMessage)
 {
     ASSERT_NO_FATAL_FAILURE(startMapper({firstPort, {}}));
-    const ChoiceResult result = mapper->choose(secondPort);
+    const ChoiceResult result = mapper->chooseDestination(secondPort);
     ASSERT_TRUE(result.ok) << result.failure;
     EXPECT_TRUE(stateIs(DestinationState::Connected));
     EXPECT_EQ(first.connectionCount(), 0) << "the old destination stays connected";
@@ -155,7 +155,7 @@ TEST_F(MapperJackTest, ConnectionsOfRoutingToolsKeepWorkingWhenTheChoiceChanges)
     ASSERT_NO_FATAL_FAILURE(startMapper({firstPort, {}}));
     // A routing tool connects the program's output to the second client as well.
     ASSERT_TRUE(second.connectFrom("Velbrin:MIDI out"));
-    ASSERT_TRUE(mapper->choose(kNowhereName).ok);
+    ASSERT_TRUE(mapper->chooseDestination(kNowhereName).ok);
     EXPECT_TRUE(stateIs(DestinationState::Nowhere));
 
     mapper->write(kNoteOn);
@@ -168,11 +168,11 @@ TEST_F(MapperJackTest, ConnectionsOfRoutingToolsKeepWorkingWhenTheChoiceChanges)
 TEST_F(MapperJackTest, ChoosingWhatIsNotThereFailsAndSendsNowhere)
 {
     ASSERT_NO_FATAL_FAILURE(startMapper({secondPort, {}}));
-    const ChoiceResult result = mapper->choose(jackPortKey("nobody:in"));
+    const ChoiceResult result = mapper->chooseDestination(jackPortKey("nobody:in"));
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.failure.empty());
     // The old choice stands: a name that is not listed changes nothing.
-    EXPECT_EQ(mapper->current().name, secondPort);
+    EXPECT_EQ(mapper->currentDestination().name, secondPort);
 }
 
 TEST_F(MapperJackTest, NewClientsAppearAndGoneOnesLeaveTheList)
@@ -197,7 +197,7 @@ TEST_F(MapperJackTest, ClientThatQuitsIsGoneUntilItComesBack)
     ASSERT_NO_FATAL_FAILURE(startMapper({secondPort, {}}));
     second.close();
     ASSERT_TRUE(waitUntil([&] { return stateIs(DestinationState::Gone); }));
-    EXPECT_EQ(mapper->current().name, secondPort);
+    EXPECT_EQ(mapper->currentDestination().name, secondPort);
     EXPECT_EQ(mapper->write(kNoteOn), kMidiSendFailed);
     EXPECT_TRUE(first.waitForMessages(1, kStragglers).empty()) << "nothing chose the first";
 
@@ -228,7 +228,7 @@ TEST_F(MapperJackTest, ClientKilledOutrightIsGone)
     }));
     // jack_midi_dump registers its port before it activates, and JACK2 refuses connections
     // to a client that is not active yet.
-    ASSERT_TRUE(waitUntil([&] { return mapper->choose(dumpPort).ok; }));
+    ASSERT_TRUE(waitUntil([&] { return mapper->chooseDestination(dumpPort).ok; }));
 
     ::kill(dump, SIGKILL);
     test::endChild(dump, 1s);
@@ -284,14 +284,15 @@ TEST_P(JackRecoveryTest, EveryRestartOfTheServerIsRecoveredFrom)
     ASSERT_TRUE(receiver.open(receiverName));
     MidiMapper mapper(programBackends(), {jackPortKey(receiverName + ":in"), {}});
     ASSERT_EQ(mapper.waitForStartup(), kMidiOk);
-    ASSERT_EQ(mapper.current().name, jackPortKey(receiverName + ":in"));
+    ASSERT_EQ(mapper.currentDestination().name, jackPortKey(receiverName + ":in"));
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         ASSERT_TRUE(
             test::restartAndReach(server, receiver, receiverName, mapper, GetParam().signal, 10s))
             << "cycle " << cycle << " did not recover: " << server.error();
     }
     // The connection carries bytes a little before the mapper has seen it through.
-    EXPECT_TRUE(waitUntil([&] { return mapper.state() == DestinationState::Connected; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return mapper.destinationState() == DestinationState::Connected; }));
     receiver.close();
     server.stop();
 }

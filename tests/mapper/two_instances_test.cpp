@@ -131,8 +131,8 @@ TEST_F(TwoInstancesTest, TheSecondCopyKnowsItsOwnPortsUnderItsOwnName)
         << "the first copy is a program like any other";
     EXPECT_FALSE(namesPortOf(mapper->destinations(), second));
     EXPECT_FALSE(namesPortOf(mapper->sources(), second));
-    EXPECT_NE(mapper->current().name, jackPortKey(port(second, kInputPortName)));
-    EXPECT_FALSE(mapper->choose(jackPortKey(port(second, kInputPortName))).ok);
+    EXPECT_NE(mapper->currentDestination().name, jackPortKey(port(second, kInputPortName)));
+    EXPECT_FALSE(mapper->chooseDestination(jackPortKey(port(second, kInputPortName))).ok);
     EXPECT_FALSE(mapper->chooseSource(jackPortKey(port(second, kOutputPortName))).ok);
     EXPECT_FALSE(secondFeedsItself());
 }
@@ -147,7 +147,7 @@ TEST_F(TwoInstancesTest, TheSecondCopyUndoesALoopToItselfAndSendsOnce)
                                [&](const Destination &entry) { return entry.name == listening; });
         },
         5s));
-    const ChoiceResult chosen = mapper->choose(listening);
+    const ChoiceResult chosen = mapper->chooseDestination(listening);
     ASSERT_TRUE(chosen.ok) << chosen.failure;
     // A routing tool loops the copy's output into its input.
     ASSERT_TRUE(graph.connect(port(second, kOutputPortName), port(second, kInputPortName)));

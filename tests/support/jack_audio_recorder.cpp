@@ -1,5 +1,7 @@
 #include "jack_audio_recorder.h"
 
+#include "wait_until.h"
+
 #include <cmath>
 #include <thread>
 #include <unistd.h>
@@ -30,13 +32,15 @@ JackAudioRecorder::~JackAudioRecorder()
 bool JackAudioRecorder::open(std::chrono::milliseconds limit)
 {
     const std::string name = "recorder-" + std::to_string(getpid());
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    jack_status_t status{};
-    while ((m_client = jack_client_open(name.c_str(), JackNoStartServer, &status)) == nullptr) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(kRetryInterval);
+    const bool opened = waitUntil(
+        [&] {
+            jack_status_t status{};
+            m_client = jack_client_open(name.c_str(), JackNoStartServer, &status);
+            return m_client != nullptr;
+        },
+        limit, kRetryInterval);
+    if (!opened) {
+        return false;
     }
     m_samples = jack_ringbuffer_create(kRingBytes);
     m_port = jack_port_register(m_client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);

@@ -27,7 +27,7 @@ std::optional<RecoveryTimes> restartAndReach(JackTestServer &server, JackMidiRec
     receiver.close();
     ::kill(server.pid(), signal);
     server.kill();
-    waitUntil([&] { return mapper.state() != DestinationState::Connected; }, limit);
+    waitUntil([&] { return mapper.destinationState() != DestinationState::Connected; }, limit);
     if (!server.restart()) {
         return std::nullopt;
     }

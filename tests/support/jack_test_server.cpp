@@ -81,26 +81,28 @@ JackTestServer::~JackTestServer()
     stop();
 }
 
-bool JackTestServer::claimName(std::chrono::steady_clock::time_point deadline)
+bool JackTestServer::claimName(std::chrono::milliseconds timeout)
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    do {
-        for (int slot = 0; slot < kNameSlots; ++slot) {
-            const std::string name = "velbrin-test-slot-" + std::to_string(slot);
-            const std::string lockPath = (folder / (name + ".lock")).string();
-            const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                continue;
-            }
-            if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                m_nameLock = fd;
-                m_name = name;
-                return true;
-            }
-            close(fd);
+    return waitUntil([&] { return claimFreeSlot(folder); }, timeout, kPollInterval);
+}
+
+bool JackTestServer::claimFreeSlot(const std::filesystem::path &folder)
+{
+    for (int slot = 0; slot < kNameSlots; ++slot) {
+        const std::string name = "velbrin-test-slot-" + std::to_string(slot);
+        const std::string lockPath = (folder / (name + ".lock")).string();
+        const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            continue;
         }
-        std::this_thread::sleep_for(kPollInterval);
-    } while (std::chrono::steady_clock::now() < deadline);
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            m_nameLock = fd;
+            m_name = name;
+            return true;
+        }
+        close(fd);
+    }
     return false;
 }
 
@@ -108,7 +110,7 @@ bool JackTestServer::start(std::chrono::milliseconds timeout)
 {
     stop();
     m_error.clear();
-    if (!claimName(std::chrono::steady_clock::now() + timeout)) {
+    if (!claimName(timeout)) {
         fail("all " + std::to_string(kNameSlots) + " test server names stayed in use");
         return false;
     }
@@ -129,7 +131,6 @@ bool JackTestServer::restart(std::chrono::milliseconds timeout)
 
 bool JackTestServer::launch(std::chrono::milliseconds timeout, Readiness readiness)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
     const int logFd = open(m_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (logFd < 0) {
         fail("cannot create " + m_logPath);
@@ -146,18 +147,25 @@ bool JackTestServer::launch(std::chrono::milliseconds timeout, Readiness readine
         return false;
     }
 
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            fail("jackd ended at start-up (wait status " + std::to_string(status) +
-                 "): " + readFile(m_logPath));
-            return false;
-        }
-        if (readiness == Readiness::Listening ? listens() : answers()) {
-            return true;
-        }
-        std::this_thread::sleep_for(kPollInterval);
+    std::optional<int> endStatus; // set when jackd ended before it was ready
+    const bool ready = waitUntil(
+        [&] {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                endStatus = status;
+                return true;
+            }
+            return readiness == Readiness::Listening ? listens() : answers();
+        },
+        timeout, kPollInterval);
+    if (endStatus) {
+        m_pid = -1;
+        fail("jackd ended at start-up (wait status " + std::to_string(*endStatus) +
+             "): " + readFile(m_logPath));
+        return false;
+    }
+    if (ready) {
+        return true;
     }
     fail("jackd did not answer within " + std::to_string(timeout.count()) +
          " ms: " + readFile(m_logPath));

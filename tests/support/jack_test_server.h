@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -81,8 +82,10 @@ private:
     // Stops whatever started and keeps the reason for error().
     void fail(std::string reason);
     // Takes the first name whose lock file no other process holds; false when none comes
-    // free before `deadline`.
-    bool claimName(std::chrono::steady_clock::time_point deadline);
+    // free within `timeout`.
+    bool claimName(std::chrono::milliseconds timeout);
+    // The same, looking once at the lock files in `folder`.
+    bool claimFreeSlot(const std::filesystem::path &folder);
 
     bool m_realtime = false;
     int m_nameLock = -1;

@@ -89,16 +89,17 @@ bool PulseTestServer::spawnPipeWire(const std::string &log)
         if (m_pids.back() <= 0) {
             return false;
         }
-        // Each finds the one before it at start: the bus, then the server.
-        for (int i = 0; i < 20 && program.front() == "dbus-daemon" &&
-                        !std::filesystem::exists(m_directory + "/bus");
-             ++i) {
-            std::this_thread::sleep_for(kPollInterval);
-        }
-        for (int i = 0; i < 20 && program.front() == "pipewire" &&
-                        !std::filesystem::exists(m_directory + "/pipewire-0");
-             ++i) {
-            std::this_thread::sleep_for(kPollInterval);
+        // Each finds the one before it at start: the bus, then the server. One that does not
+        // come in time is left to the wait for the whole server to tell.
+        const auto socketOf = [&]() -> std::string {
+            if (program.front() == "dbus-daemon") {
+                return m_directory + "/bus";
+            }
+            return program.front() == "pipewire" ? m_directory + "/pipewire-0" : std::string();
+        };
+        if (const std::string socket = socketOf(); !socket.empty()) {
+            waitUntil([&] { return std::filesystem::exists(socket); }, 20 * kPollInterval,
+                      kPollInterval);
         }
     }
     return true;
@@ -109,15 +110,15 @@ bool PulseTestServer::addNullSink(std::chrono::steady_clock::time_point deadline
     // Right after pipewire-pulse answers, wireplumber may still be setting up: the sink is
     // made once, and becomes known to the server a moment later.
     bool made = false;
-    while (std::chrono::steady_clock::now() < deadline) {
-        made = made || runQuietly({"pactl", "load-module", "module-null-sink",
-                                   "sink_name=" + std::string(kSinkName)});
-        if (made && runQuietly({"pactl", "set-default-sink", kSinkName})) {
-            return true;
-        }
-        std::this_thread::sleep_for(kPollInterval);
-    }
-    return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return waitUntil(
+        [&] {
+            made = made || runQuietly({"pactl", "load-module", "module-null-sink",
+                                       "sink_name=" + std::string(kSinkName)});
+            return made && runQuietly({"pactl", "set-default-sink", kSinkName});
+        },
+        left, kPollInterval);
 }
 
 bool PulseTestServer::start(Kind kind, std::chrono::milliseconds timeout)
@@ -156,25 +157,32 @@ bool PulseTestServer::start(Kind kind, std::chrono::milliseconds timeout)
     }
 
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (pid_t &pid : m_pids) {
-            int status = 0;
-            if (pid <= 0 || waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                stop();
-                m_error = "the sound server ended at start-up";
-                return false;
+    bool ended = false; // a process of the server ended before it answered
+    const bool answered = waitUntil(
+        [&] {
+            for (pid_t &pid : m_pids) {
+                int status = 0;
+                if (pid <= 0 || waitpid(pid, &status, WNOHANG) == pid) {
+                    pid = -1;
+                    ended = true;
+                    return true;
+                }
             }
+            return answers();
+        },
+        timeout, kPollInterval);
+    if (ended) {
+        stop();
+        m_error = "the sound server ended at start-up";
+        return false;
+    }
+    if (answered) {
+        if (kind == Kind::PipeWire && !addNullSink(deadline)) {
+            stop();
+            m_error = "PipeWire took no null sink";
+            return false;
         }
-        if (answers()) {
-            if (kind == Kind::PipeWire && !addNullSink(deadline)) {
-                stop();
-                m_error = "PipeWire took no null sink";
-                return false;
-            }
-            return true;
-        }
-        std::this_thread::sleep_for(kPollInterval);
+        return true;
     }
     stop();
     m_error = "the sound server did not answer in time";

@@ -80,7 +80,7 @@ TEST(SynthesizerSound, PlaysThroughJackWhenAServerRuns)
     ASSERT_TRUE(server.start()) << server.error();
     MidiOutPort port;
     ASSERT_EQ(midiOutOpen(port, -1, 0, 0, 0), kMidiOk);
-    ASSERT_EQ(midiMapperOf(port)->current().name, kSynthesizerName);
+    ASSERT_EQ(midiMapperOf(port)->currentDestination().name, kSynthesizerName);
     const std::shared_ptr<SynthOutput> synth = loadedSynthesizer(port);
     ASSERT_NE(synth, nullptr);
     EXPECT_EQ(synth->audioDriver(), "jack");
@@ -132,7 +132,7 @@ TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStops)
 
     server.kill();
     ASSERT_TRUE(playsOnJack(port, false)) << "the synthesizer stayed on JACK";
-    EXPECT_EQ(mapper->state(), DestinationState::Connected);
+    EXPECT_EQ(mapper->destinationState(), DestinationState::Connected);
 
     ASSERT_TRUE(pulse.startRecording());
     ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
@@ -160,7 +160,7 @@ TEST_P(SynthesizerRestartTest, IsHeardOnJackAgainWhenTheServerReturns)
     MidiOutPort port;
     ASSERT_EQ(midiOutOpen(port, -1, 0, 0, 0), kMidiOk);
     MidiMapper *mapper = midiMapperOf(port);
-    ASSERT_EQ(mapper->current().name, kSynthesizerName);
+    ASSERT_EQ(mapper->currentDestination().name, kSynthesizerName);
     ASSERT_TRUE(playsOnJack(port, true));
     // Watched, not held: a synthesizer still held keeps the dead server's client open.
     const std::weak_ptr<SynthOutput> beforeTheStop = loadedSynthesizer(port);
@@ -178,7 +178,7 @@ TEST_P(SynthesizerRestartTest, IsHeardOnJackAgainWhenTheServerReturns)
         },
         10s))
         << "the synthesizer did not return to JACK";
-    EXPECT_EQ(mapper->state(), DestinationState::Connected);
+    EXPECT_EQ(mapper->destinationState(), DestinationState::Connected);
     ASSERT_NO_FATAL_FAILURE(expectHeardOnJack(port));
 
     midiOutClose(port);

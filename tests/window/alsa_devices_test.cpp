@@ -127,8 +127,8 @@ void AlsaDevicesTest::chooseWithTheMouse(ZEMBRITA &window, QComboBox *control,
         [&] {
             return control == window.sourceBox
                        ? mapper->currentSource().name == name
-                       : mapper->current().name == name &&
-                             mapper->state() != velbrin::DestinationState::Opening;
+                       : mapper->currentDestination().name == name &&
+                             mapper->destinationState() != velbrin::DestinationState::Opening;
         },
         5000));
 }

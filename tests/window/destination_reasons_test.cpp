@@ -7,6 +7,7 @@
 
 #include "mapper/midi_mapper.h"
 #include "modal_watcher.h"
+#include "synth/synth_output.h"
 #include "temp_dir.h"
 #include "window_support.h"
 
@@ -59,6 +60,29 @@ bool clickEntry(ZEMBRITA &window, const QString &text)
     return true;
 }
 
+// True once the synthesizer has settled (its SoundFont, `font` when that is given, loaded or
+// known to be missing, or no synthesizer opened) and the control shows what the mapper then
+// says: the reason's remedy in its tooltip when there is one, the plain tooltip when not.
+bool settledAndShown(const ZEMBRITA &window, const std::string &font)
+{
+    const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(window.midiOutPort());
+    if (mapper == nullptr) {
+        return false;
+    }
+    if (const std::shared_ptr<velbrin::SynthOutput> synth = mapper->synthesizer()) {
+        const velbrin::SoundFontState state = synth->soundFontState();
+        if (state == velbrin::SoundFontState::Loading ||
+            (!font.empty() && state == velbrin::SoundFontState::Loaded &&
+             synth->soundFont() != font)) {
+            return false;
+        }
+    }
+    const velbrin::ChoiceResult problem = mapper->destinationProblem();
+    const QString toolTip = window.destinationBox->toolTip();
+    return problem.ok ? toolTip.startsWith(QStringLiteral("Where Test sends its messages"))
+                      : toolTip.contains(QString::fromStdString(problem.remedy));
+}
+
 // Types `path` into the open-file dialog once it shows, as a user does.
 void typeIntoFileDialog(QObject *parent, const QString &path)
 {
@@ -98,13 +122,18 @@ int showDestination(const QString &chosenFont)
     if (!QTest::qWaitFor(synthShown, 10000)) {
         return 3;
     }
-    QTest::qWait(1500);
+    if (!QTest::qWaitFor([&] { return settledAndShown(window, {}); }, 10000)) {
+        return 5;
+    }
     if (!chosenFont.isEmpty()) {
         typeIntoFileDialog(&window, chosenFont);
         if (!clickEntry(window, kChooseFontText)) {
             return 4;
         }
-        QTest::qWait(1500);
+        if (!QTest::qWaitFor([&] { return settledAndShown(window, chosenFont.toStdString()); },
+                             10000)) {
+            return 6;
+        }
     }
     QTextStream out(stdout);
     out << "state=" << escaped(window.destinationBox->currentText()) << '\n';
