@@ -1,14 +1,22 @@
-// import_bench FILE.mid [--cancel]: one import through the real "Import SMF" button and open
-// dialog, as a user makes it, in the program's window; meant for a real X server (Xvfb).
+// import_bench FILE.mid [--cancel] [--source]: one import through the real "Import SMF"
+// button and open dialog, as a user makes it, in the program's window; meant for a real X
+// server (Xvfb). With --source, a JACK source client (on a server of the bench's own) sends
+// 200 channel messages a second to the program's input throughout, which the window logs.
 // Prints, in milliseconds:
-//   dialog_ms      from the Return that chooses the file to the progress dialog's first paint
+//   closed_ms      from the Return that chooses the file to the open dialog's hiding, and
+//                  gone_ms to its end (the window's thread free again)
+//   shown_ms       from the Return to the progress dialog's showing
+//   dialog_ms      from the Return to the progress dialog's first paint
 //   longest_gap_ms the longest time the window went without repainting during the import,
 //                  while asked to repaint once a frame (every 16 ms) as an animation would,
 //                  and when that gap ended
 //   import_ms      from the Return to the import's end (the log replaced, or the refusal shown)
 //   cancel_ms      with --cancel: from the press on Cancel, once the bar is at half, to the
-//                  import's end
+//                  import's end; cancel_hidden_ms to the progress dialog's hiding
 // and the log's line count at the end.
+#include "jack_midi_sender.h"
+#include "jack_test_server.h"
+#include "source_window.h"
 #include "window/zembrita.h"
 
 #include <QApplication>
@@ -22,8 +30,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -53,6 +66,9 @@ public:
         }
     }
 
+    qint64 openHidden = -1;
+    qint64 progressShown = -1;
+    qint64 progressHidden = -1;
     qint64 dialogPainted = -1;
     double longestGapMs() const { return static_cast<double>(m_longestGap) / 1e6; }
     // When the longest gap ended, on the run's clock.
@@ -61,10 +77,19 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        const qint64 now = m_clock.nsecsElapsed();
+        if (event->type() == QEvent::Hide || event->type() == QEvent::Show) {
+            const bool shown = event->type() == QEvent::Show;
+            if (qobject_cast<QProgressDialog *>(watched) != nullptr) {
+                (shown ? progressShown : progressHidden) = now;
+            } else if (!shown && openHidden < 0 && qobject_cast<QFileDialog *>(watched)) {
+                openHidden = now;
+            }
+            return false;
+        }
         if (event->type() != QEvent::Paint) {
             return false;
         }
-        const qint64 now = m_clock.nsecsElapsed();
         if (watched == m_window && m_importing) {
             if (now - m_lastPaint > m_longestGap) {
                 m_longestGap = now - m_lastPaint;
@@ -91,6 +116,46 @@ double millis(qint64 nanos)
     return static_cast<double>(nanos) / 1e6;
 }
 
+// A keyboard on its own JACK server, playing 200 notes on and off a second into the window's
+// input from its own thread while it lives.
+class Keyboard
+{
+public:
+    bool start(ZEMBRITA &window)
+    {
+        if (!m_server.start()) {
+            std::fprintf(stderr, "no JACK server: %s\n", m_server.error().c_str());
+            return false;
+        }
+        if (!showWindowWithSource(window, m_sender)) {
+            return false;
+        }
+        m_pacer = std::thread([this] {
+            using namespace std::chrono_literals;
+            auto next = std::chrono::steady_clock::now();
+            for (std::uint8_t n = 0; !m_stop; n = static_cast<std::uint8_t>((n + 1) & 0x7F)) {
+                m_sender.send({static_cast<std::uint8_t>(n % 2 == 0 ? 0x90 : 0x80), 60, n});
+                next += 5ms;
+                std::this_thread::sleep_until(next);
+            }
+        });
+        return true;
+    }
+    ~Keyboard()
+    {
+        m_stop = true;
+        if (m_pacer.joinable()) {
+            m_pacer.join();
+        }
+    }
+
+private:
+    velbrin::test::JackTestServer m_server;
+    velbrin::test::JackMidiSender m_sender;
+    std::atomic<bool> m_stop = false;
+    std::thread m_pacer;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -101,15 +166,31 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString path = QFile::decodeName(argv[1]);
-    const bool cancel = argc > 2 && std::strcmp(argv[2], "--cancel") == 0;
-
-    ZEMBRITA window(noOutput);
-    window.Form_Load();
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) {
-        std::fputs("import_bench: the window never showed\n", stderr);
-        return 1;
+    bool cancel = false;
+    bool source = false;
+    for (int i = 2; i < argc; ++i) {
+        cancel = cancel || std::strcmp(argv[i], "--cancel") == 0;
+        source = source || std::strcmp(argv[i], "--source") == 0;
     }
+
+    // The keyboard outlives the window, whose input it feeds.
+    Keyboard keyboard;
+    std::optional<ZEMBRITA> shown;
+    if (source) {
+        ZEMBRITA &window = shown.emplace();
+        if (!keyboard.start(window)) {
+            return 1;
+        }
+    } else {
+        ZEMBRITA &window = shown.emplace(noOutput);
+        window.Form_Load();
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) {
+            std::fputs("import_bench: the window never showed\n", stderr);
+            return 1;
+        }
+    }
+    ZEMBRITA &window = *shown;
 
     QElapsedTimer clock;
     clock.start();
@@ -120,6 +201,7 @@ int main(int argc, char *argv[])
     QObject::connect(&frames, &QTimer::timeout, &window, [&window] { window.update(); });
 
     qint64 chosen = -1;
+    qint64 openGone = -1;
     qint64 cancelPressed = -1;
     QString refusal;
     QTimer user;
@@ -129,6 +211,8 @@ int main(int argc, char *argv[])
         if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog != nullptr && chosen < 0) {
             auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             name->setText(path);
+            QObject::connect(dialog, &QObject::destroyed, &window,
+                             [&] { openGone = clock.nsecsElapsed(); });
             watch.startImport();
             frames.start();
             chosen = clock.nsecsElapsed();
@@ -154,6 +238,11 @@ int main(int argc, char *argv[])
         std::fputs("import_bench: the open dialog never showed\n", stderr);
         return 1;
     }
+    std::printf("closed_ms %.1f gone_ms %.1f\n", millis(watch.openHidden - chosen),
+                millis(openGone - chosen));
+    if (watch.progressShown >= 0) {
+        std::printf("shown_ms %.1f\n", millis(watch.progressShown - chosen));
+    }
     if (watch.dialogPainted >= 0) {
         std::printf("dialog_ms %.1f\n", millis(watch.dialogPainted - chosen));
     } else {
@@ -163,7 +252,8 @@ int main(int argc, char *argv[])
                 millis(watch.longestGapEnd() - chosen));
     std::printf("import_ms %.1f\n", millis(ended - chosen));
     if (cancelPressed >= 0) {
-        std::printf("cancel_ms %.1f\n", millis(ended - cancelPressed));
+        std::printf("cancel_ms %.1f cancel_hidden_ms %.1f\n", millis(ended - cancelPressed),
+                    millis(watch.progressHidden - cancelPressed));
     }
     std::printf("lines %d\n", window.List1->count());
     if (!refusal.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "log/file_replace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -23,14 +24,23 @@ std::string reasonOf(int error)
     return std::strerror(error);
 }
 
+// A few milliseconds of writing to a disk.
+constexpr std::size_t kBytesBetweenReports = std::size_t{4} << 20;
+
 } // namespace
 
 std::string replaceFile(const std::string &path, std::string_view content)
 {
+    return replaceFileWithProgress(path, content, {}).failure;
+}
+
+FileReplaced replaceFileWithProgress(const std::string &path, std::string_view content,
+                                     const WorkProgress &progress)
+{
     std::string temporary = path + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
-        return reasonOf(errno);
+        return {false, reasonOf(errno)};
     }
     // A file saved over keeps its mode; a new one gets what open() would give it.
     struct stat old
@@ -38,8 +48,14 @@ std::string replaceFile(const std::string &path, std::string_view content)
     };
     fchmod(fd, stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : newFileMode());
     int error = 0;
+    bool cancelled = false;
     for (std::size_t done = 0; done < content.size() && error == 0;) {
-        const ssize_t written = write(fd, content.data() + done, content.size() - done);
+        if (progress && !progress(done, content.size())) {
+            cancelled = true;
+            break;
+        }
+        const std::size_t part = std::min(content.size() - done, kBytesBetweenReports);
+        const ssize_t written = write(fd, content.data() + done, part);
         if (written < 0) {
             error = errno == EINTR ? 0 : errno;
         } else {
@@ -47,18 +63,18 @@ std::string replaceFile(const std::string &path, std::string_view content)
         }
     }
     // A full disk may show only here, when the data is written back.
-    if (error == 0 && fsync(fd) != 0) {
+    if (error == 0 && !cancelled && fsync(fd) != 0) {
         error = errno;
     }
     if (close(fd) != 0 && error == 0) {
         error = errno;
     }
-    if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) {
+    if (error == 0 && !cancelled && rename(temporary.c_str(), path.c_str()) != 0) {
         error = errno;
     }
-    if (error != 0) {
+    if (error != 0 || cancelled) {
         unlink(temporary.c_str());
-        return reasonOf(error);
+        return {cancelled && error == 0, error != 0 ? reasonOf(error) : std::string()};
     }
     return {};
 }

@@ -2,12 +2,11 @@
 // which received system messages it takes.
 #include "window/zembrita.h"
 
-#include "log/file_replace.h"
 #include "log/log_text.h"
 #include "midi_out/midi_mapper.h"
-#include "smf/smf_writer.h"
 #include "window/captions.h"
 #include "window/notice.h"
+#include "window/progress_dialog.h"
 #include "window/widgets/event_hook.h"
 #include "window/widgets/log_list_model.h"
 
@@ -96,17 +95,28 @@ QString ZEMBRITA::AskSavePath(const QString &title, const QString &filter, const
     return dialog.selectedFiles().constFirst();
 }
 
-bool ZEMBRITA::SaveLogFile(const QString &path, std::string_view content)
+velbrin::LogSaved ZEMBRITA::SaveLogFile(const QString &path, velbrin::LogSaver save)
 {
-    const std::string failure =
-        velbrin::replaceFile(QFile::encodeName(path).toStdString(), content);
-    if (failure.empty()) {
-        return true;
+    const QString name = QFileInfo(path).fileName();
+    const LogListModel &log = *m_logModel;
+    velbrin::LogSaved saved;
+    m_savingLog = true;
+    const bool waited =
+        runWithProgress(this, QObject::tr("Saving %1").arg(name),
+                        [&log, &saved, save, file = QFile::encodeName(path).toStdString()](
+                            const velbrin::WorkProgress &progress) {
+                            saved = save(file, log.lines(), log.extras(), progress);
+                        });
+    m_savingLog = false;
+    takeReceived();
+    if (!saved.file.failure.empty()) {
+        showNotice(this, QStringLiteral("Could not save \"%1\": %2.\nNothing was written; the "
+                                        "log is as it was.")
+                             .arg(name, qtText(saved.file.failure)));
+    } else if (saved.file.done() && waited && saved.linesLeftOut == 0) {
+        showNotice(this, QStringLiteral("Saved \"%1\": the file is complete.").arg(name));
     }
-    showNotice(this, QStringLiteral("Could not save \"%1\": %2.\nNothing was written; the log "
-                                    "is as it was.")
-                         .arg(QFileInfo(path).fileName(), qtText(failure)));
-    return false;
+    return saved;
 }
 
 void ZEMBRITA::SaveLogAsText()
@@ -116,7 +126,7 @@ void ZEMBRITA::SaveLogAsText()
     if (path.isEmpty()) {
         return;
     }
-    SaveLogFile(path, velbrin::logText(m_logModel->lines(), m_logModel->extras()));
+    SaveLogFile(path, velbrin::saveLogAsText);
 }
 
 void ZEMBRITA::SaveLogAsMidiFile()
@@ -126,11 +136,11 @@ void ZEMBRITA::SaveLogAsMidiFile()
     if (path.isEmpty()) {
         return;
     }
-    const velbrin::SmfOfLog file = velbrin::smfOfLog(m_logModel->lines(), m_logModel->extras());
-    if (SaveLogFile(path, file.bytes) && file.linesLeftOut != 0) {
+    const velbrin::LogSaved saved = SaveLogFile(path, velbrin::saveLogAsSmf);
+    if (saved.file.done() && saved.linesLeftOut != 0) {
         showNotice(this, QStringLiteral("Saved. %1 lines are not in the file: a MIDI file holds "
                                         "channel and whole System Exclusive messages only.")
-                             .arg(file.linesLeftOut));
+                             .arg(saved.linesLeftOut));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "jack_midi_receiver.h"
 #include "jack_midi_sender.h"
 #include "jack_test_server.h"
+#include "log_menu.h"
 #include "log_text.h"
 #include "modal_watcher.h"
 #include "smf/smf_file.h"
@@ -15,11 +16,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -33,8 +32,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Where a right click opens the log's menu: the Event Type column, no data value.
-const QPoint kLabelColumn(30, 5);
 // Pixels from the list's inner left edge into the Data 1 column.
 constexpr int kData1X = 152;
 
@@ -106,25 +103,7 @@ QString ReceivedSysExJackTest::tooltipOfRow(int row)
 
 void ReceivedSysExJackTest::chooseInLogMenu(const QString &text)
 {
-    QTimer::singleShot(50, this, [text] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu != nullptr);
-        for (QAction *action : menu->actions()) {
-            if (action->text() == text) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                return;
-            }
-        }
-        menu->close();
-        QFAIL(qPrintable(QStringLiteral("no menu entry ") + text));
-    });
-    // A right click, and the context menu event the window system sends with it (QTest's
-    // clicks do not make one).
-    QWidget *viewport = m_window->List1->viewport();
-    QTest::mouseClick(viewport, Qt::RightButton, {}, kLabelColumn);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, kLabelColumn,
-                                viewport->mapToGlobal(kLabelColumn));
-    QApplication::sendEvent(viewport, &menuEvent);
+    velbrin::test::chooseInLogMenu(*m_window, text);
 }
 
 void ReceivedSysExJackTest::sysExAcrossCyclesWithRealTimeInsideIsOneLine()

@@ -1,0 +1,80 @@
+#include "window/progress_dialog.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Shows the wait pointer for as long as it lives, so every way out restores the default.
+class WaitPointer
+{
+public:
+    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
+    WaitPointer(const WaitPointer &) = delete;
+    WaitPointer &operator=(const WaitPointer &) = delete;
+};
+
+// Steps of the progress bar: one for each thousandth of the work.
+constexpr int kProgressSteps = 1000;
+// Work shorter than this shows no dialog at all. Longer work shows it soon enough that it is
+// on screen within 0.3 s of the choice that started it, even on a busy machine: mapping and
+// painting the dialog take up to a tenth of a second of their own, and a window manager's
+// part in it as much again.
+constexpr int kProgressDelayMs = 100;
+// How often the bar follows the work: well within the tenth of a second it may stand still.
+constexpr int kProgressTickMs = 40;
+
+} // namespace
+
+bool runWithProgress(QWidget *owner, const QString &label, velbrin::BackgroundWork::Work work)
+{
+    WaitPointer wait;
+    QEventLoop loop;
+    QProgressDialog dialog(label, QObject::tr("Cancel"), 0, kProgressSteps, owner);
+    dialog.setWindowTitle(owner->windowTitle());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumDuration(kProgressDelayMs);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    // Styled and laid out before the work starts, while the machine is free for it. (Its
+    // native window is left to its showing: made at once, it waits on a display server
+    // still busy with the closing open dialog, for up to a tenth of a second.)
+    dialog.ensurePolished();
+    dialog.adjustSize();
+    // After the loop and the dialog it tells of its end, before the timer that reads it.
+    velbrin::BackgroundWork background(std::move(work), [&loop] {
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // Starts the dialog's own timer, which shows it after kProgressDelayMs; the bar is moved
+    // only once it shows, so that Qt's estimate never shows it earlier.
+    dialog.setValue(0);
+
+    QObject::connect(&dialog, &QProgressDialog::canceled, &loop,
+                     [&background] { background.cancel(); });
+    QTimer tick;
+    tick.setInterval(kProgressTickMs);
+    bool shown = false;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (!dialog.isVisible() || dialog.wasCanceled()) {
+            return;
+        }
+        if (!shown) {
+            // The user may now press Cancel: a pointer that can click.
+            QApplication::changeOverrideCursor(Qt::BusyCursor);
+            shown = true;
+        }
+        dialog.setValue(std::min(background.permille(), kProgressSteps - 1));
+    });
+    tick.start();
+    if (!background.ended()) {
+        loop.exec();
+    }
+    background.wait();
+    return shown || dialog.isVisible();
+}
