@@ -144,11 +144,12 @@ private:
 // Qt's file dialog writes its settings to disk as it goes and waits until the disk has them,
 // which a busy disk can make a matter of tenths of a second. It goes at the next turn of
 // whichever event loop runs then, so that the work the choice starts, and the clock of its
-// progress dialog, start first.
+// progress dialog, start first; until then it takes no input, even where the focus stayed.
 struct DeleteOnNextTurn
 {
     void operator()(QFileDialog *dialog) const
     {
+        dialog->setEnabled(false);
         QTimer::singleShot(0, qApp, [dialog = QPointer<QFileDialog>(dialog)] { delete dialog; });
     }
 };
