@@ -49,6 +49,8 @@ FileReplaced replaceFileWithProgress(const std::string &path, std::string_view c
     fchmod(fd, stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : newFileMode());
     int error = 0;
     bool cancelled = false;
+    off_t previousStart = 0;
+    off_t previousLength = 0;
     for (std::size_t done = 0; done < content.size() && error == 0;) {
         if (progress && !progress(done, content.size())) {
             cancelled = true;
@@ -58,9 +60,21 @@ FileReplaced replaceFileWithProgress(const std::string &path, std::string_view c
         const ssize_t written = write(fd, content.data() + done, part);
         if (written < 0) {
             error = errno == EINTR ? 0 : errno;
-        } else {
-            done += static_cast<std::size_t>(written);
+            continue;
         }
+        // Each part goes to the disk as soon as it is written, and the part before it is
+        // waited for: the progress tells of what the disk holds rather than memory, and the
+        // last wait, for the whole file, is short. A failure here shows again at fsync().
+        const auto start = static_cast<off_t>(done);
+        sync_file_range(fd, start, written, SYNC_FILE_RANGE_WRITE);
+        if (previousLength > 0) {
+            sync_file_range(fd, previousStart, previousLength,
+                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                SYNC_FILE_RANGE_WAIT_AFTER);
+        }
+        previousStart = start;
+        previousLength = written;
+        done += static_cast<std::size_t>(written);
     }
     // A full disk may show only here, when the data is written back.
     if (error == 0 && !cancelled && fsync(fd) != 0) {

@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -41,15 +42,19 @@ void ZEMBRITA::importFile(const QString &path)
     // imported lines should the import replace the log.
     m_receivedDuringImport.clear();
     m_importing = true;
-    velbrin::SmfReadResult result{std::in_place_type<velbrin::SmfFailure>};
-    runWithProgress(this, tr("Importing %1").arg(QFileInfo(path).fileName()),
-                    [&result, file = pathBytes(path)](const velbrin::WorkProgress &progress) {
-                        result = velbrin::importSmfFile(file, progress);
-                    });
+    std::optional<velbrin::SmfReadResult> read = runWithProgress<velbrin::SmfReadResult>(
+        this, QObject::tr("Importing %1").arg(QFileInfo(path).fileName()),
+        [file = pathBytes(path)](const velbrin::WorkProgress &progress) {
+            return velbrin::importSmfFile(file, progress);
+        });
     m_importing = false;
     QStringList received = std::exchange(m_receivedDuringImport, {});
-    // The log and the captions stay as they were when the file gives no import at all; a
-    // cancel needs no word, the user asked for it.
+    // A cancel needs no word, the user asked for it.
+    if (!read) {
+        return;
+    }
+    velbrin::SmfReadResult &result = *read;
+    // The log and the captions stay as they were when the file gives no import at all.
     if (const auto *failure = std::get_if<velbrin::SmfFailure>(&result)) {
         if (failure->kind != velbrin::SmfFailureKind::Cancelled) {
             showNotice(this, QString::fromStdString(velbrin::failureMessage(*failure)));

@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <optional>
+
 void ZEMBRITA::buildLogMenu()
 {
     m_logSystem = new QAction(QStringLiteral("log system messages"), this);
@@ -99,24 +101,29 @@ velbrin::LogSaved ZEMBRITA::SaveLogFile(const QString &path, velbrin::LogSaver s
 {
     const QString name = QFileInfo(path).fileName();
     const LogListModel &log = *m_logModel;
-    velbrin::LogSaved saved;
+    bool waited = false;
     m_savingLog = true;
-    const bool waited =
-        runWithProgress(this, QObject::tr("Saving %1").arg(name),
-                        [&log, &saved, save, file = QFile::encodeName(path).toStdString()](
-                            const velbrin::WorkProgress &progress) {
-                            saved = save(file, log.lines(), log.extras(), progress);
-                        });
+    // The save reads the log only until it hears a Cancel.
+    std::optional<velbrin::LogSaved> saved = runWithProgress<velbrin::LogSaved>(
+        this, QObject::tr("Saving %1").arg(name),
+        [&log, save,
+         file = QFile::encodeName(path).toStdString()](const velbrin::WorkProgress &progress) {
+            return save(file, log.lines(), log.extras(), progress);
+        },
+        &waited);
     m_savingLog = false;
     takeReceived();
-    if (!saved.file.failure.empty()) {
+    if (!saved || saved->file.cancelled) {
+        return velbrin::LogSaved{{true, {}}, 0};
+    }
+    if (!saved->file.failure.empty()) {
         showNotice(this, QStringLiteral("Could not save \"%1\": %2.\nNothing was written; the "
                                         "log is as it was.")
-                             .arg(name, qtText(saved.file.failure)));
-    } else if (saved.file.done() && waited && saved.linesLeftOut == 0) {
+                             .arg(name, qtText(saved->file.failure)));
+    } else if (waited && saved->linesLeftOut == 0) {
         showNotice(this, QStringLiteral("Saved \"%1\": the file is complete.").arg(name));
     }
-    return saved;
+    return *saved;
 }
 
 void ZEMBRITA::SaveLogAsText()

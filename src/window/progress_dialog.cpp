@@ -30,9 +30,51 @@ constexpr int kProgressDelayMs = 100;
 // How often the bar follows the work: well within the tenth of a second it may stand still.
 constexpr int kProgressTickMs = 40;
 
+// Holds work on its thread and tells the window's thread of its changes. Released after a
+// Cancel, it lets the work end on its own and goes once it has.
+class HeldWork : public QObject
+{
+public:
+    explicit HeldWork(velbrin::BackgroundWork::Work work)
+        : QObject(qApp), m_work(std::move(work), [this] {
+              QMetaObject::invokeMethod(
+                  this, [this] { changed(); }, Qt::QueuedConnection);
+          })
+    {
+    }
+
+    velbrin::BackgroundWork &work() { return m_work; }
+    // Runs on the window's thread at each change, until release().
+    void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
+
+    void release()
+    {
+        m_onChange = nullptr;
+        m_released = true;
+        changed();
+    }
+
+private:
+    void changed()
+    {
+        if (m_released) {
+            if (m_work.ended()) {
+                deleteLater();
+            }
+        } else if (m_onChange) {
+            m_onChange();
+        }
+    }
+
+    std::function<void()> m_onChange;
+    bool m_released = false;
+    velbrin::BackgroundWork m_work; // last: its thread ends before the rest goes
+};
+
 } // namespace
 
-bool runWithProgress(QWidget *owner, const QString &label, velbrin::BackgroundWork::Work work)
+WorkOutcome runWorkWithProgress(QWidget *owner, const QString &label,
+                                velbrin::BackgroundWork::Work work)
 {
     WaitPointer wait;
     QEventLoop loop;
@@ -47,9 +89,13 @@ bool runWithProgress(QWidget *owner, const QString &label, velbrin::BackgroundWo
     // still busy with the closing open dialog, for up to a tenth of a second.)
     dialog.ensurePolished();
     dialog.adjustSize();
-    // After the loop and the dialog it tells of its end, before the timer that reads it.
-    velbrin::BackgroundWork background(std::move(work), [&loop] {
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    // Ends with the work, or, released, after it.
+    std::unique_ptr<HeldWork> held = std::make_unique<HeldWork>(std::move(work));
+    velbrin::BackgroundWork &background = held->work();
+    held->setOnChange([&loop, &background] {
+        if (background.ended() || background.stopped()) {
+            loop.quit();
+        }
     });
     // Starts the dialog's own timer, which shows it after kProgressDelayMs; the bar is moved
     // only once it shows, so that Qt's estimate never shows it earlier.
@@ -72,9 +118,15 @@ bool runWithProgress(QWidget *owner, const QString &label, velbrin::BackgroundWo
         dialog.setValue(std::min(background.permille(), kProgressSteps - 1));
     });
     tick.start();
-    if (!background.ended()) {
+    if (!background.ended() && !background.stopped()) {
         loop.exec();
     }
-    background.wait();
-    return shown || dialog.isVisible();
+    const WorkOutcome outcome{background.ended(), shown || dialog.isVisible()};
+    if (outcome.done) {
+        background.wait();
+    } else {
+        // What the work still lets go of is its own: the window need not wait for it.
+        held.release()->release();
+    }
+    return outcome;
 }

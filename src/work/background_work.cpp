@@ -5,19 +5,25 @@
 
 namespace velbrin {
 
-BackgroundWork::BackgroundWork(Work work, std::function<void()> ended)
-    : m_thread([this, work = std::move(work), ended = std::move(ended)] {
-          work([this](std::uint64_t done, std::uint64_t total) {
+BackgroundWork::BackgroundWork(Work work, std::function<void()> changed)
+    : m_thread([this, work = std::move(work), changed = std::move(changed)] {
+          work([this, &changed](std::uint64_t done, std::uint64_t total) {
               if (total > 0) {
                   const std::uint64_t permille =
                       std::min<std::uint64_t>(done, total) * 1000 / total;
                   m_permille.store(static_cast<int>(permille), std::memory_order_relaxed);
               }
-              return !m_cancel.load(std::memory_order_relaxed);
+              if (!m_cancel.load(std::memory_order_relaxed)) {
+                  return true;
+              }
+              if (!m_stopped.exchange(true, std::memory_order_acq_rel) && changed) {
+                  changed();
+              }
+              return false;
           });
           m_ended.store(true, std::memory_order_release);
-          if (ended) {
-              ended();
+          if (changed) {
+              changed();
           }
       })
 {

@@ -149,8 +149,8 @@ void LogSaveTest::cancelLeavesTheOldFile_data()
     longSaveShowsProgressAndSaysTheFileIsComplete_data();
 }
 
-// Cancel while the file is written: the file saved before is as it was, nothing is left
-// beside it, and nothing more is said.
+// Cancel while the file is made or written: the file saved before is as it was, nothing is
+// left beside it, and nothing more is said.
 void LogSaveTest::cancelLeavesTheOldFile()
 {
     QFETCH(QString, entry);
@@ -169,7 +169,9 @@ void LogSaveTest::cancelLeavesTheOldFile()
     QCOMPARE(watcher.progressSeen().size(), 1);
     QCOMPARE(watcher.seen().size(), 0);
     QCOMPARE(contentOf(path), old);
-    QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files), QStringList{name});
+    // The window is back as soon as the save has stopped; the new file goes right after.
+    QTRY_COMPARE(QDir(m_folder.path()).entryList(QDir::Files), QStringList{name});
+    QCOMPARE(contentOf(path), old);
     QCOMPARE(m_window->List1->count(), kLines);
     QVERIFY(QFile::remove(path));
 }

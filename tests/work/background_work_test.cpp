@@ -34,32 +34,45 @@ TEST(WorkProgressTest, APhaseIsItsShareOfTheWhole)
 }
 
 // Work that would run for ever: its progress is read while it runs, a cancel stops it at
-// its next report, and the starter is told of its end once.
+// its next report, and the starter is told once it has heard the cancel (before it lets go
+// of its own) and once it has ended.
 TEST(BackgroundWorkTest, ReportsProgressStopsOnCancelAndTellsOfItsEnd)
 {
-    std::atomic<int> endings = 0;
     bool heardCancel = false;
+    std::atomic<bool> lettingGo = false;
+    std::vector<std::pair<bool, bool>> changes; // stopped and ended, at each change
+    std::atomic<BackgroundWork *> started = nullptr;
     BackgroundWork work(
         [&](const WorkProgress &progress) {
             for (std::uint64_t step = 1;; ++step) {
                 if (!progress(std::min<std::uint64_t>(step, 500), 1000)) {
                     heardCancel = true;
+                    // Letting go of its own, which the starter need not wait for.
+                    while (!lettingGo) {
+                        std::this_thread::sleep_for(100us);
+                    }
                     return;
                 }
                 std::this_thread::sleep_for(100us);
             }
         },
-        [&] { ++endings; });
+        [&] { changes.emplace_back(started.load()->stopped(), started.load()->ended()); });
+    started = &work;
     while (work.permille() < 500) {
         std::this_thread::sleep_for(1ms);
     }
     EXPECT_EQ(work.permille(), 500);
     EXPECT_FALSE(work.ended());
     work.cancel();
+    while (!work.stopped()) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_FALSE(work.ended());
+    lettingGo = true;
     work.wait();
     EXPECT_TRUE(work.ended());
     EXPECT_TRUE(heardCancel);
-    EXPECT_EQ(endings, 1);
+    EXPECT_EQ(changes, (std::vector<std::pair<bool, bool>>{{true, false}, {true, true}}));
 }
 
 } // namespace
