@@ -24,8 +24,9 @@ std::string reasonOf(int error)
     return std::strerror(error);
 }
 
-// A few milliseconds of writing to a disk.
-constexpr std::size_t kBytesBetweenReports = std::size_t{4} << 20;
+// A few milliseconds of writing to a disk, and a short wait on a busy one: a cancel is heard
+// between parts.
+constexpr std::size_t kBytesBetweenReports = std::size_t{1} << 20;
 
 } // namespace
 

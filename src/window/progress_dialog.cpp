@@ -121,12 +121,15 @@ WorkOutcome runWorkWithProgress(QWidget *owner, const QString &label,
     if (!background.ended() && !background.stopped()) {
         loop.exec();
     }
-    const WorkOutcome outcome{background.ended(), shown || dialog.isVisible()};
-    if (outcome.done) {
+    shown = shown || dialog.isVisible();
+    if (!background.stopped()) {
+        // It ended; or the loop was ended from outside, by the application quitting, and the
+        // work is stopped and waited for.
+        background.cancel();
         background.wait();
-    } else {
-        // What the work still lets go of is its own: the window need not wait for it.
-        held.release()->release();
+        return {true, shown};
     }
-    return outcome;
+    // What the work still lets go of is its own: the window need not wait for it.
+    held.release()->release();
+    return {false, shown};
 }

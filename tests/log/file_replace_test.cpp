@@ -56,7 +56,7 @@ TEST(FileReplaceTest, AFolderThatIsNotThereGivesTheSystemsReason)
               "No such file or directory");
 }
 
-// A write told of in parts of a few MiB, up to the whole; and a cancel at the second report,
+// A write told of in parts of about a MiB, up to the whole; and a cancel at the second report,
 // which leaves the old file as it was and nothing beside it.
 TEST(FileReplaceTest, ReportsTheBytesWrittenAndACancelLeavesTheOldFile)
 {
