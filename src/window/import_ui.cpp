@@ -43,7 +43,7 @@ void ZEMBRITA::importFile(const QString &path)
     m_receivedDuringImport.clear();
     m_importing = true;
     std::optional<velbrin::SmfReadResult> read = runWithProgress<velbrin::SmfReadResult>(
-        this, QObject::tr("Importing %1").arg(QFileInfo(path).fileName()),
+        this, QObject::tr("Importing %1").arg(QFileInfo(path).fileName()), LateCancel::Drops,
         [file = pathBytes(path)](const velbrin::WorkProgress &progress) {
             return velbrin::importSmfFile(file, progress);
         });

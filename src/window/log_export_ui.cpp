@@ -105,7 +105,7 @@ velbrin::LogSaved ZEMBRITA::SaveLogFile(const QString &path, velbrin::LogSaver s
     m_savingLog = true;
     // The save reads the log only until it hears a Cancel.
     std::optional<velbrin::LogSaved> saved = runWithProgress<velbrin::LogSaved>(
-        this, QObject::tr("Saving %1").arg(name),
+        this, QObject::tr("Saving %1").arg(name), LateCancel::Leaves,
         [&log, save,
          file = QFile::encodeName(path).toStdString()](const velbrin::WorkProgress &progress) {
             return save(file, log.lines(), log.extras(), progress);

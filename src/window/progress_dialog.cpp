@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -51,7 +52,17 @@ public:
     {
         m_onChange = nullptr;
         m_released = true;
+        s_lettingGo = this;
         changed();
+    }
+
+    // New work waits for work still letting go of its own, so that no two hold their
+    // memory (and their threads' heaps) at once.
+    static void waitForWorkLettingGo()
+    {
+        if (s_lettingGo != nullptr) {
+            s_lettingGo->m_work.wait();
+        }
     }
 
 private:
@@ -66,6 +77,7 @@ private:
         }
     }
 
+    static inline QPointer<HeldWork> s_lettingGo;
     std::function<void()> m_onChange;
     bool m_released = false;
     velbrin::BackgroundWork m_work; // last: its thread ends before the rest goes
@@ -77,6 +89,7 @@ WorkOutcome runWorkWithProgress(QWidget *owner, const QString &label,
                                 velbrin::BackgroundWork::Work work)
 {
     WaitPointer wait;
+    HeldWork::waitForWorkLettingGo();
     QEventLoop loop;
     QProgressDialog dialog(label, QObject::tr("Cancel"), 0, kProgressSteps, owner);
     dialog.setWindowTitle(owner->windowTitle());
@@ -122,14 +135,15 @@ WorkOutcome runWorkWithProgress(QWidget *owner, const QString &label,
         loop.exec();
     }
     shown = shown || dialog.isVisible();
+    const bool cancelPressed = dialog.wasCanceled();
     if (!background.stopped()) {
         // It ended; or the loop was ended from outside, by the application quitting, and the
         // work is stopped and waited for.
         background.cancel();
         background.wait();
-        return {true, shown};
+        return {true, shown, cancelPressed};
     }
     // What the work still lets go of is its own: the window need not wait for it.
     held.release()->release();
-    return {false, shown};
+    return {false, shown, cancelPressed};
 }

@@ -13,8 +13,16 @@
 // How work run with runWithProgress() ended.
 struct WorkOutcome
 {
-    bool done = false;        // it ended; otherwise it heard the user's Cancel
-    bool dialogShown = false; // the user saw its progress, and waited for it
+    bool done = false;          // it ended; otherwise it heard the user's Cancel
+    bool dialogShown = false;   // the user saw its progress, and waited for it
+    bool cancelPressed = false; // also when it came too late for the work to hear it
+};
+
+// What a Cancel that came as the work ended, too late for it to hear, does to its result.
+enum class LateCancel
+{
+    Drops,  // the result is let go, as the user asked: nothing was done with it yet
+    Leaves, // the result stands: what the work did cannot be undone (a file written)
 };
 
 // Runs `work` on a thread of its own while the window's events go on: it repaints, takes in
@@ -28,9 +36,9 @@ WorkOutcome runWorkWithProgress(QWidget *owner, const QString &label,
                                 velbrin::BackgroundWork::Work work);
 
 // The same for work that gives a result: the result once the work has ended, or nothing
-// when it stopped for a Cancel.
+// when it stopped for a Cancel (or, as `late` says, was cancelled as it ended).
 template <class Result>
-std::optional<Result> runWithProgress(QWidget *owner, const QString &label,
+std::optional<Result> runWithProgress(QWidget *owner, const QString &label, LateCancel late,
                                       std::function<Result(const velbrin::WorkProgress &)> work,
                                       bool *dialogShown = nullptr)
 {
@@ -43,7 +51,7 @@ std::optional<Result> runWithProgress(QWidget *owner, const QString &label,
     if (dialogShown != nullptr) {
         *dialogShown = outcome.dialogShown;
     }
-    if (!outcome.done) {
+    if (!outcome.done || (outcome.cancelPressed && late == LateCancel::Drops)) {
         return std::nullopt;
     }
     return std::move(*result);
