@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Imports through the real "Import SMF" button and open dialog, under a real X server (Xvfb):
-# for files of 10 MB, 200 MB and 1 GB (made by make_stress_smf), on a quiet machine and with
-# two busy loops beside it, the time from choosing the file to the progress dialog on screen,
-# the longest time the window went without repainting, and the whole import's time; then one
-# Cancel at half way and the time until the import ends. The 1 GB file runs under an 8 GiB
-# address-space limit, where it is refused as too large to list, as it is meant to be.
+# for files of 10 MB, 200 MB and 1 GB (made by make_stress_smf), on a quiet machine, with two
+# busy loops beside it, and with the program and two busy loops on the same two cores, the
+# time from choosing the file to the progress dialog on screen (and to the open dialog's close
+# and end on the way), the longest time the window went without repainting, and the whole
+# import's time; then one Cancel at half way and the time until the import ends. The log a
+# file of at most 200 MB gave is then saved as text through the log's menu (50 M lines for
+# 200 MB), whole and with a Cancel at half way, with the same figures. Each case runs
+# VELBRIN_BENCH_RUNS times (3), a line each. While it runs, a JACK source sends 200 messages a
+# second to the program's input, which the window logs (VELBRIN_BENCH_SOURCE=0: none). The
+# 1 GB file runs under an 8 GiB address-space limit, where it is refused as too large to
+# list, as it is meant to be.
 #   bench/run_import_bench.sh [MEGABYTES...]        (default: 10 200 1000)
-# Needs Xvfb (Debian's xvfb). VELBRIN_BENCH_FILES and VELBRIN_BENCH_KEEP=1 work as in
-# run_smf_bench.sh. Every process it starts is stopped by its id.
+# Needs Xvfb (Debian's xvfb), and jackd for the source. VELBRIN_BENCH_FILES and
+# VELBRIN_BENCH_KEEP=1 work as in run_smf_bench.sh. Every process it starts is stopped by its
+# id.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,6 +23,11 @@ files=${VELBRIN_BENCH_FILES:-$build/smf-bench-files}
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10 200 1000)
 limit=$((8 << 30))
+runs=${VELBRIN_BENCH_RUNS:-3}
+source=()
+[ "${VELBRIN_BENCH_SOURCE:-1}" = 0 ] || source=(--source)
+# The two cores the program and the busy loops share in the third case.
+pinned_cores=0,1
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELBRIN_GUI=ON >/dev/null
 cmake --build "$build" --target import_bench make_stress_smf -j2 >/dev/null
@@ -54,32 +66,51 @@ for mb in "${sizes[@]}"; do
     [ -s "${inputs[-1]}" ] || "$build/bench/make_stress_smf" mixed "$mb" "${inputs[-1]}" >/dev/null
 done
 
-# One import in a fresh process; the 1 GB file under the address-space limit.
-import_once() { # FILE [--cancel]
+# One run in a fresh process, its figures on one line; the 1 GB file under the address-space
+# limit. $pin runs it on the pinned cores in the third case.
+pin=()
+import_once() { # FILE [--cancel] [--save]
     local size
     size=$(stat -c %s "$1")
+    local limited=()
     if [ "$size" -ge $((1 << 30)) ] || [ "$size" -ge 1000000000 ]; then
-        prlimit --as="$limit" "$build/bench/import_bench" "$@" 2>/dev/null
-    else
-        "$build/bench/import_bench" "$@" 2>/dev/null
-    fi | sed 's/^/    /'
+        limited=(prlimit --as="$limit")
+    fi
+    "${pin[@]}" "${limited[@]}" "$build/bench/import_bench" "$@" "${source[@]}" 2>/dev/null |
+        grep -v '^save_longest\|^longest' | tr '\n' ' ' | sed 's/^/    /'
+    echo
 }
 
 run_all() {
     for file in "${inputs[@]}"; do
-        echo "  $(basename "$file"):"
-        import_once "$file"
-        echo "  $(basename "$file"), Cancel at half way:"
-        import_once "$file" --cancel
+        local cases=("" --cancel)
+        # Only a log that was imported whole is saved.
+        [ "$(stat -c %s "$file")" -gt $((200 << 20)) ] || cases+=(--save "--save --cancel")
+        for flags in "${cases[@]}"; do
+            echo "  $(basename "$file") ${flags:-(import)}:"
+            for _ in $(seq "$runs"); do
+                # shellcheck disable=SC2086 # the flags are words
+                import_once "$file" $flags
+            done
+        done
+    done
+}
+
+busy_loops() { # [PREFIX...]
+    for _ in 1 2; do
+        "$@" sh -c 'while :; do :; done' &
+        pids+=($!)
     done
 }
 
 echo "== quiet"
 run_all
 echo "== two busy loops beside it"
-for _ in 1 2; do
-    (while :; do :; done) &
-    pids+=($!)
-done
+busy_loops
+run_all
+stop_all
+echo "== two busy loops on the program's two cores (taskset -c $pinned_cores)"
+pin=(taskset -c "$pinned_cores")
+busy_loops "${pin[@]}"
 run_all
 stop_all

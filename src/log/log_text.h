@@ -2,9 +2,11 @@
 
 #include "log/log_line_extras.h"
 #include "log/log_line_store.h"
+#include "work/work_progress.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,5 +24,9 @@ void appendLogLineText(std::string &out, std::string_view line, const LineBytes 
 
 // Every line of the log as text, in log order.
 std::string logText(const LogLineStore &lines, const LogLineExtras &extras);
+// The same, telling `progress` of the lines done every few milliseconds; empty when it
+// cancelled.
+std::optional<std::string> logText(const LogLineStore &lines, const LogLineExtras &extras,
+                                   const WorkProgress &progress);
 
 } // namespace velbrin

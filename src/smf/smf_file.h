@@ -1,16 +1,14 @@
 #pragma once
 
 #include "smf/smf_reader.h"
+#include "work/work_progress.h"
 
-#include <cstdint>
 #include <filesystem>
-#include <functional>
 
 namespace velbrin {
 
-// Told how far an import has come, `done` of `total` steps, every few milliseconds of work;
-// returning false cancels it.
-using ImportProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+// Told how far an import has come; returning false cancels it.
+using ImportProgress = WorkProgress;
 
 // Imports a Standard MIDI File from disk without ever holding a copy of it: the file is
 // mapped, walked once to count what it holds, and read into the log's lines only when those

@@ -46,9 +46,18 @@ std::uint32_t ticksBetween(std::int64_t earlier, std::int64_t later)
     return static_cast<std::uint32_t>(std::min(std::llround(ticks), 0x0FFFFFFFLL));
 }
 
+// A few milliseconds of turning lines into events.
+constexpr std::size_t kLinesBetweenReports = std::size_t{1} << 16;
+
 } // namespace
 
 SmfOfLog smfOfLog(const LogLineStore &lines, const LogLineExtras &extras)
+{
+    return *smfOfLog(lines, extras, {});
+}
+
+std::optional<SmfOfLog> smfOfLog(const LogLineStore &lines, const LogLineExtras &extras,
+                                 const WorkProgress &progress)
 {
     SmfOfLog result;
     std::string track;
@@ -63,6 +72,9 @@ SmfOfLog smfOfLog(const LogLineStore &lines, const LogLineExtras &extras)
     bool first = true;
     std::optional<std::int64_t> lastArrival; // of the event before, when it was received
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i % kLinesBetweenReports == 0 && progress && !progress(i, lines.size())) {
+            return std::nullopt;
+        }
         const std::optional<std::int64_t> arrival = extras.arrival(i);
         const LineBytes *bytes = extras.bytes(i);
         const bool sysEx = bytes != nullptr && bytes->bytes.front() == kSysExStart && !bytes->cut();

@@ -2,8 +2,10 @@
 
 #include "log/log_line_extras.h"
 #include "log/log_line_store.h"
+#include "work/work_progress.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace velbrin {
@@ -26,5 +28,9 @@ struct SmfOfLog
 // order: received lines keep the time between their arrivals, every other line comes one
 // tick after the line before it.
 SmfOfLog smfOfLog(const LogLineStore &lines, const LogLineExtras &extras);
+// The same, telling `progress` of the lines done every few milliseconds; empty when it
+// cancelled.
+std::optional<SmfOfLog> smfOfLog(const LogLineStore &lines, const LogLineExtras &extras,
+                                 const WorkProgress &progress);
 
 } // namespace velbrin

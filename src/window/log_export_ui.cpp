@@ -2,12 +2,11 @@
 // received system messages it takes, and whether an import takes a file's System Exclusive.
 #include "window/zembrita.h"
 
-#include "log/file_replace.h"
 #include "log/log_text.h"
 #include "mapper/midi_mapper.h"
-#include "smf/smf_writer.h"
 #include "window/captions.h"
 #include "window/notice.h"
+#include "window/progress_dialog.h"
 #include "window/widgets/event_hook.h"
 #include "window/widgets/log_list_model.h"
 
@@ -17,6 +16,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+
+#include <optional>
 
 void ZEMBRITA::buildLogMenu()
 {
@@ -100,17 +101,33 @@ QString ZEMBRITA::askSavePath(const QString &title, const QString &filter, const
     return dialog.selectedFiles().constFirst();
 }
 
-bool ZEMBRITA::saveLogFile(const QString &path, std::string_view content)
+velbrin::LogSaved ZEMBRITA::saveLogFile(const QString &path, velbrin::LogSaver save)
 {
-    const std::string failure =
-        velbrin::replaceFile(QFile::encodeName(path).toStdString(), content);
-    if (failure.empty()) {
-        return true;
+    const QString name = QFileInfo(path).fileName();
+    const LogListModel &log = *m_logModel;
+    bool waited = false;
+    m_savingLog = true;
+    // The save reads the log only until it hears a Cancel.
+    std::optional<velbrin::LogSaved> saved = runWithProgress<velbrin::LogSaved>(
+        this, QObject::tr("Saving %1").arg(name), LateCancel::Leaves,
+        [&log, save,
+         file = QFile::encodeName(path).toStdString()](const velbrin::WorkProgress &progress) {
+            return save(file, log.lines(), log.extras(), progress);
+        },
+        &waited);
+    m_savingLog = false;
+    takeReceived();
+    if (!saved || saved->file.cancelled) {
+        return velbrin::LogSaved{{true, {}}, 0};
     }
-    showNotice(this, QStringLiteral("Could not save \"%1\": %2.\nNothing was written; the log "
-                                    "is as it was.")
-                         .arg(QFileInfo(path).fileName(), qtText(failure)));
-    return false;
+    if (!saved->file.failure.empty()) {
+        showNotice(this, QStringLiteral("Could not save \"%1\": %2.\nNothing was written; the "
+                                        "log is as it was.")
+                             .arg(name, qtText(saved->file.failure)));
+    } else if (waited && saved->linesLeftOut == 0) {
+        showNotice(this, QStringLiteral("Saved \"%1\": the file is complete.").arg(name));
+    }
+    return *saved;
 }
 
 void ZEMBRITA::saveLogAsText()
@@ -120,7 +137,7 @@ void ZEMBRITA::saveLogAsText()
     if (path.isEmpty()) {
         return;
     }
-    saveLogFile(path, velbrin::logText(m_logModel->lines(), m_logModel->extras()));
+    saveLogFile(path, velbrin::saveLogAsText);
 }
 
 void ZEMBRITA::saveLogAsMidiFile()
@@ -130,11 +147,11 @@ void ZEMBRITA::saveLogAsMidiFile()
     if (path.isEmpty()) {
         return;
     }
-    const velbrin::SmfOfLog file = velbrin::smfOfLog(m_logModel->lines(), m_logModel->extras());
-    if (saveLogFile(path, file.bytes) && file.linesLeftOut != 0) {
+    const velbrin::LogSaved saved = saveLogFile(path, velbrin::saveLogAsSmf);
+    if (saved.file.done() && saved.linesLeftOut != 0) {
         showNotice(this, QStringLiteral("Saved. %1 lines are not in the file: a MIDI file holds "
                                         "channel and whole System Exclusive messages only.")
-                             .arg(file.linesLeftOut));
+                             .arg(saved.linesLeftOut));
     }
 }
 

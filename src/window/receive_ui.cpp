@@ -79,9 +79,11 @@ void ZEMBRITA::takeReceived()
     if (mapper->changeCount() != m_sourceChanges) {
         refreshSourceList();
     }
-    m_arrivals.clear();
-    if (mapper->takeReceived(m_arrivals) != 0) {
+    mapper->takeReceived(m_arrivals);
+    // While a save reads the log on its own thread, what arrives is logged after it.
+    if (!m_savingLog && !m_arrivals.empty()) {
         logReceived(m_arrivals);
+        m_arrivals.clear();
     }
     showLeftOut();
 }

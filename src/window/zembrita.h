@@ -5,6 +5,7 @@
 #include "midi_out/midi_out.h"
 #include "model/channel_message.h"
 #include "received/received_queue.h"
+#include "smf/log_save.h"
 #include "window/widgets/list_box.h"
 #include "window/widgets/picture_box.h"
 #include "window/widgets/scroll_bar.h"
@@ -177,8 +178,9 @@ private:
     // Asks where to save, under `title`, for files of `filter` ending in `suffix`; empty when
     // the user cancels.
     QString askSavePath(const QString &title, const QString &filter, const QString &suffix);
-    // Writes `content` to `path`, or tells the user why not.
-    bool saveLogFile(const QString &path, std::string_view content);
+    // Saves the log to `path` with `save` on a thread of its own, showing its progress; tells
+    // the user why it could not, or that the file is complete once they have waited for it.
+    velbrin::LogSaved saveLogFile(const QString &path, velbrin::LogSaver save);
     // Tells the mapper which system messages the log takes, as the menu's two choices say.
     void applySystemLogging();
     // Replaces every entry of the log by `lines` in one step, `bytes` going with some of them.
@@ -297,7 +299,7 @@ private:
     bool m_firstFramePainted = false;
     bool m_settingsUnwritable = false; // the tooltip says the choice is not remembered
     LogListModel *m_logModel = nullptr;
-    std::vector<velbrin::ReceivedMessage> m_arrivals;              // one tick's arrivals
+    std::vector<velbrin::ReceivedMessage> m_arrivals;              // arrivals not yet logged
     std::optional<velbrin::ChannelMessage> m_receivedWhileEditing; // shown once the editor closes
     std::uint64_t m_leftOutAtEmpty = 0; // the mapper's left-out count at the last "Empty List"
     std::uint64_t m_leftOutShown = UINT64_MAX;
@@ -305,6 +307,7 @@ private:
     std::uint64_t m_lostShown = 0;
     bool m_importing = false;           // a file is being read, the progress dialog up
     QStringList m_receivedDuringImport; // the log lines received meanwhile, in arrival order
+    bool m_savingLog = false;           // a save reads the log on its own thread: arrivals wait
     std::uint64_t m_sourceChanges = UINT64_MAX; // the mapper's change count the control shows
     QString m_rememberedSource; // the source chosen at the last run, until it is listed
     QString m_goneSource;       // the text of the chosen source while its port is away

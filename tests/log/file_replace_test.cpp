@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,41 @@ TEST(FileReplaceTest, AFolderThatIsNotThereGivesTheSystemsReason)
     test::TempDir folder;
     EXPECT_EQ(replaceFile((folder.path() / "gone" / "log.txt").string(), "x"),
               "No such file or directory");
+}
+
+// A write told of in parts of about a MiB, up to the whole; and a cancel at the second report,
+// which leaves the old file as it was and nothing beside it.
+TEST(FileReplaceTest, ReportsTheBytesWrittenAndACancelLeavesTheOldFile)
+{
+    test::TempDir folder;
+    const std::filesystem::path file = folder.path() / "log.txt";
+    ASSERT_EQ(replaceFile(file.string(), "old\n"), "");
+    const std::string content(std::size_t{20} << 20, 'x');
+
+    std::vector<std::uint64_t> reports;
+    const FileReplaced done =
+        replaceFileWithProgress(file.string(), content, [&](std::uint64_t at, std::uint64_t of) {
+            EXPECT_EQ(of, content.size());
+            reports.push_back(at);
+            return true;
+        });
+    EXPECT_TRUE(done.done());
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports.front(), 0u);
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    EXPECT_LT(reports.back(), content.size());
+    EXPECT_EQ(contentOf(file), content);
+
+    ASSERT_EQ(replaceFile(file.string(), "old\n"), "");
+    int calls = 0;
+    const FileReplaced cancelled = replaceFileWithProgress(
+        file.string(), content, [&](std::uint64_t, std::uint64_t) { return ++calls < 2; });
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(cancelled.failure, "");
+    EXPECT_FALSE(cancelled.done());
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(contentOf(file), "old\n");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"log.txt"});
 }
 
 // The two folders below are small file systems that scripts mount for this test in a mount
