@@ -27,7 +27,7 @@ constexpr auto kRetireLimit = 2s;
 std::optional<Destination> firstPlaying(const std::vector<Destination> &list, DestinationKind kind)
 {
     const auto found = std::find_if(list.begin(), list.end(), [kind](const Destination &entry) {
-        return entry.kind == kind && entry.playsUnasked;
+        return entry.kind == kind && entry.preferred;
     });
     return found != list.end() ? std::optional(*found) : std::nullopt;
 }
