@@ -4,12 +4,12 @@
 #include "jack/jack_message_queue.h"
 #include "jack/jack_port_key.h"
 #include "ports/client_names.h"
+#include "ports/poll_until.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string_view>
-#include <thread>
 
 namespace velbrin {
 
@@ -177,11 +177,8 @@ void JackClient::writeAndWait(const std::vector<std::vector<std::uint8_t>> &mess
     for (const std::vector<std::uint8_t> &message : messages) {
         queueMessage(jack(), m_mapperQueue, message);
     }
-    const auto deadline = std::chrono::steady_clock::now() + kConnectLimit;
-    while (jack().jack_ringbuffer_read_space(m_mapperQueue) != 0 && alive() &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-    }
+    pollUntil([&] { return jack().jack_ringbuffer_read_space(m_mapperQueue) == 0 || !alive(); },
+              kConnectLimit);
     waitForCycles(2, kConnectLimit);
 }
 
@@ -290,14 +287,7 @@ bool JackClient::stopAudio(const AudioSource &source)
 {
     AudioSource *playing = const_cast<AudioSource *>(&source);
     m_audio.compare_exchange_strong(playing, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + kStopAudioLimit;
-    while (m_rendering.load()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return pollUntil([&] { return !m_rendering.load(); }, kStopAudioLimit);
 }
 
 void JackClient::connectToPlayback()
@@ -319,11 +309,8 @@ void JackClient::connectToPlayback()
 void JackClient::drain()
 {
     hold(false);
-    const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
-    while (jack().jack_ringbuffer_read_space(m_queue) != 0 && alive() &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-    }
+    pollUntil([&] { return jack().jack_ringbuffer_read_space(m_queue) == 0 || !alive(); },
+              kDrainLimit);
     // The cycle under way may be the one that took the last message: let it and the next
     // one finish.
     waitForCycles(2, kDrainLimit);
@@ -331,14 +318,9 @@ void JackClient::drain()
 
 bool JackClient::waitForNotificationsToEnd(std::chrono::milliseconds limit) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (m_notifications && !m_notifications->load(std::memory_order_acquire)) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return pollUntil(
+        [&] { return !m_notifications || m_notifications->load(std::memory_order_acquire); },
+        limit);
 }
 
 bool JackClient::waitUntilRunning(std::chrono::milliseconds limit) const
@@ -349,12 +331,9 @@ bool JackClient::waitUntilRunning(std::chrono::milliseconds limit) const
 
 void JackClient::waitForCycles(std::uint64_t count, std::chrono::milliseconds limit) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     const std::uint64_t seen = m_cycles.load(std::memory_order_acquire);
-    while (m_cycles.load(std::memory_order_acquire) < seen + count && alive() &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-    }
+    pollUntil([&] { return m_cycles.load(std::memory_order_acquire) >= seen + count || !alive(); },
+              limit);
 }
 
 } // namespace velbrin

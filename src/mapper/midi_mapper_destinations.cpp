@@ -5,13 +5,13 @@
 #include "mapper/fixed_destinations.h"
 #include "model/channel_mode.h"
 #include "ports/destination_problems.h"
+#include "ports/poll_until.h"
 #include "ports/port_backend.h"
 #include "synth/synth_output.h"
 #include "synth/synth_problems.h"
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace velbrin {
 
@@ -45,10 +45,7 @@ template <typename Object> std::future<void> MidiMapper::retire(std::shared_ptr<
     return std::async(std::launch::async, [object = std::move(object)]() mutable {
         // The user-interface thread holds a share only while it writes one message; one held
         // longer is closed by its last holder.
-        const auto deadline = std::chrono::steady_clock::now() + kRetireLimit;
-        while (object.use_count() > 1 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(1ms);
-        }
+        pollUntil([&] { return object.use_count() == 1; }, kRetireLimit);
         object.reset();
     });
 }
