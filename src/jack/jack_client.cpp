@@ -4,12 +4,12 @@
 #include "jack/jack_message_queue.h"
 #include "jack/jack_port_key.h"
 #include "ports/client_names.h"
+#include "ports/poll_until.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string_view>
-#include <thread>
 
 namespace velbrin {
 
@@ -28,12 +28,6 @@ constexpr auto kConnectLimit = 100ms;
 constexpr auto kStopAudioLimit = 2s;
 // Copies of the program one JACK server can hold, each under a name of its own.
 constexpr int kMostCopies = 16;
-
-// Only a client that opened calls these, and it opens only when the library is there.
-const JackLibrary &jack()
-{
-    return *jackLibrary();
-}
 
 } // namespace
 
@@ -183,11 +177,8 @@ void JackClient::writeAndWait(const std::vector<std::vector<std::uint8_t>> &mess
     for (const std::vector<std::uint8_t> &message : messages) {
         queueMessage(jack(), m_mapperQueue, message);
     }
-    const auto deadline = std::chrono::steady_clock::now() + kConnectLimit;
-    while (jack().jack_ringbuffer_read_space(m_mapperQueue) != 0 && alive() &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-    }
+    pollUntil([&] { return jack().jack_ringbuffer_read_space(m_mapperQueue) == 0 || !alive(); },
+              kConnectLimit);
     waitForCycles(2, kConnectLimit);
 }
 
@@ -278,73 +269,6 @@ void JackClient::refuseLoop()
     }
 }
 
-int JackClient::process(jack_nframes_t frames, void *self)
-{
-    auto *client = static_cast<JackClient *>(self);
-    void *buffer = jack().jack_port_get_buffer(client->m_output, frames);
-    jack().jack_midi_clear_buffer(buffer);
-    // The mapper's few messages (notes off for a destination it leaves) go first.
-    if (client->sendQueued(client->m_mapperQueue, buffer) &&
-        !client->m_held.load(std::memory_order_acquire)) {
-        client->sendQueued(client->m_queue, buffer);
-    }
-    client->receive(frames);
-    client->renderAudio(frames);
-    client->m_cycles.fetch_add(1, std::memory_order_release);
-    return 0;
-}
-
-bool JackClient::sendQueued(jack_ringbuffer_t *queue, void *buffer)
-{
-    while (const std::uint32_t size = nextMessageSize(jack(), queue)) {
-        jack_midi_data_t *event = jack().jack_midi_event_reserve(buffer, 0, size);
-        if (event == nullptr) {
-            return false; // this cycle's buffer is full: the rest goes out in the next one
-        }
-        takeMessage(jack(), queue, {event, size});
-    }
-    return true;
-}
-
-void JackClient::receive(jack_nframes_t frames)
-{
-    // The input mixes every connected output into one buffer, so the program's own messages
-    // cannot be told from the others: while the output feeds the input, the whole cycle is
-    // dropped.
-    if (m_feedsItself.load(std::memory_order_acquire)) {
-        return;
-    }
-    void *buffer = jack().jack_port_get_buffer(m_input, frames);
-    const std::uint32_t count = jack().jack_midi_get_event_count(buffer);
-    if (count == 0) {
-        return;
-    }
-    // An event's time is its frame within this cycle, counted from the cycle's start.
-    const std::int64_t cycleStart = steadyMicros();
-    const double microsPerFrame = 1e6 / jack().jack_get_sample_rate(m_client);
-    for (std::uint32_t index = 0; index < count; ++index) {
-        jack_midi_event_t event;
-        if (jack().jack_midi_event_get(&event, buffer, index) != 0) {
-            continue;
-        }
-        m_stream.take({event.buffer, event.size},
-                      cycleStart + static_cast<std::int64_t>(event.time * microsPerFrame));
-    }
-}
-
-void JackClient::renderAudio(jack_nframes_t frames)
-{
-    auto *left = static_cast<float *>(jack().jack_port_get_buffer(m_audioLeft, frames));
-    auto *right = static_cast<float *>(jack().jack_port_get_buffer(m_audioRight, frames));
-    std::fill_n(left, frames, 0.0F);
-    std::fill_n(right, frames, 0.0F);
-    m_rendering.store(true);
-    if (AudioSource *source = m_audio.load()) {
-        source->renderInto(left, right, frames);
-    }
-    m_rendering.store(false);
-}
-
 double JackClient::sampleRate() const
 {
     return static_cast<double>(jack().jack_get_sample_rate(m_client));
@@ -363,14 +287,7 @@ bool JackClient::stopAudio(const AudioSource &source)
 {
     AudioSource *playing = const_cast<AudioSource *>(&source);
     m_audio.compare_exchange_strong(playing, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + kStopAudioLimit;
-    while (m_rendering.load()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return pollUntil([&] { return !m_rendering.load(); }, kStopAudioLimit);
 }
 
 void JackClient::connectToPlayback()
@@ -389,45 +306,11 @@ void JackClient::connectToPlayback()
     jack().jack_free(playback);
 }
 
-void JackClient::onShutdown(void *self)
-{
-    auto *client = static_cast<JackClient *>(self);
-    client->m_serverGone.store(true, std::memory_order_release);
-    client->m_watch.notify();
-}
-
-void JackClient::onPortRegistered(jack_port_id_t, int, void *self)
-{
-    static_cast<JackClient *>(self)->m_watch.notify();
-}
-
-void JackClient::onClientRegistered(const char *, int, void *self)
-{
-    static_cast<JackClient *>(self)->m_watch.notify();
-}
-
-void JackClient::onPortConnected(jack_port_id_t from, jack_port_id_t to, int connected, void *self)
-{
-    auto *client = static_cast<JackClient *>(self);
-    // By name: PipeWire's JACK hands out another handle for a port than the one registered.
-    const jack_port_t *source = jack().jack_port_by_id(client->m_client, from);
-    const jack_port_t *target = jack().jack_port_by_id(client->m_client, to);
-    if (source != nullptr && target != nullptr &&
-        client->m_outputName == jack().jack_port_name(source) &&
-        client->m_inputName == jack().jack_port_name(target)) {
-        client->m_feedsItself.store(connected != 0, std::memory_order_release);
-    }
-    client->m_watch.notify();
-}
-
 void JackClient::drain()
 {
     hold(false);
-    const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
-    while (jack().jack_ringbuffer_read_space(m_queue) != 0 && alive() &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-    }
+    pollUntil([&] { return jack().jack_ringbuffer_read_space(m_queue) == 0 || !alive(); },
+              kDrainLimit);
     // The cycle under way may be the one that took the last message: let it and the next
     // one finish.
     waitForCycles(2, kDrainLimit);
@@ -435,14 +318,9 @@ void JackClient::drain()
 
 bool JackClient::waitForNotificationsToEnd(std::chrono::milliseconds limit) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (m_notifications && !m_notifications->load(std::memory_order_acquire)) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return pollUntil(
+        [&] { return !m_notifications || m_notifications->load(std::memory_order_acquire); },
+        limit);
 }
 
 bool JackClient::waitUntilRunning(std::chrono::milliseconds limit) const
@@ -453,12 +331,9 @@ bool JackClient::waitUntilRunning(std::chrono::milliseconds limit) const
 
 void JackClient::waitForCycles(std::uint64_t count, std::chrono::milliseconds limit) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     const std::uint64_t seen = m_cycles.load(std::memory_order_acquire);
-    while (m_cycles.load(std::memory_order_acquire) < seen + count && alive() &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-    }
+    pollUntil([&] { return m_cycles.load(std::memory_order_acquire) >= seen + count || !alive(); },
+              limit);
 }
 
 } // namespace velbrin

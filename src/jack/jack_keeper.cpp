@@ -1,6 +1,7 @@
 #include "jack/jack_keeper.h"
 
 #include "jack/jack_client.h"
+#include "ports/poll_until.h"
 
 #include <chrono>
 #include <thread>
@@ -30,10 +31,7 @@ JackKeeper::~JackKeeper()
         m_client->close();
     }
     m_client.reset();
-    const auto closeDeadline = std::chrono::steady_clock::now() + kDeadCloseLimit;
-    while (!deadClosed() && std::chrono::steady_clock::now() < closeDeadline) {
-        std::this_thread::sleep_for(1ms);
-    }
+    pollUntil([this] { return deadClosed(); }, kDeadCloseLimit);
 }
 
 void JackKeeper::refresh()
@@ -66,10 +64,7 @@ void JackKeeper::closeDead(std::shared_ptr<JackClient> dead)
     std::thread([dead = std::move(dead), closed]() mutable {
         // The mapper and the synthesizer that played on it let go of it as they move on; one
         // that holds on longer keeps an object whose client is closed all the same.
-        const auto deadline = std::chrono::steady_clock::now() + kLetGoLimit;
-        while (dead.use_count() > 1 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(1ms);
-        }
+        pollUntil([&] { return dead.use_count() == 1; }, kLetGoLimit);
         dead->waitForNotificationsToEnd(kNotificationsEndLimit);
         dead->close();
         dead.reset();

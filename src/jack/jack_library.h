@@ -61,4 +61,10 @@ struct JackLibrary
 // installed or lacks a function.
 const JackLibrary *jackLibrary();
 
+// The library, for the code of a client that opened: it opens only when the library is there.
+inline const JackLibrary &jack()
+{
+    return *jackLibrary();
+}
+
 } // namespace velbrin

@@ -96,8 +96,9 @@ public:
     // The start-up result once it is known.
     std::optional<MidiResult> startupResult() const;
 
-    // Every destination there is now: the ALSA sequencer's writable ports ("Midi Through"
-    // last), the MIDI inputs of the other JACK clients, the built-in synthesizer, "none".
+    // Every destination there is now: each backend's, in the backends' order (in the program
+    // the ALSA sequencer's writable ports, "Midi Through" last, then the MIDI inputs of the
+    // other JACK clients), then the built-in synthesizer and "none".
     std::vector<Destination> destinations() const;
 
     // Asks for the destination named `name` (a name from destinations(), also one listed
@@ -133,8 +134,9 @@ public:
     // keeps it alive after the mapper has moved on.
     std::shared_ptr<SynthOutput> synthesizer() const;
 
-    // Every source there is now: the readable ports of the other ALSA clients, the MIDI
-    // outputs of the other JACK clients, "all hardware inputs", "none".
+    // Every source there is now: each backend's, in the backends' order (in the program the
+    // readable ports of the other ALSA clients, then the MIDI outputs of the other JACK
+    // clients), then "all hardware inputs" and "none".
     std::vector<Source> sources() const;
     // Asks for the source named `name` (a name from sources()) and returns at once: the
     // mapper's thread disconnects what the last choice connected and connects the new one;

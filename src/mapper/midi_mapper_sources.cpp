@@ -49,7 +49,7 @@ std::vector<Source> MidiMapper::wantedSources(const Source &choice) const
     std::vector<Source> wanted;
     for (const Source &source : m_sources) {
         if (isPort(source) &&
-            (choice.kind == SourceKind::AllHardware ? source.hardware
+            (choice.kind == SourceKind::AllHardware ? source.preferred
                                                     : source.name == choice.name)) {
             wanted.push_back(source);
         }

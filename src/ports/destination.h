@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ports/endpoint.h"
+
 #include <string>
 
 namespace velbrin {
@@ -13,20 +15,9 @@ enum class DestinationKind
     JackPort,    // a MIDI input of another JACK client
 };
 
-// One destination as the user chooses it.
-struct Destination
+// One destination as the user chooses it; its first kind, Nowhere, by default.
+struct Destination : Endpoint<DestinationKind>
 {
-    DestinationKind kind = DestinationKind::Nowhere;
-    // Stable across runs and hot-plugs: what the choice is remembered by.
-    std::string name;
-    // What the user reads, e.g. "USB Keys MIDI 1" or "qsynth:midi_00".
-    std::string text;
-    // True for an ALSA port whose type says it makes sound (a hardware or software
-    // synthesizer) and for a JACK input of a program: start-up may take these unasked. A
-    // device's plain MIDI input is only ever taken when the user chooses it.
-    bool playsUnasked = false;
-
-    bool operator==(const Destination &) const = default;
 };
 
 // The stable names and texts of the two destinations every system has.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "ports/endpoint.h"
 
 namespace velbrin {
 
@@ -13,18 +13,9 @@ enum class SourceKind
     JackPort,    // a MIDI output of another JACK client
 };
 
-// One source as the user chooses it.
-struct Source
+// One source as the user chooses it; its first kind, AllHardware, by default.
+struct Source : Endpoint<SourceKind>
 {
-    SourceKind kind = SourceKind::AllHardware;
-    // Stable across runs and hot-plugs.
-    std::string name;
-    // What the user reads, e.g. "USB Keys MIDI 1" or "a2j:USB Keys [20] (capture)".
-    std::string text;
-    // A device's output (a keyboard, an interface): "all hardware inputs" takes it.
-    bool hardware = false;
-
-    bool operator==(const Source &) const = default;
 };
 
 inline constexpr const char *kAllHardwareName = "hardware";

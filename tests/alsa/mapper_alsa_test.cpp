@@ -400,7 +400,7 @@ TEST_F(MapperKernelPortsTest, DevicesAreOfferedButNeverTakenUnaskedAndMidiThroug
                                         [&](const Destination &d) { return d.name == name; });
         ASSERT_NE(entry, list.end()) << name << " is not offered";
         EXPECT_EQ(entry->text, test::virmidiPortText(*card, device));
-        EXPECT_FALSE(entry->playsUnasked) << name;
+        EXPECT_FALSE(entry->preferred) << name;
     }
     ASSERT_FALSE(alsaNames.empty());
     EXPECT_EQ(alsaNames.back(), alsaPortKey("Midi Through", "Midi Through Port-0"));

@@ -60,27 +60,30 @@ bool clickEntry(ZEMBRITA &window, const QString &text)
     return true;
 }
 
-// True once the synthesizer has settled (its SoundFont, `font` when that is given, loaded or
-// known to be missing, or no synthesizer opened) and the control shows what the mapper then
-// says: the reason's remedy in its tooltip when there is one, the plain tooltip when not.
+// True once the synthesizer has settled (opened or not, its SoundFont loaded or known to be
+// missing; with a `font`, that one loaded) and the control shows what the mapper then says:
+// the reason in its text and its remedy in the tooltip when there is one, the plain tooltip
+// when not.
 bool settledAndShown(const ZEMBRITA &window, const std::string &font)
 {
     const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(window.midiOutPort());
-    if (mapper == nullptr) {
+    if (mapper == nullptr || mapper->destinationState() == velbrin::DestinationState::Opening) {
         return false;
     }
-    if (const std::shared_ptr<velbrin::SynthOutput> synth = mapper->synthesizer()) {
-        const velbrin::SoundFontState state = synth->soundFontState();
-        if (state == velbrin::SoundFontState::Loading ||
-            (!font.empty() && state == velbrin::SoundFontState::Loaded &&
-             synth->soundFont() != font)) {
-            return false;
-        }
+    const std::shared_ptr<velbrin::SynthOutput> synth = mapper->synthesizer();
+    if (synth && synth->soundFontState() == velbrin::SoundFontState::Loading) {
+        return false;
+    }
+    if (!font.empty() && (!synth || !synth->soundFontLoaded() || synth->soundFont() != font)) {
+        return false;
     }
     const velbrin::ChoiceResult problem = mapper->destinationProblem();
     const QString toolTip = window.destinationBox->toolTip();
-    return problem.ok ? toolTip.startsWith(QStringLiteral("Where Test sends its messages"))
-                      : toolTip.contains(QString::fromStdString(problem.remedy));
+    if (problem.ok) {
+        return toolTip.startsWith(QStringLiteral("Where Test sends its messages"));
+    }
+    return toolTip.contains(QString::fromStdString(problem.remedy)) &&
+           window.destinationBox->currentText().contains(QString::fromStdString(problem.failure));
 }
 
 // Types `path` into the open-file dialog once it shows, as a user does.

@@ -1,0 +1,111 @@
+// What libjack's threads run for the program's client: the process callback, which moves the
+// queued messages out, reads the input and renders the audio outputs without locking or
+// allocating, and the notifications, which only set flags and wake the mapper.
+#include "jack/jack_client.h"
+
+#include "jack/jack_library.h"
+#include "jack/jack_message_queue.h"
+
+#include <algorithm>
+
+namespace velbrin {
+
+int JackClient::process(jack_nframes_t frames, void *self)
+{
+    auto *client = static_cast<JackClient *>(self);
+    void *buffer = jack().jack_port_get_buffer(client->m_output, frames);
+    jack().jack_midi_clear_buffer(buffer);
+    // The mapper's few messages (notes off for a destination it leaves) go first.
+    if (client->sendQueued(client->m_mapperQueue, buffer) &&
+        !client->m_held.load(std::memory_order_acquire)) {
+        client->sendQueued(client->m_queue, buffer);
+    }
+    client->receive(frames);
+    client->renderAudio(frames);
+    client->m_cycles.fetch_add(1, std::memory_order_release);
+    return 0;
+}
+
+bool JackClient::sendQueued(jack_ringbuffer_t *queue, void *buffer)
+{
+    while (const std::uint32_t size = nextMessageSize(jack(), queue)) {
+        jack_midi_data_t *event = jack().jack_midi_event_reserve(buffer, 0, size);
+        if (event == nullptr) {
+            return false; // this cycle's buffer is full: the rest goes out in the next one
+        }
+        takeMessage(jack(), queue, {event, size});
+    }
+    return true;
+}
+
+void JackClient::receive(jack_nframes_t frames)
+{
+    // The input mixes every connected output into one buffer, so the program's own messages
+    // cannot be told from the others: while the output feeds the input, the whole cycle is
+    // dropped.
+    if (m_feedsItself.load(std::memory_order_acquire)) {
+        return;
+    }
+    void *buffer = jack().jack_port_get_buffer(m_input, frames);
+    const std::uint32_t count = jack().jack_midi_get_event_count(buffer);
+    if (count == 0) {
+        return;
+    }
+    // An event's time is its frame within this cycle, counted from the cycle's start.
+    const std::int64_t cycleStart = steadyMicros();
+    const double microsPerFrame = 1e6 / jack().jack_get_sample_rate(m_client);
+    for (std::uint32_t index = 0; index < count; ++index) {
+        jack_midi_event_t event;
+        if (jack().jack_midi_event_get(&event, buffer, index) != 0) {
+            continue;
+        }
+        m_stream.take({event.buffer, event.size},
+                      cycleStart + static_cast<std::int64_t>(event.time * microsPerFrame));
+    }
+}
+
+void JackClient::renderAudio(jack_nframes_t frames)
+{
+    auto *left = static_cast<float *>(jack().jack_port_get_buffer(m_audioLeft, frames));
+    auto *right = static_cast<float *>(jack().jack_port_get_buffer(m_audioRight, frames));
+    std::fill_n(left, frames, 0.0F);
+    std::fill_n(right, frames, 0.0F);
+    m_rendering.store(true);
+    if (AudioSource *source = m_audio.load()) {
+        source->renderInto(left, right, frames);
+    }
+    m_rendering.store(false);
+}
+
+void JackClient::onShutdown(void *self)
+{
+    auto *client = static_cast<JackClient *>(self);
+    client->m_serverGone.store(true, std::memory_order_release);
+    client->m_watch.notify();
+}
+
+void JackClient::onPortRegistered(jack_port_id_t, int, void *self)
+{
+    static_cast<JackClient *>(self)->m_watch.notify();
+}
+
+void JackClient::onClientRegistered(const char *, int, void *self)
+{
+    static_cast<JackClient *>(self)->m_watch.notify();
+}
+
+void JackClient::onPortConnected(jack_port_id_t from, jack_port_id_t to, int connected, void *self)
+{
+    auto *client = static_cast<JackClient *>(self);
+    // By name: PipeWire's JACK hands out another handle for a port than the one registered.
+    const jack_port_t *source = jack().jack_port_by_id(client->m_client, from);
+    const jack_port_t *target = jack().jack_port_by_id(client->m_client, to);
+    if (source != nullptr && target != nullptr &&
+        client->m_outputName == jack().jack_port_name(source) &&
+        client->m_inputName == jack().jack_port_name(target)) {
+        client->m_feedsItself.store(connected != 0, std::memory_order_release);
+    }
+    client->m_watch.notify();
+}
+
+} // namespace velbrin
