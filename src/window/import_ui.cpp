@@ -42,8 +42,8 @@ void ZEMBRITA::importFile(const QString &path)
     // imported lines should the import replace the log.
     m_receivedDuringImport.clear();
     m_importing = true;
-    const velbrin::SysExListing sysEx = m_importSysEx->isChecked() ? velbrin::SysExListing::Listed
-                                                                   : velbrin::SysExListing::Skipped;
+    const velbrin::SysExListing sysEx =
+        m_importSysEx->isChecked() ? velbrin::SysExListing::Listed : velbrin::SysExListing::Skipped;
     std::optional<velbrin::SmfReadResult> read = runWithProgress<velbrin::SmfReadResult>(
         this, QObject::tr("Importing %1").arg(QFileInfo(path).fileName()), LateCancel::Drops,
         [file = pathBytes(path), sysEx](const velbrin::WorkProgress &progress) {
