@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char *kHelp =
     "Usage: smf-list FILE\n"
+    "       smf-list -- FILE\n"
     "       smf-list --help\n"
     "\n"
     "Lists the channel and System Exclusive events of a Standard MIDI File as\n"
@@ -67,17 +68,23 @@ int main(int argc, char **argv)
         std::fputs(kHelp, stdout);
         return std::fflush(stdout) == 0 ? 0 : 2;
     }
-    if (argc != 2) {
+    // "--" ends the options, so that a file whose name starts with a dash can be listed.
+    const bool endOfOptions = argc == 3 && std::string_view(argv[1]) == "--";
+    if (argc != 2 && !endOfOptions) {
         std::fputs("usage: smf-list FILE (see smf-list --help)\n", stderr);
+        return 2;
+    }
+    const char *path = argv[argc - 1];
+    if (!endOfOptions && path[0] == '-' && path[1] != '\0') {
+        std::fprintf(stderr, "smf-list: Unknown option '%s' (see smf-list --help)\n", path);
         return 2;
     }
     // The listing's own buffer is the reader's; stdio only passes it on.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     StdoutListing out;
-    const velbrin::SmfReadResult result = velbrin::listSmfFile(argv[1], out);
+    const velbrin::SmfReadResult result = velbrin::listSmfFile(path, out);
     if (const auto *failure = std::get_if<velbrin::SmfFailure>(&result)) {
-        std::fprintf(stderr, "smf-list: %s: %s\n", argv[1],
-                     velbrin::failureMessage(*failure).c_str());
+        std::fprintf(stderr, "smf-list: %s: %s\n", path, velbrin::failureMessage(*failure).c_str());
         return 1;
     }
     const velbrin::SmfImport &import = std::get<velbrin::SmfImport>(result);
@@ -92,7 +99,7 @@ int main(int argc, char **argv)
         return 2;
     }
     if (const std::string message = velbrin::importMessage(import); !message.empty()) {
-        std::fprintf(stderr, "smf-list: %s: %s\n", argv[1], message.c_str());
+        std::fprintf(stderr, "smf-list: %s: %s\n", path, message.c_str());
     }
     return 0;
 }
