@@ -33,9 +33,7 @@ std::string replaceFile(const std::string &path, std::string_view content)
         return reasonOf(errno);
     }
     // A file saved over keeps its mode; a new one gets what open() would give it.
-    struct stat old
-    {
-    };
+    struct stat old = {};
     fchmod(fd, stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : newFileMode());
     int error = 0;
     for (std::size_t done = 0; done < content.size() && error == 0;) {

@@ -617,8 +617,8 @@ ChoiceResult MidiMapper::switchTo(const Destination &target)
             soundFont = m_soundFont;
         }
         // The loader's word on the font is a change the window shows.
-        SynthOpening opening = SynthOutput::open(
-            soundFont, [this] { changed(); }, m_jack);
+        const auto fontSettled = [this] { changed(); };
+        SynthOpening opening = SynthOutput::open(soundFont, fontSettled, m_jack);
         result = opening.failure;
         if (!opening.output) {
             state = DestinationState::Nowhere;
