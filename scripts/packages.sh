@@ -6,10 +6,10 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config git qt6-base-dev
 # What the tests need on top: a JACK server and its tools (jack_wait, jack_midi_dump), the
 # PulseAudio client tools (pactl, parec; they talk to PulseAudio and to PipeWire alike), and
 # clang with libFuzzer; and for the virtual machine with the kernel's ALSA sequencer
-# (scripts/alsa-vm.sh): QEMU, a static busybox, xz and kmod to unpack the kernel and its
-# modules.
+# (scripts/alsa-vm.sh): QEMU, a static busybox, xz, zstd and kmod to unpack the kernels and
+# their modules.
 TEST_PACKAGES=(jackd2 pulseaudio-utils clang clang-format
-    qemu-system-x86 busybox-static xz-utils kmod)
+    qemu-system-x86 busybox-static xz-utils zstd kmod)
 # Where the releases differ: Debian 12's libFuzzer and sanitizer runtimes are named after
 # clang 14, and its jackd2 still holds the JACK tools; from Debian 13 on, libclang-rt-dev
 # names the current clang's, and the tools are in jack-example-tools.
