@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -118,13 +117,12 @@ void ReceivedSysExJackTest::chooseInLogMenu(const QString &text)
         menu->close();
         QFAIL(qPrintable(QStringLiteral("no menu entry ") + text));
     });
-    // A right click, and the context menu event the window system sends with it (QTest's
-    // clicks do not make one).
+    // A right click as a user makes it: through the window system, which turns it into the
+    // context-menu request. A click sent to the widget makes none, and on Qt 6.8 a menu
+    // opened by a request sent to the widget by hand takes no click on its entries.
     QWidget *viewport = m_window->List1->viewport();
-    QTest::mouseClick(viewport, Qt::RightButton, {}, kLabelColumn);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, kLabelColumn,
-                                viewport->mapToGlobal(kLabelColumn));
-    QApplication::sendEvent(viewport, &menuEvent);
+    QTest::mouseClick(m_window->windowHandle(), Qt::RightButton, {},
+                      viewport->mapTo(m_window.get(), kLabelColumn));
 }
 
 void ReceivedSysExJackTest::sysExAcrossCyclesWithRealTimeInsideIsOneLine()
