@@ -254,6 +254,9 @@ void DestinationReasonsTest::tellsWhyAndWhatToDo()
 
     const QStringList seen =
         runChild(hidden, soundOutput ? m_nullDeviceConfig : QStringLiteral("/dev/null"));
+    // A child that never showed the window says why (unshare -m, for one, refuses in a root
+    // that is no mount point of its own), rather than an empty state.
+    QVERIFY2(!valueOf(seen, QStringLiteral("state")).isNull(), qPrintable(seen.join('\n')));
     QCOMPARE(valueOf(seen, QStringLiteral("state")), state);
     const QStringList tooltip =
         valueOf(seen, QStringLiteral("tooltip")).split(QStringLiteral("\\n"));
@@ -288,6 +291,7 @@ void DestinationReasonsTest::chosenSoundFontIsUsedAndRemembered()
 
     const QStringList chosen =
         runChild(fonts, m_nullDeviceConfig, QString::fromStdString(font.string()));
+    QVERIFY2(!valueOf(chosen, QStringLiteral("state")).isNull(), qPrintable(chosen.join('\n')));
     QCOMPARE(valueOf(chosen, QStringLiteral("state")), QStringLiteral("FLUID synth (built-in)"));
 
     // The next start takes it again, with nothing chosen.
