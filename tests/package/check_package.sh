@@ -136,7 +136,7 @@ mapfile -t read_lines < <(grep -v '^[[:space:]]*$' "$work/log.txt")
 for i in "${!expected_lines[@]}"; do
     [[ ${read_lines[$i]} =~ ${expected_lines[$i]} ]] || fail "log line $((i + 1)) reads '${read_lines[$i]}'"
 done
-echo "screenshot: build-package/screenshots/main-window.png"
+echo "screenshot: ${packages#"$PWD"/}/screenshots/main-window.png"
 
 echo "-- sizes"
 echo "velbrin: Installed-Size $(dpkg-deb -f "$deb" Installed-Size) KiB, package $(stat -c %s "$deb") bytes," \
