@@ -17,26 +17,27 @@ timeout=300
 
 source scripts/parts.sh
 
-# Runs, in a virtual machine with the kernel's real ALSA sequencer (Debian 12's), the tests
-# labelled alsa and the JACK test that lists the destinations beside the sequencer's ports,
-# from the build tree $1. There a missing sequencer fails these tests instead of skipping them.
+# Runs, in a virtual machine with the kernel's real ALSA sequencer (this release's own), the
+# tests labelled alsa and the JACK test that lists the destinations beside the sequencer's
+# ports, from the build tree $1. There a missing sequencer fails these tests instead of
+# skipping them.
 alsa_tests() {
-    bash scripts/alsa-vm.sh --kernel-of 12 sh -c 'ctest --test-dir "$1" --output-on-failure --timeout "$2" \
+    bash scripts/alsa-vm.sh sh -c 'ctest --test-dir "$1" --output-on-failure --timeout "$2" \
             --no-tests=error -L alsa &&
         ctest --test-dir "$1" --output-on-failure --timeout "$2" --no-tests=error \
             -R "^MapperJackTest.ServerThatStopsIsGoneAndItsReturnIsPickedUp$"' sh "$1" "$timeout"
 }
 
-part "Debian 12: build and test"
+part "Debian $debian_release: build and test"
 echo "== build and test"
 cmake -S . -B build -G Ninja -DVELBRIN_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --timeout "$timeout" -j"$jobs"
-part "Debian 12: the ALSA tests in the virtual machine, Debian 12's kernel"
+part "Debian $debian_release: the ALSA tests in the virtual machine, on its kernel"
 echo "== the ALSA tests on a real sequencer"
 alsa_tests build
 
-part "Debian 12: build and test with sanitizers"
+part "Debian $debian_release: build and test with sanitizers"
 echo "== build and test with sanitizers"
 cmake -S . -B build-sanitize -G Ninja -DVELBRIN_WERROR=ON -DVELBRIN_SANITIZE=ON \
     -DCMAKE_BUILD_TYPE=Debug >/dev/null
@@ -44,7 +45,7 @@ cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-sanitize --output-on-failure --timeout "$timeout" -j"$jobs"
-part "Debian 12: the ALSA tests with sanitizers, Debian 12's kernel"
+part "Debian $debian_release: the ALSA tests with sanitizers, on its kernel"
 echo "== the ALSA tests on a real sequencer, with sanitizers"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -58,7 +59,7 @@ if ! bash fuzz/run.sh 60 >build/fuzz.log 2>&1; then
 fi
 grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' build/fuzz.log || true
 
-part "Debian 12: the package"
+part "Debian $debian_release: the package"
 echo "== build the Debian package, check it and try it installed in a fresh Debian root"
 bash scripts/package.sh
 bash tests/package/check_package.sh
@@ -70,6 +71,9 @@ cmake --build build --target format-check
 echo "== include graph: no cycle between the folders of src/, no Qt outside the window"
 bash scripts/include-graph.sh
 
-part "Debian 13 (the root, its suites, its ALSA tests on Debian 13's kernel, its package)"
-bash scripts/test-debian13.sh
+# On Debian 13 itself the parts above were Debian 13's.
+if [ "$debian_release" != 13 ]; then
+    part "Debian 13 (the root, its suites, its ALSA tests on Debian 13's kernel, its package)"
+    bash scripts/test-debian13.sh
+fi
 print_parts
