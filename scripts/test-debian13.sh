@@ -2,9 +2,10 @@
 # Builds and runs every test in a Debian 13 root (scripts/debian13.sh), as scripts/test.sh
 # does on this machine: the suite as built in build-debian13, then under the sanitizers in
 # build-debian13-sanitize (each with its ALSA tests in the virtual machine, on Debian 13's
-# kernel), the format check with Debian 13's clang-format, and the Debian package built,
-# checked with Debian 13's lintian and tried installed in a fresh Debian 13 root
-# (build-package-debian13/). scripts/test.sh runs it after its own parts; alone:
+# kernel), a minute of the MIDI file fuzzer built with Debian 13's clang, the format check
+# with Debian 13's clang-format, and the Debian package built, checked with Debian 13's
+# lintian and tried installed in a fresh Debian 13 root (build-package-debian13/).
+# scripts/test.sh runs it after its own parts; alone:
 #     bash scripts/test-debian13.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,6 +52,15 @@ in_root env "${sanitizer_env[@]}" sh -c 'cmake -S . -B build-debian13-sanitize -
 part "Debian 13: the ALSA tests with sanitizers, Debian 13's kernel"
 echo "== Debian 13: the ALSA tests on a real sequencer, with sanitizers"
 alsa_tests build-debian13-sanitize QT_QPA_PLATFORM=offscreen "${sanitizer_env[@]}"
+
+part "Debian 13: fuzzing"
+echo "== Debian 13: fuzz the MIDI file reader for a minute, with its clang"
+if ! in_root env VELBRIN_FUZZ_BUILD="$PWD/build-debian13-fuzz" \
+    sh -c 'bash fuzz/run.sh 60 >build-debian13/fuzz.log 2>&1'; then
+    tail -n 60 build-debian13/fuzz.log
+    exit 1
+fi
+grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' build-debian13/fuzz.log || true
 
 part "Debian 13: format check"
 echo "== Debian 13: format check with its clang-format"
