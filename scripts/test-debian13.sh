@@ -9,7 +9,7 @@
 #     bash scripts/test-debian13.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh mmdebstrap qemu-system-x86 busybox-static xz-utils zstd kmod
+bash scripts/install-deps.sh mmdebstrap iproute2 qemu-system-x86 busybox-static xz-utils zstd kmod
 source scripts/parts.sh
 jobs=$(nproc)
 timeout=300
