@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the program with dpkg-buildpackage from debian/: the packages
-# velbrin and velbrin-dbgsym land in build-package/.
+# velbrin and velbrin-dbgsym land in build-package/ (or $VELBRIN_PACKAGE_DIR, a folder of the
+# repository, where the test command keeps each release's packages apart).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 
-out=$PWD/build-package
+out=$PWD/${VELBRIN_PACKAGE_DIR:-build-package}
 rm -rf "$out"
 mkdir -p "$out/source"
 # dpkg-buildpackage builds inside the source tree and writes the packages into the folder
@@ -23,7 +24,7 @@ fi
 if command -v ccache >/dev/null; then
     export CMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
-echo "Building the package (log: build-package/build.log)"
+echo "Building the package (log: ${out#"$PWD"/}/build.log)"
 if ! (cd "$out/source" && dpkg-buildpackage -b -us -uc -j"$(nproc)") >"$out/build.log" 2>&1; then
     tail -n 60 "$out/build.log"
     exit 1

@@ -6,12 +6,22 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config git qt6-base-dev
 # What the tests need on top: a JACK server and its tools (jack_wait, jack_midi_dump), the
 # PulseAudio client tools (pactl, parec; they talk to PulseAudio and to PipeWire alike), and
 # clang with libFuzzer; and for the virtual machine with the kernel's ALSA sequencer
-# (scripts/alsa-vm.sh): QEMU, a static busybox, xz and kmod to unpack the kernel and its
-# modules.
-TEST_PACKAGES=(jackd2 pulseaudio-utils clang libclang-rt-14-dev clang-format
-    qemu-system-x86 busybox-static xz-utils kmod)
-# What scripts/package.sh needs on top to build the Debian package.
-PACKAGE_PACKAGES=(debhelper dpkg-dev)
+# (scripts/alsa-vm.sh): QEMU, a static busybox, xz, zstd and kmod to unpack the kernels and
+# their modules.
+TEST_PACKAGES=(jackd2 pulseaudio-utils clang clang-format
+    qemu-system-x86 busybox-static xz-utils zstd kmod)
+# Where the releases differ: Debian 12's libFuzzer and sanitizer runtimes are named after
+# clang 14, and its jackd2 still holds the JACK tools; from Debian 13 on, libclang-rt-dev
+# names the current clang's, and the tools are in jack-example-tools.
+debian_release=$(. /etc/os-release && echo "${VERSION_ID:-}")
+if [ "$debian_release" = 12 ]; then
+    TEST_PACKAGES+=(libclang-rt-14-dev)
+else
+    TEST_PACKAGES+=(libclang-rt-dev jack-example-tools)
+fi
+# What scripts/package.sh needs on top to build the Debian package (dpkg-checkbuilddeps
+# asks for build-essential, which a minimal machine lacks).
+PACKAGE_PACKAGES=(debhelper dpkg-dev build-essential)
 # What checking the package needs: Debian's package checker, a fresh Debian root to install it
 # into, the desktop entry, metadata and manual page checkers, and OCR for the window's log.
 PACKAGE_TEST_PACKAGES=(lintian mmdebstrap desktop-file-utils appstream man-db netpbm
@@ -29,7 +39,9 @@ BENCH_PACKAGES=(midicsv xvfb)
 # pulseaudio and pipewire-pulse enable a user service on the same socket for every later
 # login, so:
 # - PipeWire (with wireplumber, pipewire-pulse, pipewire-jack and a session bus to run them
-#   on) where it is already installed, or where PulseAudio is not;
+#   on) where PulseAudio is not installed, or where PipeWire's Pulse server already is: never
+#   beside a PulseAudio that it would take the place of, even where the bare pipewire daemon
+#   is there;
 # - PulseAudio where it is already installed, or where no part of PipeWire is.
 # On a fresh machine, both; on a desktop, only what it already runs. Tests of a server that
 # is not installed are skipped.
@@ -37,11 +49,12 @@ sound_package_installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 SOUND_SERVER_PACKAGES=()
-if sound_package_installed pipewire || ! sound_package_installed pulseaudio; then
+if ! sound_package_installed pulseaudio || sound_package_installed pipewire-pulse; then
     SOUND_SERVER_PACKAGES+=(pipewire pipewire-bin wireplumber pipewire-pulse pipewire-jack
         dbus-daemon dbus-session-bus-common)
 fi
 if sound_package_installed pulseaudio || ! { sound_package_installed pipewire ||
-    sound_package_installed pipewire-alsa || sound_package_installed pipewire-pulse; }; then
+    sound_package_installed pipewire-bin || sound_package_installed pipewire-alsa ||
+    sound_package_installed pipewire-pulse; }; then
     SOUND_SERVER_PACKAGES+=(pulseaudio)
 fi

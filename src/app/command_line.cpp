@@ -3,6 +3,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include <initializer_list>
+
 namespace {
 
 CommandLine refuse(QString reason)
@@ -14,6 +16,32 @@ CommandLine refuse(QString reason)
     return {CommandLine::Action::Refuse,
             {},
             QStringLiteral("velbrin: %1 (see velbrin --help)\n").arg(reason)};
+}
+
+// The first option of the arguments that is none of the known ones, as the user typed it
+// (up to an "=value"): Qt's own message names it without its dashes, and a word after one
+// dash letter by letter.
+QString unknownOptionAsTyped(const QStringList &arguments,
+                             std::initializer_list<const QCommandLineOption *> known)
+{
+    QStringList typedNames;
+    for (const QCommandLineOption *option : known) {
+        for (const QString &name : option->names()) {
+            typedNames << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+        }
+    }
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QLatin1String("--")) {
+            break;
+        }
+        const QString option = argument.section(QLatin1Char('='), 0, 0);
+        if (option.startsWith(QLatin1Char('-')) && option.size() > 1 &&
+            !typedNames.contains(option)) {
+            return option;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -37,7 +65,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("[FILE]"));
 
     if (!parser.parse(arguments)) {
-        return refuse(parser.errorText());
+        const QString unknown = parser.unknownOptionNames().isEmpty()
+                                    ? QString()
+                                    : unknownOptionAsTyped(arguments, {&help, &version});
+        return refuse(unknown.isEmpty() ? parser.errorText()
+                                        : QStringLiteral("Unknown option '%1'").arg(unknown));
     }
     if (parser.isSet(help)) {
         // Without an application object the parser cannot know the program's name.

@@ -44,9 +44,7 @@ FileReplaced replaceFileWithProgress(const std::string &path, std::string_view c
         return {false, reasonOf(errno)};
     }
     // A file saved over keeps its mode; a new one gets what open() would give it.
-    struct stat old
-    {
-    };
+    struct stat old = {};
     fchmod(fd, stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : newFileMode());
     int error = 0;
     bool cancelled = false;

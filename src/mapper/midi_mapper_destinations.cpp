@@ -296,8 +296,8 @@ ChoiceResult MidiMapper::switchDestination(const Destination &target)
             soundFont = m_soundFont;
         }
         // The loader's word on the font is a change the window shows.
-        SynthOpening opening = SynthOutput::open(
-            soundFont, [this] { changed(); }, audioHost());
+        const auto fontSettled = [this] { changed(); };
+        SynthOpening opening = SynthOutput::open(soundFont, fontSettled, audioHost());
         result = opening.failure;
         if (!opening.output) {
             state = DestinationState::Nowhere;

@@ -86,18 +86,14 @@ std::variant<MappedFile, SmfFailure> mapFile(const std::filesystem::path &path)
     if (file.get() < 0) {
         const int error = errno;
         // A socket cannot be opened at all; it is refused as what it is.
-        struct stat status
-        {
-        };
+        struct stat status = {};
         if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
             !S_ISDIR(status.st_mode)) {
             return notRegularFailure();
         }
         return systemFailure(SmfFailureKind::CannotOpen, error);
     }
-    struct stat status
-    {
-    };
+    struct stat status = {};
     if (fstat(file.get(), &status) != 0) {
         return systemFailure(SmfFailureKind::CannotRead, errno);
     }

@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char *kHelp =
     "Usage: smf-list [--sysex] FILE\n"
+    "       smf-list [--sysex] -- FILE\n"
     "       smf-list --help\n"
     "\n"
     "Lists the channel events of a Standard MIDI File as Velbrin's import shows\n"
@@ -71,14 +72,21 @@ int main(int argc, char **argv)
         std::fputs(kHelp, stdout);
         return std::fflush(stdout) == 0 ? 0 : 2;
     }
-    const bool sysEx = argc == 3 && std::string_view(argv[1]) == "--sysex";
-    // A file whose name begins with "--" is named ./--NAME; such a word here is an option.
-    const bool fileOnly = argc == 2 && !std::string_view(argv[1]).starts_with("--");
-    if (!fileOnly && !sysEx) {
+    int first = 1;
+    const bool sysEx = first < argc && std::string_view(argv[first]) == "--sysex";
+    first += sysEx ? 1 : 0;
+    // "--" ends the options, so that a file whose name starts with a dash can be listed.
+    const bool endOfOptions = first < argc && std::string_view(argv[first]) == "--";
+    first += endOfOptions ? 1 : 0;
+    if (argc - first != 1) {
         std::fputs("usage: smf-list [--sysex] FILE (see smf-list --help)\n", stderr);
         return 2;
     }
-    const char *path = argv[argc - 1];
+    const char *path = argv[first];
+    if (!endOfOptions && path[0] == '-' && path[1] != '\0') {
+        std::fprintf(stderr, "smf-list: Unknown option '%s' (see smf-list --help)\n", path);
+        return 2;
+    }
     // The listing's own buffer is the reader's; stdio only passes it on.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     StdoutListing out;

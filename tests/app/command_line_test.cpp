@@ -98,12 +98,20 @@ TEST_P(Refuses, InOneLineWithStatusTwo)
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, Refuses,
     testing::Values(
+        // An unknown option is named as typed, dashes and all.
         RefusedCase{"UnknownLongOption", "--play song.mid",
-                    "velbrin: Unknown option 'play' (see velbrin --help)"},
-        RefusedCase{"UnknownShortOption", "-x", "velbrin: Unknown option 'x' (see velbrin --help)"},
+                    "velbrin: Unknown option '--play' (see velbrin --help)"},
+        RefusedCase{"UnknownOptionWithValue", "--bogus=1",
+                    "velbrin: Unknown option '--bogus' (see velbrin --help)"},
+        RefusedCase{"UnknownShortOption", "-x",
+                    "velbrin: Unknown option '-x' (see velbrin --help)"},
+        RefusedCase{"UnknownAfterKnown", "--version -hx",
+                    "velbrin: Unknown option '-hx' (see velbrin --help)"},
         // Qt's own options are not read: the window is never started with them.
         RefusedCase{"QtOption", "-reverse",
-                    "velbrin: Unknown options: r, e, v, e, r, s, e (see velbrin --help)"},
+                    "velbrin: Unknown option '-reverse' (see velbrin --help)"},
+        RefusedCase{"ValueOfAKnownOption", "--version=2",
+                    "velbrin: Unexpected value after '--version' (see velbrin --help)"},
         RefusedCase{"TwoFiles", "a.mid b.mid",
                     "velbrin: 2 files given; the window imports one (see velbrin --help)"},
         RefusedCase{"EmptyFileName", "''", "velbrin: the file name is empty (see velbrin --help)"}),

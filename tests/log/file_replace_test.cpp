@@ -41,9 +41,7 @@ TEST(FileReplaceTest, WritesANewFileAndReplacesAnOldOneKeepingItsMode)
     chmod(file.c_str(), 0640);
     EXPECT_EQ(replaceFile(file.string(), "second\n"), "");
     EXPECT_EQ(contentOf(file), "second\n");
-    struct stat status
-    {
-    };
+    struct stat status = {};
     ASSERT_EQ(stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"log.txt"});

@@ -4,10 +4,13 @@
 # pages; a stripped program with its debug symbols in velbrin-dbgsym. Then installs it with
 # apt into a fresh Debian root made by mmdebstrap and runs the installed programs there
 # (in_fresh_root.sh); the screen it saves must show the MIDI file's events in the window's
-# log, read back by OCR. Prints the package's sizes. Needs root (mmdebstrap, chroot).
+# log, read back by OCR. Prints the package's sizes. Needs root (mmdebstrap, chroot). The fresh
+# root is of this machine's Debian release; the packages are read from build-package/ (or
+# $VELBRIN_PACKAGE_DIR, as for scripts/package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-packages=$PWD/build-package
+packages=$PWD/${VELBRIN_PACKAGE_DIR:-build-package}
+release=$(. /etc/os-release && echo "$VERSION_CODENAME")
 here=$PWD/tests/package
 deb=$(ls "$packages"/velbrin_*.deb)
 dbgsym=$(ls "$packages"/velbrin-dbgsym_*.deb)
@@ -46,12 +49,28 @@ diff -u <(printf '%s\n' "${expected[@]}") <(cd "$root" && find . -type f | sed '
     fail "the package holds other files than these"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "no dependency on Qt Widgets"
 dpkg-deb -f "$deb" Depends | grep -q 'qt6-qpa-plugins' || fail "no dependency on Qt's platforms"
+# The window's pixel layout is made for Arial's metrics, which Liberation Sans shares: without
+# it the log's columns run into each other.
+dpkg-deb -f "$deb" Depends | grep -q 'fonts-liberation2' || fail "no dependency on the window's font"
 for size in 16 32 48 64 128 256; do
     # A PNG's width and height are the big-endian words at bytes 16 and 20.
     read -r width height < <(od -An -tu1 -j16 -N8 "$root/usr/share/icons/hicolor/${size}x$size/apps/velbrin.png" |
         awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
     [ "$width x $height" = "$size x $size" ] || fail "the $size px icon is $width x $height"
 done
+
+echo "-- each JACK library the package recommends is one the program can open"
+# The program opens libjack.so.0 by name at run time: every alternative, and every package
+# behind a virtual one, must put it on the loader's path. PipeWire's own libjack, which lies
+# beside its plugins, must not pass: that shows the check tells the two apart.
+apt-get update -qq
+mapfile -t jack_alternatives < <(dpkg-deb -f "$deb" Recommends | tr ',' '\n' | grep libjack |
+    tr '|' '\n' | sed -E 's/\(.*\)//; s/[[:space:]]//g' | grep -v '^$')
+[ "${#jack_alternatives[@]}" -gt 0 ] || fail "no JACK library recommended"
+bash "$here/gives_libjack.sh" "${jack_alternatives[@]}" || fail "a recommended JACK library gives no libjack.so.0"
+if bash "$here/gives_libjack.sh" pipewire-jack >/dev/null; then
+    fail "the JACK library check takes pipewire-jack's libjack for one on the loader's path"
+fi
 
 echo "-- desktop entry, AppStream metadata, manual pages"
 desktop-file-validate "$root/usr/share/applications/velbrin.desktop"
@@ -93,11 +112,11 @@ mmdebstrap --variant=apt --mode=root --quiet \
     --aptopt='APT::Install-Recommends "true"' \
     --hook-dir=/usr/share/mmdebstrap/hooks/file-mirror-automount \
     --setup-hook='mkdir -p "$1/var/cache/apt/archives" && (cp -al /var/cache/apt/archives/*.deb "$1/var/cache/apt/archives/" 2>/dev/null || true)' \
-    --include="$deb" --include=xvfb,x11-apps,x11-utils \
+    --include="$deb" --include=xvfb,x11-apps,x11-utils,fontconfig \
     --customize-hook="copy-in $fresh /tmp/" \
     --customize-hook='chroot "$1" /tmp/velbrin-check/in_fresh_root.sh' \
     --customize-hook="copy-out /tmp/velbrin-check/screen.xwd /tmp/velbrin-check/window-geometry.txt $fresh" \
-    bookworm /dev/null "${mirror[@]}"
+    "$release" /dev/null "${mirror[@]}"
 
 echo "-- the file's events in the window's log, read from the screen"
 # WIDTHxHEIGHT+X+Y of the window; the log sits 454,28 px into it, 287 x 197 px.
@@ -117,7 +136,7 @@ mapfile -t read_lines < <(grep -v '^[[:space:]]*$' "$work/log.txt")
 for i in "${!expected_lines[@]}"; do
     [[ ${read_lines[$i]} =~ ${expected_lines[$i]} ]] || fail "log line $((i + 1)) reads '${read_lines[$i]}'"
 done
-echo "screenshot: build-package/screenshots/main-window.png"
+echo "screenshot: ${packages#"$PWD"/}/screenshots/main-window.png"
 
 echo "-- sizes"
 echo "velbrin: Installed-Size $(dpkg-deb -f "$deb" Installed-Size) KiB, package $(stat -c %s "$deb") bytes," \

@@ -18,6 +18,14 @@ for program in /usr/bin/velbrin /usr/bin/smf-list; do
     fi
 done
 
+# The window's font comes with the program, not only when Recommends are installed: it
+# cannot be removed while the program stays, and it is the one fontconfig gives for its name.
+if dpkg --dry-run -r fonts-liberation2 >/dev/null 2>&1; then
+    fail "fonts-liberation2 could be removed from under the program"
+fi
+[ "$(fc-match -f '%{family[0]}' 'Liberation Sans')" = "Liberation Sans" ] ||
+    fail "fontconfig has no Liberation Sans"
+
 version=$(velbrin --version)
 [ "$version" = "velbrin $(dpkg-query -W -f='${Version}' velbrin)" ] ||
     fail "velbrin --version says '$version'"

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace velbrin {
@@ -133,11 +134,37 @@ TEST(SmfList, HelpSaysWhatItPrintsAndTheUsagePointsToIt)
     }
     // Two files, an unknown option, or the option without a file.
     for (const char *arguments :
-         {"a.mid b.mid", "--sysx a.mid", "--sysex", "--sysex a.mid b.mid", "--version"}) {
+         {"a.mid b.mid", "--sysx a.mid", "--sysex", "--sysex a.mid b.mid"}) {
         const ToolRun wrong = runSmfList(dir, arguments);
         EXPECT_EQ(wrong.status, 2) << arguments;
         EXPECT_EQ(wrong.err, "usage: smf-list [--sysex] FILE (see smf-list --help)\n") << arguments;
     }
+}
+
+// An option it does not know is refused as typed, with the status --help promises, and is
+// never taken for a file name; after "--" a name that starts with a dash is a file.
+TEST(SmfList, UnknownOptionsAreRefusedWithStatus2AndDashedNamesListAfterTheEnd)
+{
+    test::TempDir dir;
+    for (const char *option : {"--bogus", "-x", "--help=no", "--version"}) {
+        const ToolRun run = runSmfList(dir, option);
+        EXPECT_EQ(run.status, 2) << option;
+        EXPECT_EQ(run.out, "") << option;
+        EXPECT_EQ(run.err,
+                  std::string("smf-list: Unknown option '") + option + "' (see smf-list --help)\n");
+    }
+    dir.write("-song.mid", test::hexBytes("4D546864 00000006 0000 0001 0060 "
+                                          "4D54726B 00000008 00 90 3C 64 00 FF 2F 00"));
+    // A name relative to the folder the tool runs in, as a user types it there.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const ToolRun listed = runSmfList(dir, "-- -song.mid");
+    const ToolRun refused = runSmfList(dir, "-song.mid");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "0\t1\t96\nNote ON:  \t144\t60\t100\t1\n");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(runSmfList(dir, "-- a.mid b.mid").status, 2);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <ostream>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace velbrin::test {
 
@@ -19,11 +21,11 @@ struct CaseName
 // through `using velbrin::test::PrintTo;` beside the case's own type, and prefers it to its
 // byte dump because it is the more constrained.
 template <class Case>
-requires requires(const Case &value, std::ostream &out)
-{
-    out << value.name;
-}
-void PrintTo(const Case &value, std::ostream *out)
+concept PrintableByName =
+    std::is_same_v<decltype(std::declval<std::ostream &>() << std::declval<const Case &>().name),
+                   std::ostream &>;
+
+template <PrintableByName Case> void PrintTo(const Case &value, std::ostream *out)
 {
     *out << value.name;
 }

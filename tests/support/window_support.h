@@ -6,7 +6,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -83,13 +82,12 @@ inline void chooseInLogMenu(ZEMBRITA &window, const QString &text)
         menu->close();
         QFAIL(qPrintable(QStringLiteral("no menu entry ") + text));
     });
-    // A right click, and the context menu event the window system sends with it (QTest's
-    // clicks do not make one).
+    // A right click as a user makes it: through the window system, which turns it into the
+    // context-menu request. A click sent to the widget makes none, and on Qt 6.8 a menu
+    // opened by a request sent to the widget by hand takes no click on its entries.
     QWidget *viewport = window.List1->viewport();
-    QTest::mouseClick(viewport, Qt::RightButton, {}, labelColumn);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, labelColumn,
-                                viewport->mapToGlobal(labelColumn));
-    QApplication::sendEvent(viewport, &menuEvent);
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {},
+                      viewport->mapTo(&window, labelColumn));
 }
 
 } // namespace velbrin::test

@@ -291,6 +291,9 @@ void DestinationReasonsTest::tellsWhyAndWhatToDo()
 
     const QStringList seen =
         runChild(hidden, soundOutput ? m_nullDeviceConfig : QStringLiteral("/dev/null"));
+    // A child that never showed the window says why (unshare -m, for one, refuses in a root
+    // that is no mount point of its own), rather than an empty state.
+    QVERIFY2(!valueOf(seen, QStringLiteral("state")).isNull(), qPrintable(seen.join('\n')));
     QCOMPARE(valueOf(seen, QStringLiteral("state")), state);
     // In the control's own width the name and the state both stay whole.
     QCOMPARE(valueOf(seen, QStringLiteral("shown")), state);
@@ -331,6 +334,7 @@ void DestinationReasonsTest::chosenSoundFontIsUsedAndRemembered()
 
     const QStringList chosen =
         runChild(fonts, m_nullDeviceConfig, QString::fromStdString(font.string()));
+    QVERIFY2(!valueOf(chosen, QStringLiteral("state")).isNull(), qPrintable(chosen.join('\n')));
     QCOMPARE(valueOf(chosen, QStringLiteral("state")), QStringLiteral("Built-in synth"));
 
     // The next start takes it again, with nothing chosen.
