@@ -79,6 +79,10 @@ FileReplaced replaceFileWithProgress(const std::string &path, std::string_view c
     if (error == 0 && !cancelled && fsync(fd) != 0) {
         error = errno;
     }
+    // A cancel during that wait still comes in time: nothing has taken the old file's place.
+    if (error == 0 && !cancelled && progress && !progress(content.size(), content.size())) {
+        cancelled = true;
+    }
     if (close(fd) != 0 && error == 0) {
         error = errno;
     }

@@ -3,17 +3,13 @@
 #include "smf/odd_file_names.h"
 #include "smf/open_filter.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QRegularExpression>
-#include <QTimer>
 
-#include <memory>
 #include <string_view>
 
 namespace {
@@ -101,18 +97,6 @@ public:
         refresh(dialog.directory().absolutePath());
     }
 
-    // What the dialog still does once the choice is made is none of the list's business.
-    ~UndecodableFiles()
-    {
-        m_dialog.disconnect(m_list);
-        m_list->disconnect();
-        if (auto *model = m_dialog.findChild<QFileSystemModel *>()) {
-            model->disconnect(m_list);
-        }
-    }
-    UndecodableFiles(const UndecodableFiles &) = delete;
-    UndecodableFiles &operator=(const UndecodableFiles &) = delete;
-
     // The path chosen from this list; empty when the choice came from the dialog's own.
     const QString &chosen() const { return m_chosen; }
 
@@ -139,19 +123,6 @@ private:
     QLabel *m_label;
     QListWidget *m_list;
     QString m_chosen;
-};
-
-// Qt's file dialog writes its settings to disk as it goes and waits until the disk has them,
-// which a busy disk can make a matter of tenths of a second. It goes at the next turn of
-// whichever event loop runs then, so that the work the choice starts, and the clock of its
-// progress dialog, start first; until then it takes no input, even where the focus stayed.
-struct DeleteOnNextTurn
-{
-    void operator()(QFileDialog *dialog) const
-    {
-        dialog->setEnabled(false);
-        QTimer::singleShot(0, qApp, [dialog = QPointer<QFileDialog>(dialog)] { delete dialog; });
-    }
 };
 
 } // namespace
@@ -181,9 +152,7 @@ QString ShowOpenDialog(QWidget *owner, std::string &filter, const QString &title
                        const QString &initialDir)
 {
     velbrin::rewriteOpenFilter(filter);
-    const std::unique_ptr<QFileDialog, DeleteOnNextTurn> shown(
-        new QFileDialog(owner, title, initialDir));
-    QFileDialog &dialog = *shown;
+    QFileDialog dialog(owner, title, initialDir);
     // Qt's own dialog behaves the same on every desktop, and has no read-only option.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -28,8 +28,9 @@ constexpr int kProgressSteps = 1000;
 // painting the dialog take up to a tenth of a second of their own, and a window manager's
 // part in it as much again.
 constexpr int kProgressDelayMs = 100;
-// How often the bar follows the work: well within the tenth of a second it may stand still.
-constexpr int kProgressTickMs = 40;
+// How often the bar follows the work: well within the tenth of a second it may stand still,
+// and often enough to show the last tenth of a quick import.
+constexpr int kProgressTickMs = 20;
 
 // Holds work on its thread and tells the window's thread of its changes. Released after a
 // Cancel, it lets the work end on its own and goes once it has.

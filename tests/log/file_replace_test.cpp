@@ -54,8 +54,8 @@ TEST(FileReplaceTest, AFolderThatIsNotThereGivesTheSystemsReason)
               "No such file or directory");
 }
 
-// A write told of in parts of about a MiB, up to the whole; and a cancel at the second report,
-// which leaves the old file as it was and nothing beside it.
+// A write told of in parts of about a MiB, up to the whole; and a cancel at the second report
+// or at the last, which leaves the old file as it was and nothing beside it.
 TEST(FileReplaceTest, ReportsTheBytesWrittenAndACancelLeavesTheOldFile)
 {
     test::TempDir folder;
@@ -74,7 +74,7 @@ TEST(FileReplaceTest, ReportsTheBytesWrittenAndACancelLeavesTheOldFile)
     ASSERT_GE(reports.size(), 2u);
     EXPECT_EQ(reports.front(), 0u);
     EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
-    EXPECT_LT(reports.back(), content.size());
+    EXPECT_EQ(reports.back(), content.size());
     EXPECT_EQ(contentOf(file), content);
 
     ASSERT_EQ(replaceFile(file.string(), "old\n"), "");
@@ -85,6 +85,14 @@ TEST(FileReplaceTest, ReportsTheBytesWrittenAndACancelLeavesTheOldFile)
     EXPECT_EQ(cancelled.failure, "");
     EXPECT_FALSE(cancelled.done());
     EXPECT_EQ(calls, 2);
+    EXPECT_EQ(contentOf(file), "old\n");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"log.txt"});
+
+    // The last report comes once the whole file is on the disk, before it takes the old
+    // one's place: a cancel there still leaves the old file.
+    const FileReplaced late = replaceFileWithProgress(
+        file.string(), content, [&](std::uint64_t at, std::uint64_t of) { return at < of; });
+    EXPECT_TRUE(late.cancelled);
     EXPECT_EQ(contentOf(file), "old\n");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"log.txt"});
 }
