@@ -82,8 +82,10 @@ bool settledAndShown(const ZEMBRITA &window, const std::string &font)
     if (problem.ok) {
         return toolTip.startsWith(QStringLiteral("Where Test sends its messages"));
     }
+    // The control shows the failure's short state where it has one, the whole of it in the tip.
+    const std::string &shown = problem.state.empty() ? problem.failure : problem.state;
     return toolTip.contains(QString::fromStdString(problem.remedy)) &&
-           window.destinationBox->currentText().contains(QString::fromStdString(problem.failure));
+           window.destinationBox->currentText().contains(QString::fromStdString(shown));
 }
 
 // Types `path` into the open-file dialog once it shows, as a user does.
