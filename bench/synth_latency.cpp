@@ -5,7 +5,8 @@
 //   pipewire  a private PipeWire with a 256-frame quantum; run this under pw-jack, so that the
 //             JACK library is PipeWire's.
 // BUSY processes spin beside it all along. Prints the median, the 99th percentile and the worst,
-// beside the goal of two periods and a millisecond. Run it alone among JACK tests: it opens the
+// beside the goal of two periods and a millisecond; then the same for a few notes that each come
+// after 3 s of silence. Run it alone among JACK tests: it opens the
 // client "Velbrin".
 #include "busy_loops.h"
 #include "jack_test_server.h"
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -40,6 +42,8 @@ constexpr float kSound = 1e-3F;
 constexpr float kQuiet = 1e-4F;
 constexpr std::uint32_t kNoteOn = 0x00643C90; // key 60, velocity 100, channel 1
 constexpr std::uint32_t kAllSoundOff = 0x000078B0;
+// Notes each played after a long silence, when the synthesizer has gone idle.
+constexpr int kAfterSilenceRounds = 8;
 
 // A JACK client that listens to the program's left synthesizer output and notes when the
 // first sound after its arming arrives, on JACK's clock.
@@ -156,14 +160,18 @@ int measure(const char *stack, int rounds)
         std::fprintf(stderr, "%s: cannot record the synthesizer's output\n", stack);
         return 1;
     }
-    const double periodMs = 1000.0 * recorder.period() / recorder.rate();
+    // PipeWire settles on the quantum its clients ask for only once they are all in.
+    std::this_thread::sleep_for(1s);
+    const jack_nframes_t period = recorder.period();
+    const double periodMs = 1000.0 * period / recorder.rate();
     std::mt19937 random(1);
     std::uniform_int_distribution<int> phase(0, static_cast<int>(periodMs * 1000.0));
-    std::vector<double> latencies;
-    int silent = 0;
-    for (int round = 0; round < rounds; ++round) {
+    // One Note ON after the last note has ended and `pause` more has gone by; its latency in
+    // milliseconds, or nothing when it was not heard.
+    const auto playOne = [&](std::chrono::milliseconds pause) -> std::optional<double> {
         velbrin::midiOutShortMsg(port, kAllSoundOff);
         recorder.waitForQuiet(3s);
+        std::this_thread::sleep_for(pause);
         // Anywhere in a cycle, as a click is.
         std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
         recorder.arm();
@@ -171,24 +179,41 @@ int measure(const char *stack, int rounds)
         velbrin::midiOutShortMsg(port, kNoteOn);
         const jack_time_t heard = recorder.waitForOnset(1s);
         if (heard == 0) {
-            ++silent;
-            continue;
+            return std::nullopt;
         }
-        latencies.push_back(static_cast<double>(static_cast<std::int64_t>(heard - sent)) / 1000.0);
-    }
+        return static_cast<double>(static_cast<std::int64_t>(heard - sent)) / 1000.0;
+    };
+    const auto series = [&](const char *what, int count, std::chrono::milliseconds pause) {
+        std::vector<double> latencies;
+        int unheard = 0;
+        for (int round = 0; round < count; ++round) {
+            if (const std::optional<double> latency = playOne(pause)) {
+                latencies.push_back(*latency);
+            } else {
+                ++unheard;
+            }
+        }
+        if (latencies.empty()) {
+            std::printf("%-9s %s: never heard\n", stack, what);
+            return false;
+        }
+        std::sort(latencies.begin(), latencies.end());
+        std::printf("%-9s %u frames at %u Hz (%.1f ms), %s: Test to sound median %.2f ms, "
+                    "p99 %.2f ms, worst %.2f ms, best %.2f ms (goal %.1f ms; %zu notes, %d "
+                    "unheard)\n",
+                    stack, period, recorder.rate(), periodMs, what, percentile(latencies, 0.5),
+                    percentile(latencies, 0.99), latencies.back(), latencies.front(),
+                    2.0 * periodMs + 1.0, latencies.size(), unheard);
+        return unheard == 0;
+    };
+    const bool played = series("one after another", rounds, 0ms);
+    const bool afterSilence = series("after 3 s of silence", kAfterSilenceRounds, 3s);
     velbrin::midiOutShortMsg(port, kAllSoundOff);
-    velbrin::midiOutClose(port);
-    if (latencies.empty()) {
-        std::fprintf(stderr, "%s: the synthesizer was never heard\n", stack);
-        return 1;
+    if (recorder.period() != period) {
+        std::printf("%s: the period changed to %u frames meanwhile\n", stack, recorder.period());
     }
-    std::sort(latencies.begin(), latencies.end());
-    std::printf("%-9s %u frames at %u Hz (%.1f ms): Test to sound median %.2f ms, p99 %.2f ms, "
-                "worst %.2f ms, best %.2f ms (goal %.1f ms; %zu notes, %d unheard)\n",
-                stack, recorder.period(), recorder.rate(), periodMs, percentile(latencies, 0.5),
-                percentile(latencies, 0.99), latencies.back(), latencies.front(),
-                2.0 * periodMs + 1.0, latencies.size(), silent);
-    return 0;
+    velbrin::midiOutClose(port);
+    return played && afterSilence ? 0 : 1;
 }
 
 } // namespace

@@ -355,6 +355,11 @@ void JackClient::renderAudio(jack_nframes_t frames)
     m_rendering.store(false);
 }
 
+std::size_t JackClient::periodFrames() const
+{
+    return jack().jack_get_buffer_size(m_client);
+}
+
 double JackClient::sampleRate() const
 {
     return static_cast<double>(jack().jack_get_sample_rate(m_client));

@@ -105,6 +105,7 @@ public:
 
     // The server's frames per second: the rate of the sound played through playAudio.
     double sampleRate() const override;
+    std::size_t periodFrames() const override;
     const char *soundOutputName() const override { return kJackAudioDriver; }
 
     // Plays `source` on the audio outputs from the next cycle on, connecting them to the

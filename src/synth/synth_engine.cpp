@@ -237,6 +237,11 @@ void SynthEngine::renderInto(float *left, float *right, std::size_t frames)
     m_fluid->renderLimited(static_cast<int>(frames), left, right);
 }
 
+bool SynthEngine::sounding() const
+{
+    return m_fluid->api.fluid_synth_get_active_voice_count(m_fluid->synth) > 0;
+}
+
 int SynthEngine::program(int channel) const
 {
     int soundFont = 0;

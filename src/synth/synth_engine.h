@@ -59,6 +59,9 @@ public:
     // while startAudio's output plays.
     void renderInto(float *left, float *right, std::size_t frames) override;
 
+    // True while a voice sounds (a note held, or one releasing).
+    bool sounding() const;
+
     // Program number (0..127) selected on `channel`; -1 for a channel the synthesizer lacks.
     int program(int channel) const;
 
