@@ -37,47 +37,33 @@ using namespace std::chrono_literals;
 // The time the program takes to open its window, its ports and the synthesizer's font.
 constexpr auto kSettle = 6s;
 
-// User and system clock ticks of /proc/PID/stat or /proc/PID/task/TID/stat; -1 when unread.
-long long ticksOf(const std::string &statPath, std::string *name = nullptr)
+// Nanoseconds on a processor, from /proc/PID/task/TID/schedstat; -1 when unread.
+long long cpuNanoseconds(const std::string &task)
 {
-    std::ifstream file(statPath);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::size_t open = text.find('(');
-    const std::size_t close = text.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) {
-        return -1;
-    }
-    if (name != nullptr) {
-        *name = text.substr(open + 1, close - open - 1);
-    }
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    long long user = 0;
-    long long system = 0;
-    // After the name: state is field 3; utime and stime are fields 14 and 15.
-    for (int index = 3; index <= 15 && fields >> field; ++index) {
-        if (index == 14) {
-            user = std::stoll(field);
-        } else if (index == 15) {
-            system = std::stoll(field);
-        }
-    }
-    return user + system;
+    std::ifstream file(task + "/schedstat");
+    long long nanoseconds = -1;
+    file >> nanoseconds;
+    return nanoseconds;
 }
 
-std::map<std::string, long long> threadTicks(pid_t pid)
+// Every thread of `pid` and its time on a processor so far, named by its id and its name
+// ("main" for the window's thread).
+std::map<std::string, long long> threadTimes(pid_t pid)
 {
-    std::map<std::string, long long> ticks;
+    std::map<std::string, long long> times;
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     std::error_code error;
     for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
+        const std::string id = task.path().filename().string();
+        std::ifstream comm(task.path().string() + "/comm");
         std::string name;
-        const long long spent = ticksOf(task.path().string() + "/stat", &name);
+        std::getline(comm, name);
+        const long long spent = cpuNanoseconds(task.path().string());
         if (spent >= 0) {
-            ticks[task.path().filename().string() + " " + name] = spent;
+            times[id + " " + (id == std::to_string(pid) ? std::string("main") : name)] = spent;
         }
     }
-    return ticks;
+    return times;
 }
 
 std::uintmax_t sizeOf(const std::string &path)
@@ -137,39 +123,39 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::this_thread::sleep_for(kSettle);
-    const std::string stat = "/proc/" + std::to_string(program) + "/stat";
     const std::uintmax_t errorsBefore = sizeOf(errors);
-    const std::map<std::string, long long> threadsBefore = threadTicks(program);
-    const long long before = ticksOf(stat);
+    const std::map<std::string, long long> before = threadTimes(program);
     const auto from = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const long long after = ticksOf(stat);
+    const std::map<std::string, long long> after = threadTimes(program);
     const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-    const std::map<std::string, long long> threadsAfter = threadTicks(program);
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - from).count();
     const std::uintmax_t errorsAfter = sizeOf(errors);
     kill(program, SIGTERM);
     waitpid(program, nullptr, 0);
-    if (before < 0 || after < 0) {
+    if (before.empty() || after.empty()) {
         std::fprintf(stderr, "synth_idle: the program ended early\n");
         return 1;
     }
-    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    // Threads that came and went meanwhile are not counted; the window's ports stay.
+    long long spent = 0;
+    std::vector<std::pair<long long, std::string>> busiest;
+    for (const auto &[thread, time] : after) {
+        const auto found = before.find(thread);
+        const long long used = time - (found != before.end() ? found->second : 0);
+        spent += used;
+        busiest.emplace_back(used, thread);
+    }
     std::printf("%-9s%s idle for %d s: %.2f %% of a core, %ju bytes to stderr (%ju since start)\n",
                 stack.c_str(),
                 busy > 0 ? (" beside " + std::to_string(busy) + " busy loops").c_str() : "",
-                seconds, 100.0 * static_cast<double>(after - before) / tick / wall,
-                errorsAfter - errorsBefore, errorsAfter);
-    std::vector<std::pair<long long, std::string>> busiest;
-    for (const auto &[thread, ticks] : threadsAfter) {
-        const auto found = threadsBefore.find(thread);
-        busiest.emplace_back(ticks - (found != threadsBefore.end() ? found->second : 0), thread);
-    }
+                seconds, 100.0 * static_cast<double>(spent) / wall, errorsAfter - errorsBefore,
+                errorsAfter);
     std::sort(busiest.rbegin(), busiest.rend());
     for (std::size_t index = 0; index < std::min<std::size_t>(4, busiest.size()); ++index) {
         if (busiest[index].first > 0) {
-            std::printf("          thread %-24s %.2f %%\n", busiest[index].second.c_str(),
-                        100.0 * static_cast<double>(busiest[index].first) / tick / wall);
+            std::printf("          thread %-24s %.3f %%\n", busiest[index].second.c_str(),
+                        100.0 * static_cast<double>(busiest[index].first) / wall);
         }
     }
     std::ifstream firstErrors(errors);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ports/graph_watch.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace velbrin {
+
+// Notices that a JACK server may have started, without trying to open a client again and
+// again: it watches the folders where a server's socket appears and wakes `watch` when one
+// does. JACK2's libjack finds its server at "jack_NAME_UID_0" in /dev/shm; PipeWire's libjack
+// at "pipewire-0" in PipeWire's runtime folder (PIPEWIRE_RUNTIME_DIR, else XDG_RUNTIME_DIR).
+// Each failed open costs a few milliseconds and, with a stale JACK registry in /dev/shm, lines
+// of libjack's on standard error; waiting for a socket costs nothing.
+class ServerArrival
+{
+public:
+    // Starts watching; `watch` outlives this object.
+    explicit ServerArrival(const GraphWatch &watch);
+    ~ServerArrival();
+    ServerArrival(const ServerArrival &) = delete;
+    ServerArrival &operator=(const ServerArrival &) = delete;
+
+    // False when no folder could be watched: then nothing tells of a server's start.
+    bool watching() const { return m_watching; }
+    // True when a server's socket appeared since the last call.
+    bool takeArrival() { return m_arrived.exchange(false, std::memory_order_acq_rel); }
+
+    // The folders watched, for the environment as it is now.
+    static std::vector<std::string> socketFolders();
+    // True for the name of a file that a server's socket appearing gives in those folders.
+    static bool isServerSocket(const std::string &name);
+
+private:
+    // The thread: reads the folders' events until stopped.
+    void run();
+
+    const GraphWatch &m_watch;
+    int m_events = -1; // the inotify descriptor
+    int m_stop = -1;   // an eventfd that ends the thread
+    bool m_watching = false;
+    std::atomic<bool> m_arrived = false;
+    std::thread m_thread;
+};
+
+} // namespace velbrin
