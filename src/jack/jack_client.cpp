@@ -63,6 +63,8 @@ bool JackClient::start()
     m_ownPrefix = std::string(jack().jack_get_client_name(m_client)) + ":";
     m_outputName = m_ownPrefix + kOutputPortName;
     m_inputName = m_ownPrefix + kInputPortName;
+    // The process thread writes into the received queue: its pages are found now, not then.
+    m_received.keepResident();
     m_queue = jack().jack_ringbuffer_create(kQueueBytes);
     m_mapperQueue = jack().jack_ringbuffer_create(kQueueBytes);
     m_output =
@@ -80,7 +82,8 @@ bool JackClient::start()
             0 ||
         jack().jack_set_client_registration_callback(m_client, &JackClient::onClientRegistered,
                                                      this) != 0 ||
-        jack().jack_set_port_connect_callback(m_client, &JackClient::onPortConnected, this) != 0) {
+        jack().jack_set_port_connect_callback(m_client, &JackClient::onPortConnected, this) != 0 ||
+        jack().jack_set_xrun_callback(m_client, &JackClient::onXrun, this) != 0) {
         return false;
     }
     jack().jack_on_shutdown(m_client, &JackClient::onShutdown, this);
@@ -404,6 +407,17 @@ void JackClient::onShutdown(void *self)
     auto *client = static_cast<JackClient *>(self);
     client->m_serverGone.store(true, std::memory_order_release);
     client->m_watch.notify();
+}
+
+int JackClient::onXrun(void *self)
+{
+    auto *client = static_cast<JackClient *>(self);
+    // A cycle went by without every client finishing: what a source sent in it may never
+    // reach the input. Without a source connected nothing was on its way.
+    if (jack().jack_port_connected(client->m_input) > 0) {
+        client->m_received.addMissed(1);
+    }
+    return 0;
 }
 
 void JackClient::onPortRegistered(jack_port_id_t, int, void *self)

@@ -155,6 +155,9 @@ public:
     std::uint64_t leftOut() const;
     // Channel messages received since the start that found the queue full and were lost.
     std::uint64_t lost() const;
+    // Times since the start that JACK or ALSA dropped received messages before the program saw
+    // them, the system being too busy: so many messages at least may be lost.
+    std::uint64_t missed() const;
 
 private:
     void run(StartupChoice startup);

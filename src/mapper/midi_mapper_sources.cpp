@@ -165,6 +165,15 @@ std::uint64_t MidiMapper::leftOut() const
     return count;
 }
 
+std::uint64_t MidiMapper::missed() const
+{
+    std::uint64_t count = 0;
+    for (const std::unique_ptr<Backend> &backend : m_backends) {
+        count += backend->received.missed();
+    }
+    return count;
+}
+
 std::uint64_t MidiMapper::lost() const
 {
     std::uint64_t count = 0;

@@ -1,6 +1,7 @@
 #include "received/received_queue.h"
 
 #include "model/midi_status.h"
+#include "received/resident_memory.h"
 
 #include <algorithm>
 #include <bit>
@@ -22,6 +23,12 @@ ReceivedQueue::ReceivedQueue(std::size_t capacity)
       m_mask(std::bit_ceil(capacity) - 1),
       m_bytes(std::make_unique_for_overwrite<std::uint8_t[]>(kSystemRingBytes))
 {
+}
+
+void ReceivedQueue::keepResident()
+{
+    velbrin::keepResident(m_slots.get(), (m_mask + 1) * sizeof(Slot));
+    velbrin::keepResident(m_bytes.get(), kSystemRingBytes);
 }
 
 bool ReceivedQueue::push(const ChannelMessage &message, std::int64_t arrivalMicros)

@@ -47,6 +47,11 @@ public:
     // Writer: true when the log takes the system message of `status` (0xF0..0xFF).
     bool logs(std::uint8_t status) const;
 
+    // Any thread but the writer's: makes the rings resident now (keepResident), before a
+    // real-time writer touches them first. For the client that writes, as it opens: making the
+    // queue stays free.
+    void keepResident();
+
     // Any thread: which system messages the log takes from now on.
     void setSystemLogging(SystemLogging logging);
     SystemLogging systemLogging() const;
@@ -62,6 +67,13 @@ public:
     std::uint64_t leftOut() const { return m_leftOut.load(std::memory_order_relaxed); }
     // Messages that found their ring full.
     std::uint64_t lost() const { return m_lost.load(std::memory_order_relaxed); }
+
+    // Any thread: the sound server dropped received messages `times` more times before the
+    // program saw them (JACK ran a cycle without the program, ALSA's input overflowed), one
+    // message at least each time.
+    void addMissed(std::uint64_t times) { m_missed.fetch_add(times, std::memory_order_relaxed); }
+    // Those times since the queue was made: so many messages at least may be lost.
+    std::uint64_t missed() const { return m_missed.load(std::memory_order_relaxed); }
 
     // Eight seconds of a fast source's 8,000 messages a second.
     static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 16;
@@ -96,6 +108,7 @@ private:
     std::atomic<std::size_t> m_bytesRead = 0;           // likewise
     alignas(64) std::atomic<std::uint64_t> m_leftOut = 0;
     std::atomic<std::uint64_t> m_lost = 0;
+    std::atomic<std::uint64_t> m_missed = 0;
     std::atomic<bool> m_logCommon = false;
     std::atomic<bool> m_logClock = false;
 };

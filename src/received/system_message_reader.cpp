@@ -1,13 +1,15 @@
 #include "received/system_message_reader.h"
 
 #include "model/midi_status.h"
+#include "received/resident_memory.h"
 
 namespace velbrin {
 
 SystemMessageReader::SystemMessageReader()
-    // Written before it is read; untouched pages cost no memory.
+    // Written before it is read, by a real-time thread: resident from the start.
     : m_sysEx(std::make_unique_for_overwrite<std::uint8_t[]>(kKeptSysExBytes))
 {
+    keepResident(m_sysEx.get(), kKeptSysExBytes);
 }
 
 std::span<const std::uint8_t> SystemMessageReader::message() const

@@ -102,19 +102,27 @@ void ZEMBRITA::showLeftOut()
     const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
     const std::uint64_t leftOut = mapper != nullptr ? mapper->leftOut() - m_leftOutAtEmpty : 0;
     const std::uint64_t lost = mapper != nullptr ? mapper->lost() - m_lostAtEmpty : 0;
-    if (leftOut == m_leftOutShown && lost == m_lostShown) {
+    const std::uint64_t missed = mapper != nullptr ? mapper->missed() - m_missedAtEmpty : 0;
+    if (leftOut == m_leftOutShown && lost == m_lostShown && missed == m_missedShown) {
         return;
     }
-    const bool lostChanged = lost != m_lostShown;
+    const bool lostChanged = lost != m_lostShown || missed != m_missedShown;
     m_leftOutShown = leftOut;
     m_lostShown = lost;
+    m_missedShown = missed;
     // Only when the queue overflowed, which a window that is never held up does not let
-    // happen: then both the source and the log say how many lines the log lacks.
-    const QString lostLine =
+    // happen, or when JACK or ALSA dropped messages before the program saw them: then both the
+    // source and the log say how many lines the log lacks.
+    QString lostLine =
         lost == 0 ? QString()
                   : QStringLiteral("\n%1 received messages lost since Empty List: they came "
                                    "faster than the log could take them")
                         .arg(lost);
+    if (missed != 0) {
+        lostLine += QStringLiteral("\n%1 messages or more may be lost since Empty List (the "
+                                   "system was too busy)")
+                        .arg(missed);
+    }
     sourceBox->setToolTip(kSourceTip +
                           QStringLiteral("\n%1 other messages (system messages the log's menu "
                                          "leaves out, System Exclusive cut short) left out of "

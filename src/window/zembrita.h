@@ -296,7 +296,9 @@ private:
     std::uint64_t m_leftOutShown = UINT64_MAX;
     std::uint64_t m_lostAtEmpty = 0; // the mapper's lost count at the last "Empty List"
     std::uint64_t m_lostShown = 0;
-    bool m_importing = false;           // a file is being read, the progress dialog up
+    std::uint64_t m_missedAtEmpty = 0; // the mapper's missed count at the last "Empty List"
+    std::uint64_t m_missedShown = 0;
+    bool m_importing = false;           // a file is being chosen or read
     QStringList m_receivedDuringImport; // the log lines received meanwhile, in arrival order
     std::uint64_t m_sourceChanges = UINT64_MAX; // the mapper's change count the control shows
     bool m_ended = false;
