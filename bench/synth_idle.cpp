@@ -110,6 +110,13 @@ int main(int argc, char *argv[])
     std::ofstream(home.path().string() + "/Velbrin/Velbrin.conf")
         << "[General]\ndestination=synth\n";
     setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+    // A desktop session has one; without it Qt says so on standard error.
+    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+        const std::string runtime = home.path().string() + "/runtime";
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
     const std::string errors = home.path().string() + "/stderr";
 
     const velbrin::bench::BusyLoops loops(busy);

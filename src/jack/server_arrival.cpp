@@ -1,5 +1,6 @@
 #include "jack/server_arrival.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <poll.h>
@@ -13,38 +14,33 @@ namespace {
 
 // Where JACK2's libjack keeps its servers' sockets (jack_server_dir in JACK2's sources).
 constexpr const char *kJackServerFolder = "/dev/shm";
-// Other files of JACK2's in that folder, which come and go with every client.
-constexpr std::array<const char *, 3> kJackOtherFiles{"jack_sem.", "jack_db", "jack-shm"};
+
+// The variable's value, or `fallback` when it is not set or empty.
+std::string environment(const char *name, const char *fallback)
+{
+    const char *value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : fallback;
+}
 
 } // namespace
 
 std::vector<std::string> ServerArrival::socketFolders()
 {
     std::vector<std::string> folders{kJackServerFolder};
-    const char *pipeWire = std::getenv("PIPEWIRE_RUNTIME_DIR");
-    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (pipeWire != nullptr && *pipeWire != '\0') {
-        folders.emplace_back(pipeWire);
-    } else if (runtime != nullptr && *runtime != '\0') {
-        folders.emplace_back(runtime);
+    const std::string pipeWire =
+        environment("PIPEWIRE_RUNTIME_DIR", environment("XDG_RUNTIME_DIR", "").c_str());
+    if (!pipeWire.empty()) {
+        folders.push_back(pipeWire);
     }
     return folders;
 }
 
-bool ServerArrival::isServerSocket(const std::string &name)
+std::vector<std::string> ServerArrival::socketNames()
 {
-    if (name.starts_with("pipewire-")) {
-        return !name.ends_with(".lock");
-    }
-    if (!name.starts_with("jack_")) {
-        return false;
-    }
-    for (const char *other : kJackOtherFiles) {
-        if (name.starts_with(other)) {
-            return false;
-        }
-    }
-    return true;
+    // JACK2's socket of its server's request channel: jack_NAME_UID_0.
+    return {"jack_" + environment("JACK_DEFAULT_SERVER", "default") + "_" +
+                std::to_string(getuid()) + "_0",
+            environment("PIPEWIRE_REMOTE", "pipewire-0")};
 }
 
 ServerArrival::ServerArrival(const GraphWatch &watch) : m_watch(watch)
@@ -87,12 +83,15 @@ void ServerArrival::run()
         if ((descriptors[1].revents & POLLIN) != 0) {
             return;
         }
+        // Looked up each time: a test names its server only once it has started it.
+        const std::vector<std::string> names = socketNames();
         bool arrived = false;
         ssize_t got = 0;
         while ((got = read(m_events, buffer.data(), buffer.size())) > 0) {
             for (ssize_t at = 0; at < got;) {
                 const auto *event = reinterpret_cast<const inotify_event *>(buffer.data() + at);
-                arrived = arrived || (event->len > 0 && isServerSocket(event->name));
+                arrived = arrived || (event->len > 0 && std::find(names.begin(), names.end(),
+                                                                  event->name) != names.end());
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }

@@ -10,9 +10,11 @@
 namespace velbrin {
 
 // Notices that a JACK server may have started, without trying to open a client again and
-// again: it watches the folders where a server's socket appears and wakes `watch` when one
-// does. JACK2's libjack finds its server at "jack_NAME_UID_0" in /dev/shm; PipeWire's libjack
-// at "pipewire-0" in PipeWire's runtime folder (PIPEWIRE_RUNTIME_DIR, else XDG_RUNTIME_DIR).
+// again: it watches the folders where the server's socket appears and wakes `watch` when it
+// does. JACK2's libjack finds its server at "jack_NAME_UID_0" in /dev/shm, NAME being
+// JACK_DEFAULT_SERVER or "default"; PipeWire's libjack at "pipewire-0" (or PIPEWIRE_REMOTE) in
+// PipeWire's runtime folder (PIPEWIRE_RUNTIME_DIR, else XDG_RUNTIME_DIR). Other servers' sockets
+// and the files that come and go with every client are passed over.
 // Each failed open costs a few milliseconds and, with a stale JACK registry in /dev/shm, lines
 // of libjack's on standard error; waiting for a socket costs nothing.
 class ServerArrival
@@ -29,10 +31,10 @@ public:
     // True when a server's socket appeared since the last call.
     bool takeArrival() { return m_arrived.exchange(false, std::memory_order_acq_rel); }
 
-    // The folders watched, for the environment as it is now.
+    // The folders watched, and the names of the sockets looked for in them, for the
+    // environment as it is now.
     static std::vector<std::string> socketFolders();
-    // True for the name of a file that a server's socket appearing gives in those folders.
-    static bool isServerSocket(const std::string &name);
+    static std::vector<std::string> socketNames();
 
 private:
     // The thread: reads the folders' events until stopped.

@@ -7,76 +7,118 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace velbrin {
 namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ServerArrival, TellsAServersSocketFromTheOtherFilesOfTheFolders)
+// Sets an environment variable for as long as it lives.
+class ScopedVariable
 {
-    const struct
+public:
+    ScopedVariable(const char *name, const std::string &value) : m_name(name)
     {
-        const char *name;
-        bool socket;
-    } cases[] = {
-        {"jack_velbrin-test-slot-0_0_0", true}, // JACK2's jack_NAME_UID_0
-        {"jack_default_1000_0", true},
-        {"jack_sem.1000_default_system", false}, // a client's semaphore
-        {"jack_db-1000", false},                 // the metadata registry
-        {"jack-shm-registry", false},
-        {"pipewire-0", true},
-        {"pipewire-0-manager", true},
-        {"pipewire-0.lock", false},
-        {"pulse", false},
-    };
-    for (const auto &entry : cases) {
-        EXPECT_EQ(ServerArrival::isServerSocket(entry.name), entry.socket) << entry.name;
+        if (const char *before = std::getenv(name)) {
+            m_before = before;
+        }
+        setenv(name, value.c_str(), 1);
     }
+    ~ScopedVariable()
+    {
+        if (m_before) {
+            setenv(m_name, m_before->c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+    ScopedVariable(const ScopedVariable &) = delete;
+    ScopedVariable &operator=(const ScopedVariable &) = delete;
+
+private:
+    const char *m_name;
+    std::optional<std::string> m_before;
+};
+
+// Only the socket of the server libjack would talk to: another server starting, or the files
+// every client makes, wake nothing.
+TEST(ServerArrival, LooksForTheSocketsOfTheServersTheEnvironmentNames)
+{
+    const std::string uid = std::to_string(getuid());
+    {
+        const ScopedVariable server("JACK_DEFAULT_SERVER", "studio");
+        const ScopedVariable remote("PIPEWIRE_REMOTE", "pipewire-1");
+        EXPECT_EQ(ServerArrival::socketNames(),
+                  (std::vector<std::string>{"jack_studio_" + uid + "_0", "pipewire-1"}));
+    }
+    const ScopedVariable server("JACK_DEFAULT_SERVER", "");
+    unsetenv("PIPEWIRE_REMOTE");
+    EXPECT_EQ(ServerArrival::socketNames(),
+              (std::vector<std::string>{"jack_default_" + uid + "_0", "pipewire-0"}));
 }
 
-TEST(ServerArrival, AJackServerStartingWakesTheWatch)
+// The server the environment names, stopped and started again as a user does.
+TEST(ServerArrival, TheJackServerStartingWakesTheWatch)
 {
-    GraphWatch watch;
-    ServerArrival arrival(watch);
-    ASSERT_TRUE(arrival.watching());
-    arrival.takeArrival(); // another test's server may have come meanwhile
     test::JackTestServer server;
     ASSERT_TRUE(server.start()) << server.error();
+    server.kill(); // JACK_DEFAULT_SERVER still names it
+    GraphWatch watch;
+    ServerArrival arrival(watch);
+    ASSERT_TRUE(arrival.watching());
+    EXPECT_FALSE(arrival.takeArrival());
+    ASSERT_TRUE(server.restart()) << server.error();
     EXPECT_TRUE(watch.wait(5000ms));
     EXPECT_TRUE(arrival.takeArrival());
 }
 
-TEST(ServerArrival, PipeWiresSocketInItsRuntimeFolderWakesTheWatch)
+// Binds a listening socket at `path`, as a server does; the descriptor, or -1.
+int bindSocket(const std::string &path)
 {
-    const test::TempDir folder;
-    const char *before = std::getenv("PIPEWIRE_RUNTIME_DIR");
-    const std::string previous = before != nullptr ? before : "";
-    setenv("PIPEWIRE_RUNTIME_DIR", folder.path().c_str(), 1);
-    GraphWatch watch;
-    ServerArrival arrival(watch);
-    if (before != nullptr) {
-        setenv("PIPEWIRE_RUNTIME_DIR", previous.c_str(), 1);
-    } else {
-        unsetenv("PIPEWIRE_RUNTIME_DIR");
-    }
-    ASSERT_TRUE(arrival.watching());
-    arrival.takeArrival();
-
     const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const std::string path = (folder.path() / "pipewire-0").string();
     path.copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
-    EXPECT_TRUE(watch.wait(5000ms));
-    EXPECT_TRUE(arrival.takeArrival());
-    close(listener);
+    if (listener >= 0 &&
+        bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        close(listener);
+        return -1;
+    }
+    return listener;
+}
+
+TEST(ServerArrival, PipeWiresSocketInItsRuntimeFolderWakesTheWatchAndNothingElseThere)
+{
+    const test::TempDir folder;
+    std::optional<GraphWatch> watch;
+    std::optional<ServerArrival> arrival;
+    {
+        const ScopedVariable runtime("PIPEWIRE_RUNTIME_DIR", folder.path().string());
+        const ScopedVariable remote("PIPEWIRE_REMOTE", "pipewire-0");
+        watch.emplace();
+        arrival.emplace(*watch);
+    }
+    ASSERT_TRUE(arrival->watching());
+
+    const int manager = bindSocket((folder.path() / "pipewire-0-manager").string());
+    ASSERT_GE(manager, 0);
+    std::ofstream(folder.path() / "pipewire-0.lock") << "";
+    EXPECT_FALSE(watch->wait(300ms));
+    EXPECT_FALSE(arrival->takeArrival());
+
+    const int server = bindSocket((folder.path() / "pipewire-0").string());
+    ASSERT_GE(server, 0);
+    EXPECT_TRUE(watch->wait(5000ms));
+    EXPECT_TRUE(arrival->takeArrival());
+    close(server);
+    close(manager);
 }
 
 } // namespace
