@@ -36,10 +36,12 @@ bool ReceivedQueue::push(const ChannelMessage &message, std::int64_t arrivalMicr
     const std::size_t written = m_written.load(std::memory_order_relaxed);
     if (written - m_read.load(std::memory_order_acquire) > m_mask) {
         m_lost.fetch_add(1, std::memory_order_relaxed);
+        wakeReader();
         return false;
     }
     m_slots[written & m_mask] = {message, arrivalMicros};
     m_written.store(written + 1, std::memory_order_release);
+    wakeReader();
     return true;
 }
 
@@ -72,6 +74,7 @@ bool ReceivedQueue::pushSystem(std::span<const std::uint8_t> kept, std::size_t l
     const std::size_t size = recordBytes(kept.size());
     if (written + size - m_bytesRead.load(std::memory_order_acquire) > kSystemRingBytes) {
         m_lost.fetch_add(1, std::memory_order_relaxed);
+        wakeReader();
         return false;
     }
     const SystemRecord record{m_written.load(std::memory_order_relaxed), arrivalMicros, length,
@@ -79,6 +82,20 @@ bool ReceivedQueue::pushSystem(std::span<const std::uint8_t> kept, std::size_t l
     copyIn(written, &record, sizeof record);
     copyIn(written + sizeof record, kept.data(), kept.size());
     m_bytesWritten.store(written + size, std::memory_order_release);
+    wakeReader();
+    return true;
+}
+
+bool ReceivedQueue::sleepUntilArrival()
+{
+    m_readerAsleep.store(true, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_written.load(std::memory_order_relaxed) != m_read.load(std::memory_order_relaxed) ||
+        m_bytesWritten.load(std::memory_order_relaxed) !=
+            m_bytesRead.load(std::memory_order_relaxed)) {
+        m_readerAsleep.store(false, std::memory_order_relaxed);
+        return false;
+    }
     return true;
 }
 

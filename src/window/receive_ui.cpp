@@ -8,12 +8,17 @@
 #include "window/widgets/control_look.h"
 
 #include <QScrollBar>
+#include <QSocketNotifier>
+
+#include <unistd.h>
 
 namespace {
 
 // One tick a frame of a 60 Hz display: the log grows and repaints at most once a frame,
 // however fast the messages come.
 constexpr int kReceiveIntervalMs = 17;
+// Ticks that take nothing before the timer stops until the next arrival: half a second.
+constexpr int kQuietTicksBeforeSleep = 30;
 
 const QString kSourceTip = QStringLiteral("Where received messages come from");
 
@@ -55,10 +60,44 @@ void ZEMBRITA::takeReceived()
         refreshSourceList();
     }
     m_arrivals.clear();
-    if (mapper->takeReceived(m_arrivals) != 0) {
+    const bool arrived = mapper->takeReceived(m_arrivals) != 0;
+    if (arrived) {
         logReceived(m_arrivals);
     }
     showLeftOut();
+    sleepWhenQuiet(*mapper, arrived);
+}
+
+void ZEMBRITA::sleepWhenQuiet(velbrin::MidiMapper &mapper, bool arrived)
+{
+    m_quietTicks = arrived ? 0 : m_quietTicks + 1;
+    if (m_quietTicks < kQuietTicksBeforeSleep) {
+        return;
+    }
+    if (m_arrivalNotifier == nullptr) {
+        // A copy of its own: the mapper's descriptor closes with the mapper, and a notifier on a
+        // closed descriptor complains.
+        m_arrivalDescriptor = dup(mapper.arrivalDescriptor());
+        if (m_arrivalDescriptor < 0) {
+            return;
+        }
+        m_arrivalNotifier = new QSocketNotifier(m_arrivalDescriptor, QSocketNotifier::Read, this);
+        m_arrivalNotifier->setEnabled(false);
+        connect(m_arrivalNotifier, &QSocketNotifier::activated, this, [this] {
+            m_arrivalNotifier->setEnabled(false);
+            m_quietTicks = 0;
+            receiveTimer->start();
+            takeReceived();
+        });
+        connect(this, &QObject::destroyed, m_arrivalNotifier,
+                [descriptor = m_arrivalDescriptor] { ::close(descriptor); });
+    }
+    // A change that came while the bell was cleared is seen here.
+    if (mapper.sleepUntilArrival() && mapper.changeCount() == m_sourceChanges) {
+        showLeftOut();
+        receiveTimer->stop();
+        m_arrivalNotifier->setEnabled(true);
+    }
 }
 
 void ZEMBRITA::showReceived(const velbrin::ChannelMessage &message)
