@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <pthread.h>
+#include <sched.h>
 
 namespace velbrin {
 
@@ -21,6 +23,12 @@ RenderAhead::RenderAhead(SynthEngine &engine, std::size_t periodFrames)
 {
     sem_init(&m_wake, 0, 0);
     m_thread = std::thread([this] { run(); });
+    pthread_setname_np(m_thread.native_handle(), kRenderThreadName);
+    // Refused without the right to real-time scheduling: the thread then renders as an
+    // ordinary one.
+    sched_param priority{};
+    priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(m_thread.native_handle(), SCHED_FIFO, &priority);
 }
 
 RenderAhead::~RenderAhead()

@@ -13,6 +13,9 @@ namespace velbrin {
 
 class SynthEngine;
 
+// The name of the render thread, as the system shows it.
+inline constexpr const char *kRenderThreadName = "synth render";
+
 // Renders the synthesizer one host period ahead on a thread of its own, so that a host's process
 // callback only copies: FluidSynth as Debian builds it (with OpenMP) allocates and frees a
 // thread team in every render call, even with synth.cpu-cores 1, which a real-time thread must
@@ -23,6 +26,10 @@ class SynthEngine;
 // While no voice sounds and the last period was silent, nothing is rendered and the cycles do
 // not wake the thread: the synthesizer costs nothing while it is quiet. A message played wakes
 // it (wake()), and the first period after the silence is rendered at once, for the next cycle.
+//
+// The thread runs under real-time scheduling at the lowest priority where the system allows
+// it, above every ordinary thread and below the host's: a busy machine then does not make it
+// late. FluidSynth's allocations happen on it, where no process callback waits for them.
 class RenderAhead final : public AudioSource
 {
 public:
