@@ -31,12 +31,12 @@ public:
     // True when a server's socket appeared since the last call.
     bool takeArrival() { return m_arrived.exchange(false, std::memory_order_acq_rel); }
 
-    // The folders watched, and the names of the sockets looked for in them, for the
-    // environment as it is now.
-    static std::vector<std::string> socketFolders();
+    // The names of the sockets looked for, for the environment as it is now.
     static std::vector<std::string> socketNames();
 
 private:
+    // The folders watched, for the environment as it is now.
+    static std::vector<std::string> socketFolders();
     // The thread: reads the folders' events until stopped.
     void run();
 

@@ -38,9 +38,6 @@ public:
     // Stops the thread before the output goes; harmless when stopped.
     void stop();
 
-    // False while closed for silence.
-    bool isOpen() const { return m_open.load(); }
-
 private:
     void run();
 
