@@ -4,7 +4,10 @@
 #include "alsa/alsa_port_key.h"
 #include "ports/client_names.h"
 
+#include <cerrno>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -27,9 +30,6 @@ constexpr unsigned int kSynthesizerTypes = SND_SEQ_PORT_TYPE_SYNTH | SND_SEQ_POR
 
 constexpr unsigned int kWritable = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
 constexpr unsigned int kReadable = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
-
-// How long the reader waits for input before it looks whether the client is closing.
-constexpr int kReaderWakeMs = 100;
 
 // Only a client that opened calls these, and it opens only when the library is there.
 const AlsaLibrary &alsa()
@@ -146,6 +146,8 @@ ClientOpening<AlsaClient> AlsaClient::open(ReceivedQueue &received, const GraphW
     if (alsaLibrary() == nullptr) {
         return {nullptr, "the ALSA library is not installed (" VELBRIN_ALSA_SONAME ")"};
     }
+    // The reader thread writes into the received queue: its pages are found now, not then.
+    received.keepResident();
     std::unique_ptr<AlsaClient> client(new AlsaClient(received, watch));
     if (std::string failure = client->start(); !failure.empty()) {
         return {nullptr, std::move(failure)};
@@ -180,6 +182,10 @@ std::string AlsaClient::start()
     }
     // Every decoded message carries its status: the reader resolves running status itself.
     alsa().snd_midi_event_no_status(m_decoder, 1);
+    m_stop = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_stop < 0) {
+        return false;
+    }
     m_reading = std::thread([this] { readInput(); });
     return {};
 }
@@ -187,17 +193,30 @@ std::string AlsaClient::start()
 void AlsaClient::readInput()
 {
     const int count = alsa().snd_seq_poll_descriptors_count(m_sequencer, POLLIN);
-    std::vector<pollfd> descriptors(static_cast<std::size_t>(count > 0 ? count : 0));
+    // The sequencer's descriptors, then the one that says the client is closing: the reader
+    // sleeps until one of them has something.
+    std::vector<pollfd> descriptors(static_cast<std::size_t>(count > 0 ? count : 0) + 1);
     alsa().snd_seq_poll_descriptors(m_sequencer, descriptors.data(),
-                                    static_cast<unsigned int>(descriptors.size()), POLLIN);
+                                    static_cast<unsigned int>(descriptors.size() - 1), POLLIN);
+    descriptors.back() = {m_stop, POLLIN, 0};
     const int self = alsa().snd_seq_client_id(m_sequencer);
     std::uint8_t bytes[kEncoderBytes];
     while (!m_stopping.load(std::memory_order_acquire)) {
-        if (poll(descriptors.data(), descriptors.size(), kReaderWakeMs) <= 0) {
+        if (poll(descriptors.data(), descriptors.size(), -1) <= 0) {
             continue;
         }
         snd_seq_event_t *event = nullptr;
-        while (alsa().snd_seq_event_input(m_sequencer, &event) >= 0 && event != nullptr) {
+        int got = 0;
+        while ((got = alsa().snd_seq_event_input(m_sequencer, &event)) >= 0 || got == -ENOSPC) {
+            if (got == -ENOSPC) {
+                // The kernel's input pool overflowed while the reader was away, and dropped
+                // what did not fit.
+                m_received.addMissed(1);
+                continue;
+            }
+            if (event == nullptr) {
+                break;
+            }
             if (event->dest.port == m_announcements) {
                 m_watch.notify();
                 continue;
@@ -226,7 +245,12 @@ AlsaClient::~AlsaClient()
 {
     m_stopping.store(true, std::memory_order_release);
     if (m_reading.joinable()) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_stop, &one, sizeof one);
         m_reading.join();
+    }
+    if (m_stop >= 0) {
+        close(m_stop);
     }
     if (m_decoder != nullptr) {
         alsa().snd_midi_event_free(m_decoder);

@@ -88,6 +88,7 @@ private:
     snd_midi_event_t *m_decoder = nullptr; // the reader thread's alone
     ReceivedStream m_stream{m_received};   // the reader thread's alone
     std::atomic<bool> m_stopping = false;
+    int m_stop = -1; // an eventfd that wakes the reader to end
     std::thread m_reading;
 };
 

@@ -72,6 +72,7 @@ using JackPortRegistrationCallback = void (*)(jack_port_id_t port, int registere
 using JackClientRegistrationCallback = void (*)(const char *name, int registered, void *arg);
 using JackPortConnectCallback = void (*)(jack_port_id_t a, jack_port_id_t b, int connected,
                                          void *arg);
+using JackXRunCallback = int (*)(void *arg);
 using JackMessageFunction = void (*)(const char *message);
 using jack_thread_creator_t = int (*)(pthread_t *thread, const pthread_attr_t *attributes,
                                       void *(*routine)(void *), void *arg);
@@ -97,6 +98,7 @@ int jack_set_client_registration_callback(jack_client_t *client,
                                           JackClientRegistrationCallback callback, void *arg);
 int jack_set_port_connect_callback(jack_client_t *client, JackPortConnectCallback callback,
                                    void *arg);
+int jack_set_xrun_callback(jack_client_t *client, JackXRunCallback callback, void *arg);
 void jack_set_error_function(JackMessageFunction function);
 void jack_set_info_function(JackMessageFunction function);
 void jack_set_thread_creator(jack_thread_creator_t creator);

@@ -84,6 +84,17 @@ void JackClient::onShutdown(void *self)
     client->m_watch.notify();
 }
 
+int JackClient::onXrun(void *self)
+{
+    auto *client = static_cast<JackClient *>(self);
+    // A cycle went by without every client finishing: what a source sent in it may never
+    // reach the input. Without a source connected nothing was on its way.
+    if (jack().jack_port_connected(client->m_input) > 0) {
+        client->m_received.addMissed(1);
+    }
+    return 0;
+}
+
 void JackClient::onPortRegistered(jack_port_id_t, int, void *self)
 {
     static_cast<JackClient *>(self)->m_watch.notify();

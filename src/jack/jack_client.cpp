@@ -55,6 +55,8 @@ std::string JackClient::start()
     m_ownPrefix = std::string(jack().jack_get_client_name(m_client)) + ":";
     m_outputName = m_ownPrefix + kOutputPortName;
     m_inputName = m_ownPrefix + kInputPortName;
+    // The process thread writes into the received queue: its pages are found now, not then.
+    m_received.keepResident();
     m_queue = jack().jack_ringbuffer_create(kQueueBytes);
     m_mapperQueue = jack().jack_ringbuffer_create(kQueueBytes);
     m_output =
@@ -72,7 +74,8 @@ std::string JackClient::start()
             0 ||
         jack().jack_set_client_registration_callback(m_client, &JackClient::onClientRegistered,
                                                      this) != 0 ||
-        jack().jack_set_port_connect_callback(m_client, &JackClient::onPortConnected, this) != 0) {
+        jack().jack_set_port_connect_callback(m_client, &JackClient::onPortConnected, this) != 0 ||
+        jack().jack_set_xrun_callback(m_client, &JackClient::onXrun, this) != 0) {
         return "the JACK server refused the client's ports";
     }
     jack().jack_on_shutdown(m_client, &JackClient::onShutdown, this);
@@ -267,6 +270,11 @@ void JackClient::refuseLoop()
     if (feedsItself) {
         jack().jack_disconnect(m_client, m_outputName.c_str(), m_inputName.c_str());
     }
+}
+
+std::size_t JackClient::periodFrames() const
+{
+    return jack().jack_get_buffer_size(m_client);
 }
 
 double JackClient::sampleRate() const

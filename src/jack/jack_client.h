@@ -106,6 +106,7 @@ public:
 
     // The server's frames per second: the rate of the sound played through playAudio.
     double sampleRate() const override;
+    std::size_t periodFrames() const override;
     const char *soundOutputName() const override { return kJackAudioDriver; }
 
     // Plays `source` on the audio outputs from the next cycle on, connecting them to the
@@ -134,6 +135,8 @@ private:
     static int process(jack_nframes_t frames, void *self);
     // Called by libjack when the server goes away; nothing will carry the queue any more.
     static void onShutdown(void *self);
+    // JACK's notification thread: a cycle ran late somewhere in the graph (an xrun).
+    static int onXrun(void *self);
     // JACK's notification thread: a port or a client came or went.
     static void onPortRegistered(jack_port_id_t port, int registered, void *self);
     static void onClientRegistered(const char *name, int registered, void *self);

@@ -20,6 +20,9 @@ constexpr auto kNotificationsEndLimit = 2s;
 constexpr auto kLetGoLimit = 2s;
 // How long the keeper's end waits for a client of a dead server to close.
 constexpr auto kDeadCloseLimit = 3s;
+// How long opens are tried after a server's socket appeared or a server went: a server takes
+// clients a moment after its socket is there, and one that went may be back at once.
+constexpr auto kTryAfterArrival = 3s;
 
 } // namespace
 
@@ -36,14 +39,29 @@ JackKeeper::~JackKeeper()
 
 void JackKeeper::refresh()
 {
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_arrival) {
+        m_arrival = std::make_unique<ServerArrival>(m_watch);
+    }
+    if (m_arrival->takeArrival()) {
+        m_tryUntil = now + kTryAfterArrival;
+    }
     if (m_client && !m_client->alive()) {
         closeDead(std::move(m_client));
+        m_tryUntil = now + kTryAfterArrival;
     }
-    if (!m_client && deadClosed()) {
+    const bool worthTrying = !m_tried || !m_arrival->watching() || now < m_tryUntil;
+    if (!m_client && deadClosed() && worthTrying) {
+        m_tried = true;
         ClientOpening<JackClient> opening = JackClient::open(m_received, m_watch);
         m_client = std::move(opening.client);
         m_openFailure = std::move(opening.failure);
     }
+}
+
+bool JackKeeper::opensUnannounced() const
+{
+    return !m_arrival || !m_arrival->watching() || std::chrono::steady_clock::now() < m_tryUntil;
 }
 
 std::shared_ptr<PortBackend> JackKeeper::client() const

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "jack/server_arrival.h"
 #include "ports/backend_keeper.h"
 #include "ports/graph_watch.h"
 #include "received/received_queue.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -15,7 +17,8 @@ class JackClient;
 // The program's JACK client over the servers that come and go: opens it when a server runs,
 // and when that server goes, closes what is left of the client on a thread of its own and
 // opens a new one once the old one has closed (libjack names a client's sockets after the
-// client, and a close that hung would hold every open in the process).
+// client, and a close that hung would hold every open in the process). While no server runs it
+// tries again only when a server's socket appears (ServerArrival), for a few seconds from then.
 class JackKeeper final : public BackendKeeper
 {
 public:
@@ -33,8 +36,9 @@ public:
     std::shared_ptr<PortBackend> client() const override;
     std::string openFailure() const override { return m_openFailure; }
     std::shared_ptr<AudioHost> audioHost() const override;
-    // Nothing says that a JACK server has started.
-    bool opensUnannounced() const override { return true; }
+    // True only for a few seconds after a server's socket appeared (it may take a moment to
+    // accept clients), or when no folder can be watched for one.
+    bool opensUnannounced() const override;
 
 private:
     // Closes a client whose server went away on a thread of its own, once nobody else holds it.
@@ -44,6 +48,9 @@ private:
 
     ReceivedQueue &m_received;
     const GraphWatch &m_watch;
+    std::unique_ptr<ServerArrival> m_arrival; // made on the mapper's thread, at its first look
+    bool m_tried = false;                     // an open was tried since the start
+    std::chrono::steady_clock::time_point m_tryUntil{};
     std::shared_ptr<JackClient> m_client;
     std::string m_openFailure; // of the last try
     // The last client of a server that went away, closing: none opens until it has.

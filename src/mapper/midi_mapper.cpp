@@ -26,6 +26,7 @@ MidiMapper::MidiMapper(const std::vector<BackendFactory> &backends, StartupChoic
 {
     for (const BackendFactory &make : backends) {
         auto backend = std::make_unique<Backend>();
+        backend->received.setBell(&m_bell);
         backend->keeper = make(backend->received, m_watch);
         m_backends.push_back(std::move(backend));
     }

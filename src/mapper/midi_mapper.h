@@ -160,6 +160,16 @@ public:
     std::uint64_t leftOut() const;
     // Messages received since the start that found the queue full and were lost.
     std::uint64_t lost() const;
+    // Times since the start that JACK or ALSA dropped received messages before the program saw
+    // them, the system being too busy: so many messages at least may be lost.
+    std::uint64_t missed() const;
+
+    // A descriptor that becomes readable when a message arrives (or is lost or left out) or
+    // anything changes, once sleepUntilArrival() said true: a window may then stop looking on
+    // a timer. It stays open as long as the mapper.
+    int arrivalDescriptor() const { return m_bell.descriptor(); }
+    // Clears the descriptor and arms it; false when messages wait to be taken already.
+    bool sleepUntilArrival();
 
 private:
     void run(StartupChoice startup);
@@ -206,7 +216,11 @@ private:
     template <typename Object> std::future<void> retire(std::shared_ptr<Object> object);
     // Forgets the retirements that are done.
     void reapRetired();
-    void changed() { m_changes.fetch_add(1, std::memory_order_acq_rel); }
+    void changed()
+    {
+        m_changes.fetch_add(1, std::memory_order_acq_rel);
+        m_bell.ring();
+    }
 
     // Who owns what:
     // | what                                   | written by          | read by                 |
@@ -233,6 +247,7 @@ private:
         std::unique_ptr<BackendKeeper> keeper;
         std::shared_ptr<PortBackend> client;
     };
+    ArrivalBell m_bell; // before the queues that ring it
     std::vector<std::unique_ptr<Backend>> m_backends;
     mutable std::mutex m_mutex;
     std::shared_ptr<SynthOutput> m_synth;

@@ -168,6 +168,25 @@ std::uint64_t MidiMapper::leftOut() const
     return count;
 }
 
+bool MidiMapper::sleepUntilArrival()
+{
+    m_bell.clear();
+    bool quiet = true;
+    for (const std::unique_ptr<Backend> &backend : m_backends) {
+        quiet = backend->received.sleepUntilArrival() && quiet;
+    }
+    return quiet;
+}
+
+std::uint64_t MidiMapper::missed() const
+{
+    std::uint64_t count = 0;
+    for (const std::unique_ptr<Backend> &backend : m_backends) {
+        count += backend->received.missed();
+    }
+    return count;
+}
+
 std::uint64_t MidiMapper::lost() const
 {
     std::uint64_t count = 0;

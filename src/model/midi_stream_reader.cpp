@@ -3,9 +3,9 @@
 namespace velbrin {
 
 MidiStreamReader::MidiStreamReader(std::size_t keptSysExBytes)
-    // Written before it is read; untouched pages cost no memory.
-    : m_keptSysExBytes(keptSysExBytes),
-      m_sysEx(std::make_unique_for_overwrite<std::uint8_t[]>(keptSysExBytes))
+    // Zeroed, so touched, from the start: the reader runs on JACK's process thread, and a page
+    // first touched there waits for the kernel while another thread changes the memory map.
+    : m_keptSysExBytes(keptSysExBytes), m_sysEx(std::make_unique<std::uint8_t[]>(keptSysExBytes))
 {
 }
 

@@ -3,6 +3,7 @@
 #include "ports/audio_source.h"
 
 #include <chrono>
+#include <cstddef>
 
 namespace velbrin {
 
@@ -23,6 +24,8 @@ public:
     virtual const char *soundOutputName() const = 0;
     // Frames per second of the sound played.
     virtual double sampleRate() const = 0;
+    // Frames the process callback asks for at once.
+    virtual std::size_t periodFrames() const = 0;
     // Waits until the host runs its process callback, at most `limit`; false when it does not.
     virtual bool waitUntilRunning(std::chrono::milliseconds limit) const = 0;
 

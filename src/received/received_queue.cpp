@@ -1,6 +1,7 @@
 #include "received/received_queue.h"
 
 #include "model/midi_status.h"
+#include "received/resident_memory.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,15 +18,23 @@ ReceivedQueue::ReceivedQueue(std::size_t capacity)
 {
 }
 
+void ReceivedQueue::keepResident()
+{
+    velbrin::keepResident(m_slots.get(), (m_mask + 1) * sizeof(Slot));
+    velbrin::keepResident(m_bytes.get(), kSystemRingBytes);
+}
+
 bool ReceivedQueue::push(const ChannelMessage &message, std::int64_t arrivalMicros)
 {
     const std::size_t written = m_written.load(std::memory_order_relaxed);
     if (written - m_read.load(std::memory_order_acquire) > m_mask) {
         m_lost.fetch_add(1, std::memory_order_relaxed);
+        wakeReader();
         return false;
     }
     m_slots[written & m_mask] = {message, arrivalMicros};
     m_written.store(written + 1, std::memory_order_release);
+    wakeReader();
     return true;
 }
 
@@ -58,6 +67,7 @@ bool ReceivedQueue::pushSystem(std::span<const std::uint8_t> kept, std::size_t l
     const std::size_t size = recordBytes(kept.size());
     if (written + size - m_bytesRead.load(std::memory_order_acquire) > kSystemRingBytes) {
         m_lost.fetch_add(1, std::memory_order_relaxed);
+        wakeReader();
         return false;
     }
     const SystemRecord record{m_written.load(std::memory_order_relaxed), arrivalMicros, length,
@@ -65,6 +75,20 @@ bool ReceivedQueue::pushSystem(std::span<const std::uint8_t> kept, std::size_t l
     copyIn(written, &record, sizeof record);
     copyIn(written + sizeof record, kept.data(), kept.size());
     m_bytesWritten.store(written + size, std::memory_order_release);
+    wakeReader();
+    return true;
+}
+
+bool ReceivedQueue::sleepUntilArrival()
+{
+    m_readerAsleep.store(true, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_written.load(std::memory_order_relaxed) != m_read.load(std::memory_order_relaxed) ||
+        m_bytesWritten.load(std::memory_order_relaxed) !=
+            m_bytesRead.load(std::memory_order_relaxed)) {
+        m_readerAsleep.store(false, std::memory_order_relaxed);
+        return false;
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/channel_message.h"
+#include "received/arrival_bell.h"
 
 #include <atomic>
 #include <cstddef>
@@ -43,9 +44,25 @@ public:
     bool pushSystem(std::span<const std::uint8_t> kept, std::size_t length,
                     std::int64_t arrivalMicros);
     // Writer: `count` more messages went by that the log does not take.
-    void addLeftOut(std::uint64_t count) { m_leftOut.fetch_add(count, std::memory_order_relaxed); }
+    void addLeftOut(std::uint64_t count)
+    {
+        m_leftOut.fetch_add(count, std::memory_order_relaxed);
+        wakeReader();
+    }
     // Writer: true when the log takes the system message of `status` (0xF0..0xFF).
     bool logs(std::uint8_t status) const;
+
+    // Before the writer starts: `bell`, which outlives the queue, is rung when something comes
+    // while the reader sleeps.
+    void setBell(const ArrivalBell *bell) { m_bell = bell; }
+    // Reader: true when nothing waits, and then the next message, loss or count rings the bell;
+    // false when something waits already.
+    bool sleepUntilArrival();
+
+    // Any thread but the writer's: makes the rings resident now (keepResident), before a
+    // real-time writer touches them first. For the client that writes, as it opens: making the
+    // queue stays free.
+    void keepResident();
 
     // Any thread: which system messages the log takes from now on.
     void setSystemLogging(SystemLogging logging);
@@ -62,6 +79,17 @@ public:
     std::uint64_t leftOut() const { return m_leftOut.load(std::memory_order_relaxed); }
     // Messages that found their ring full.
     std::uint64_t lost() const { return m_lost.load(std::memory_order_relaxed); }
+
+    // Any thread: the sound server dropped received messages `times` more times before the
+    // program saw them (JACK ran a cycle without the program, ALSA's input overflowed), one
+    // message at least each time.
+    void addMissed(std::uint64_t times)
+    {
+        m_missed.fetch_add(times, std::memory_order_relaxed);
+        wakeReader();
+    }
+    // Those times since the queue was made: so many messages at least may be lost.
+    std::uint64_t missed() const { return m_missed.load(std::memory_order_relaxed); }
 
     // Eight seconds of a fast source's 8,000 messages a second.
     static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 16;
@@ -83,6 +111,16 @@ private:
         std::uint64_t length;
         std::uint64_t kept;
     };
+    // Rings the bell once when the reader sleeps.
+    void wakeReader()
+    {
+        // Against the reader's store and look in sleepUntilArrival: one of them sees the other.
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (m_bell != nullptr && m_readerAsleep.load(std::memory_order_relaxed) &&
+            m_readerAsleep.exchange(false, std::memory_order_acq_rel)) {
+            m_bell->ring();
+        }
+    }
     void copyIn(std::size_t at, const void *from, std::size_t size);
     void copyOut(std::size_t at, void *to, std::size_t size) const;
     static std::size_t recordBytes(std::size_t kept);
@@ -96,6 +134,9 @@ private:
     std::atomic<std::size_t> m_bytesRead = 0;           // likewise
     alignas(64) std::atomic<std::uint64_t> m_leftOut = 0;
     std::atomic<std::uint64_t> m_lost = 0;
+    std::atomic<std::uint64_t> m_missed = 0;
+    const ArrivalBell *m_bell = nullptr;
+    std::atomic<bool> m_readerAsleep = false;
     std::atomic<bool> m_logCommon = false;
     std::atomic<bool> m_logClock = false;
 };

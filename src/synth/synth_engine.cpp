@@ -2,6 +2,7 @@
 
 #include "model/midi_status.h"
 #include "synth/fluid_library.h"
+#include "synth/idle_output.h"
 #include "synth/peak_limiter.h"
 #include "synth/sound_font_search.h"
 
@@ -46,18 +47,30 @@ struct SynthEngine::Fluid
 {
     Fluid(const FluidLibrary &library, fluid_settings_t *newSettings, fluid_synth_t *newSynth,
           double sampleRate)
-        : api(library), settings(newSettings), synth(newSynth), limiter(sampleRate)
+        : api(library), settings(newSettings), synth(newSynth), rate(sampleRate),
+          limiter(sampleRate)
     {
     }
     Fluid(const Fluid &) = delete;
     Fluid &operator=(const Fluid &) = delete;
     ~Fluid()
     {
-        if (driver != nullptr) {
-            api.delete_fluid_audio_driver(driver);
-        }
+        closeAudio();
         api.delete_fluid_synth(synth);
         api.delete_fluid_settings(settings);
+    }
+
+    // Closes the sound output, if any, once nothing opens or closes it any more.
+    void closeAudio()
+    {
+        if (idle) {
+            idle->stop();
+        }
+        if (driver != nullptr) {
+            api.delete_fluid_audio_driver(driver);
+            driver = nullptr;
+        }
+        idle.reset();
     }
 
     // Renders into two channels with the effects mixed in (only JACK's driver can take them
@@ -74,7 +87,10 @@ struct SynthEngine::Fluid
     const FluidLibrary &api;
     fluid_settings_t *settings;
     fluid_synth_t *synth;
+    double rate;
+    // The sound output of FluidSynth's own; while it plays, only `idle`'s thread changes it.
     fluid_audio_driver_t *driver = nullptr;
+    std::unique_ptr<IdleOutput> idle;
     // Used by one thread at a time: the sound output's or the host's while it plays, else
     // render's.
     PeakLimiter limiter;
@@ -108,10 +124,21 @@ SynthEngine::~SynthEngine() = default;
 
 std::string SynthEngine::startAudio()
 {
-    if (m_fluid->driver != nullptr) {
-        m_fluid->api.delete_fluid_audio_driver(m_fluid->driver);
-        m_fluid->driver = nullptr;
-    }
+    m_fluid->closeAudio();
+    Fluid *fluid = m_fluid.get();
+    // Made before the output opens: the output's thread reports to it from its first block.
+    fluid->idle = std::make_unique<IdleOutput>(
+        fluid->rate,
+        [fluid] {
+            fluid->driver =
+                fluid->api.new_fluid_audio_driver2(fluid->settings, renderForDriver, fluid);
+            return fluid->driver != nullptr;
+        },
+        [fluid] {
+            fluid->api.delete_fluid_audio_driver(fluid->driver);
+            fluid->driver = nullptr;
+        },
+        [this] { return sounding(); });
     for (const char *driver : kAudioDrivers) {
         m_fluid->api.fluid_settings_setstr(m_fluid->settings, "audio.driver", driver);
         m_fluid->driver =
@@ -120,6 +147,7 @@ std::string SynthEngine::startAudio()
             return driver;
         }
     }
+    m_fluid->closeAudio();
     return {};
 }
 
@@ -130,7 +158,10 @@ int SynthEngine::renderForDriver(void *fluid, int frames, int, float *[], int ou
     if (outCount < 2) {
         return FLUID_FAILED;
     }
-    return static_cast<Fluid *>(fluid)->renderLimited(frames, out[0], out[1]);
+    auto *self = static_cast<Fluid *>(fluid);
+    const int result = self->renderLimited(frames, out[0], out[1]);
+    self->idle->rendered(out[0], out[1], static_cast<std::size_t>(frames));
+    return result;
 }
 
 bool SynthEngine::loadSoundFont(const std::string &path)
@@ -160,6 +191,16 @@ std::string SynthEngine::loadFirstSoundFont(const std::string &chosen)
 }
 
 MidiResult SynthEngine::play(std::span<const std::uint8_t> message)
+{
+    const MidiResult result = playOnSynth(message);
+    // After the message, so that an output closing for silence meanwhile sees its voice.
+    if (m_fluid->idle) {
+        m_fluid->idle->played();
+    }
+    return result;
+}
+
+MidiResult SynthEngine::playOnSynth(std::span<const std::uint8_t> message)
 {
     if (message.empty()) {
         return kMidiSendFailed;
@@ -235,6 +276,11 @@ std::vector<float> SynthEngine::render(std::size_t frames)
 void SynthEngine::renderInto(float *left, float *right, std::size_t frames)
 {
     m_fluid->renderLimited(static_cast<int>(frames), left, right);
+}
+
+bool SynthEngine::sounding() const
+{
+    return m_fluid->api.fluid_synth_get_active_voice_count(m_fluid->synth) > 0;
 }
 
 int SynthEngine::program(int channel) const

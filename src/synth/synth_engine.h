@@ -44,6 +44,8 @@ public:
     // (which the desktop routes to PipeWire or PulseAudio), else PulseAudio itself. Returns the
     // FluidSynth name of the driver that opened ("alsa", "pulseaudio"); empty when none did.
     // On JACK the synthesizer plays through the program's own client instead (renderInto).
+    // After a few seconds of silence the output closes, and the next message played opens it
+    // again (IdleOutput).
     std::string startAudio();
 
     // Plays one complete MIDI message (as splitMidiMessages gives them). A message of the
@@ -59,6 +61,9 @@ public:
     // while startAudio's output plays.
     void renderInto(float *left, float *right, std::size_t frames) override;
 
+    // True while a voice sounds (a note held, or one releasing).
+    bool sounding() const;
+
     // Program number (0..127) selected on `channel`; -1 for a channel the synthesizer lacks.
     int program(int channel) const;
 
@@ -69,6 +74,7 @@ private:
     struct Fluid;
     explicit SynthEngine(std::unique_ptr<Fluid> fluid);
 
+    MidiResult playOnSynth(std::span<const std::uint8_t> message);
     MidiResult playChannelMessage(std::span<const std::uint8_t> message);
     // The sound output's callback: renders `frames` frames into the two channels of `out`.
     static int renderForDriver(void *fluid, int frames, int effectCount, float *effects[],

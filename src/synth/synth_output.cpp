@@ -45,7 +45,7 @@ SynthOutput::SynthOutput(std::unique_ptr<SynthEngine> engine, std::string audioD
     : m_engine(std::move(engine)), m_host(std::move(host)), m_audioDriver(std::move(audioDriver))
 {
     if (m_host) {
-        m_ahead = std::make_unique<RenderAhead>(*m_engine);
+        m_ahead = std::make_unique<RenderAhead>(*m_engine, m_host->periodFrames());
         m_host->playAudio(*m_ahead);
     }
 }
@@ -76,7 +76,11 @@ bool SynthOutput::waitForSoundFont()
 
 MidiResult SynthOutput::play(std::span<const std::uint8_t> message)
 {
-    return m_engine->play(message);
+    const MidiResult result = m_engine->play(message);
+    if (m_ahead) {
+        m_ahead->wake();
+    }
+    return result;
 }
 
 } // namespace velbrin

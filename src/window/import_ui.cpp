@@ -29,8 +29,15 @@ void setFittedCaption(QLabel *label, const std::string &caption)
 void ZEMBRITA::OpenSMF_Click()
 {
     std::string filter = std::string("MIDI File (*.mid)") + '\0' + "*.mid";
+    // An import replaces the log as it was when asked for: what arrives from the click on,
+    // while the file is chosen and in the moment between Enter and the file's opening too,
+    // follows the imported lines.
+    m_receivedDuringImport.clear();
+    m_importing = true;
     const QString path = ShowOpenDialog(this, filter, QStringLiteral("Open SMF"), QString());
     if (path.isEmpty()) {
+        m_importing = false;
+        m_receivedDuringImport.clear();
         return;
     }
     importFile(path);
@@ -40,8 +47,10 @@ void ZEMBRITA::importFile(const QString &path)
 {
     // Lines received while the file is read are shown at once, and kept to follow the
     // imported lines should the import replace the log.
-    m_receivedDuringImport.clear();
-    m_importing = true;
+    if (!m_importing) {
+        m_receivedDuringImport.clear();
+        m_importing = true;
+    }
     const velbrin::SysExListing sysEx =
         m_importSysEx->isChecked() ? velbrin::SysExListing::Listed : velbrin::SysExListing::Skipped;
     std::optional<velbrin::SmfReadResult> read = runWithProgress<velbrin::SmfReadResult>(

@@ -55,6 +55,7 @@ void ZEMBRITA::Command5_Click()
     if (const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort)) {
         m_leftOutAtEmpty = mapper->leftOut();
         m_lostAtEmpty = mapper->lost();
+        m_missedAtEmpty = mapper->missed();
     }
     showLeftOut();
 }

@@ -9,6 +9,9 @@
 #include "window/widgets/control_look.h"
 
 #include <QScrollBar>
+#include <QSocketNotifier>
+
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -17,17 +20,29 @@ namespace {
 // One tick a frame of a 60 Hz display: the log grows and repaints at most once a frame,
 // however fast the messages come.
 constexpr int kReceiveIntervalMs = 17;
+// Ticks that take nothing before the timer stops until the next arrival: half a second.
+constexpr int kQuietTicksBeforeSleep = 30;
 
 const QString kSourceTip = QStringLiteral("Where received messages come from");
 // The stable name of the source the user chose last.
 const QString kSourceKey = QStringLiteral("source");
 
-// What the source's and the log's tooltips add once received messages were lost.
-QString lostNote(std::uint64_t lost)
+// What the source's and the log's tooltips add once received messages were lost: `lost` the
+// queue could not hold, and `missed` that JACK or ALSA dropped before the program saw them.
+QString lostNote(std::uint64_t lost, std::uint64_t missed)
 {
-    return QStringLiteral("\n%1 received messages lost since Empty List: they came faster than "
-                          "the log could take them")
-        .arg(lost);
+    QString note;
+    if (lost != 0) {
+        note += QStringLiteral("\n%1 received messages lost since Empty List: they came faster "
+                               "than the log could take them")
+                    .arg(lost);
+    }
+    if (missed != 0) {
+        note += QStringLiteral("\n%1 messages or more may be lost since Empty List (the system "
+                               "was too busy)")
+                    .arg(missed);
+    }
+    return note;
 }
 
 } // namespace
@@ -79,13 +94,46 @@ void ZEMBRITA::takeReceived()
     if (mapper->changeCount() != m_sourceChanges) {
         refreshSourceList();
     }
-    mapper->takeReceived(m_arrivals);
+    const bool arrived = mapper->takeReceived(m_arrivals) != 0;
     // While a save reads the log on its own thread, what arrives is logged after it.
     if (!m_savingLog && !m_arrivals.empty()) {
         logReceived(m_arrivals);
         m_arrivals.clear();
     }
     showLeftOut();
+    sleepWhenQuiet(*mapper, arrived);
+}
+
+void ZEMBRITA::sleepWhenQuiet(velbrin::MidiMapper &mapper, bool arrived)
+{
+    m_quietTicks = arrived ? 0 : m_quietTicks + 1;
+    if (m_quietTicks < kQuietTicksBeforeSleep) {
+        return;
+    }
+    if (m_arrivalNotifier == nullptr) {
+        // A copy of its own: the mapper's descriptor closes with the mapper, and a notifier on a
+        // closed descriptor complains.
+        m_arrivalDescriptor = dup(mapper.arrivalDescriptor());
+        if (m_arrivalDescriptor < 0) {
+            return;
+        }
+        m_arrivalNotifier = new QSocketNotifier(m_arrivalDescriptor, QSocketNotifier::Read, this);
+        m_arrivalNotifier->setEnabled(false);
+        connect(m_arrivalNotifier, &QSocketNotifier::activated, this, [this] {
+            m_arrivalNotifier->setEnabled(false);
+            m_quietTicks = 0;
+            receiveTimer->start();
+            takeReceived();
+        });
+        connect(this, &QObject::destroyed, m_arrivalNotifier,
+                [descriptor = m_arrivalDescriptor] { ::close(descriptor); });
+    }
+    // A change that came while the bell was cleared is seen here.
+    if (mapper.sleepUntilArrival() && mapper.changeCount() == m_sourceChanges) {
+        showLeftOut();
+        receiveTimer->stop();
+        m_arrivalNotifier->setEnabled(true);
+    }
 }
 
 void ZEMBRITA::showReceived(const velbrin::ChannelMessage &message)
@@ -161,9 +209,7 @@ void ZEMBRITA::showSourceToolTip()
                               "System Exclusive cut short) left out of the log since Empty List")
                    .arg(m_leftOutShown);
     }
-    if (m_lostShown != 0) {
-        tip += lostNote(m_lostShown);
-    }
+    tip += lostNote(m_lostShown, m_missedShown);
     if (m_settingsUnwritable) {
         tip += unwritableSettingsNote();
     }
@@ -175,18 +221,21 @@ void ZEMBRITA::showLeftOut()
     const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
     const std::uint64_t leftOut = mapper != nullptr ? mapper->leftOut() - m_leftOutAtEmpty : 0;
     const std::uint64_t lost = mapper != nullptr ? mapper->lost() - m_lostAtEmpty : 0;
-    if (leftOut == m_leftOutShown && lost == m_lostShown) {
+    const std::uint64_t missed = mapper != nullptr ? mapper->missed() - m_missedAtEmpty : 0;
+    if (leftOut == m_leftOutShown && lost == m_lostShown && missed == m_missedShown) {
         return;
     }
-    const bool lostChanged = lost != m_lostShown;
+    const bool lostChanged = lost != m_lostShown || missed != m_missedShown;
     m_leftOutShown = leftOut;
     m_lostShown = lost;
+    m_missedShown = missed;
     showSourceToolTip();
     if (lostChanged) {
         // Only when the queue overflowed, which a window that is never held up does not let
-        // happen: then both the source and the log say how many lines the log lacks. The
-        // log's own tip is its first line.
+        // happen, or when JACK or ALSA dropped messages before the program saw them: then both
+        // the source and the log say how many lines the log lacks. The log's own tip is its
+        // first line.
         const QString logTip = List1->toolTip().section(QLatin1Char('\n'), 0, 0);
-        List1->setToolTip(logTip + (lost == 0 ? QString() : lostNote(lost)));
+        List1->setToolTip(logTip + lostNote(lost, missed));
     }
 }

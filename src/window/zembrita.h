@@ -27,6 +27,7 @@
 #include <vector>
 
 class LogListModel;
+class QSocketNotifier;
 
 // Opens the MIDI output at start-up; a test hands in its own.
 using PortOpener = std::function<velbrin::MidiResult(velbrin::MidiOutPort &)>;
@@ -195,6 +196,9 @@ private:
     // Appends what arrived since the last tick to the log in one step, shows the latest
     // message and blinks the LED green; keeps the source list up to date.
     void takeReceived();
+    // After a quiet while, stops the receive timer until the mapper's descriptor says that
+    // something came or changed: a window with nothing arriving costs nothing.
+    void sleepWhenQuiet(velbrin::MidiMapper &mapper, bool arrived);
     // Shows a received message in the composer and the panels; nothing is sent.
     void showReceived(const velbrin::ChannelMessage &message);
     // Appends the lines of `arrivals` to the log, each with its arrival time and the bytes of
@@ -305,7 +309,12 @@ private:
     std::uint64_t m_leftOutShown = UINT64_MAX;
     std::uint64_t m_lostAtEmpty = 0; // the mapper's lost count at the last "Empty List"
     std::uint64_t m_lostShown = 0;
-    bool m_importing = false;           // a file is being read, the progress dialog up
+    std::uint64_t m_missedAtEmpty = 0; // the mapper's missed count at the last "Empty List"
+    std::uint64_t m_missedShown = 0;
+    int m_quietTicks = 0;                         // receive ticks in a row that took nothing
+    QSocketNotifier *m_arrivalNotifier = nullptr; // on a copy of the mapper's descriptor
+    int m_arrivalDescriptor = -1;                 // that copy, the window's own
+    bool m_importing = false;                     // a file is being chosen or read
     QStringList m_receivedDuringImport; // the log lines received meanwhile, in arrival order
     bool m_savingLog = false;           // a save reads the log on its own thread: arrivals wait
     std::uint64_t m_sourceChanges = UINT64_MAX; // the mapper's change count the control shows

@@ -9,6 +9,7 @@
 #include "midi_out/program_backends.h"
 #include "ports/client_names.h"
 #include "realtime_watch.h"
+#include "synth/render_ahead.h"
 #include "synth/synth_output.h"
 #include "wait_until.h"
 
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <pthread.h>
 #include <sched.h>
@@ -150,7 +153,8 @@ TEST(RealtimeThreads, ProcessCallbacksNeitherLockNorAllocate)
 // The built-in synthesizer playing through the program's JACK process callback while notes
 // come and go and a routing tool moves its outputs: heard, and no lock or allocation on a
 // real-time thread meanwhile. (Debian's FluidSynth allocates in every render call, so it
-// renders on a thread of its own, and this catches it should it run in the callback again.)
+// renders on a thread of its own, real-time but waited for by no callback, and this catches it
+// should it run in the callback again.)
 TEST(RealtimeThreads, SynthesizerRendersWithoutLockingOrAllocating)
 {
     test::JackTestServer server(true);
@@ -163,6 +167,16 @@ TEST(RealtimeThreads, SynthesizerRendersWithoutLockingOrAllocating)
     ASSERT_NE(synth, nullptr);
     ASSERT_TRUE(synth->waitForSoundFont());
     ASSERT_EQ(synth->audioDriver(), "jack");
+    // The one real-time thread the watch leaves out is the render thread, and it is real-time.
+    int renderPolicy = -1;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name == kRenderThreadName) {
+            renderPolicy = sched_getscheduler(std::stoi(task.path().filename().string()));
+        }
+    }
+    EXPECT_EQ(renderPolicy, SCHED_FIFO) << "no render thread under real-time scheduling";
     test::JackAudioRecorder recorder;
     ASSERT_TRUE(recorder.open());
     ASSERT_TRUE(test::waitUntil([&] { return recorder.listenTo(kClientName); }, 10s));

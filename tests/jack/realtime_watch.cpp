@@ -1,10 +1,14 @@
 #include "realtime_watch.h"
 
+#include "synth/render_ahead.h"
+
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <dlfcn.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/prctl.h>
 
 extern "C" {
 void *__libc_malloc(std::size_t size);
@@ -18,12 +22,21 @@ namespace {
 std::atomic<bool> watching = false;
 std::atomic<std::uint64_t> caught = 0;
 
+// True on the synthesizer's render thread: real-time too, but no process callback waits for it,
+// and the allocations FluidSynth makes in every render call are why it exists.
+bool onRenderThread()
+{
+    char name[16] = {};
+    prctl(PR_GET_NAME, name);
+    return std::strcmp(name, velbrin::kRenderThreadName) == 0;
+}
+
 // Counts one call when the watch is on and the calling thread runs under real-time scheduling.
 void note()
 {
     if (watching.load(std::memory_order_relaxed)) {
         const int policy = sched_getscheduler(0);
-        if (policy == SCHED_FIFO || policy == SCHED_RR) {
+        if ((policy == SCHED_FIFO || policy == SCHED_RR) && !onRenderThread()) {
             caught.fetch_add(1, std::memory_order_relaxed);
         }
     }

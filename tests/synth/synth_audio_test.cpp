@@ -1,4 +1,5 @@
 #include "case_name.h"
+#include "child_process.h"
 #include "jack_audio_recorder.h"
 #include "jack_test_server.h"
 #include "mapper/midi_mapper.h"
@@ -240,6 +241,41 @@ TEST_P(DesktopSoundTest, SynthesizerPlaysOnTheServersSink)
               GetParam().silence);
     EXPECT_GT(test::rms({recording.end() - halfSecond, recording.end()}), kSound);
 
+    midiOutClose(port);
+    pulse.stop();
+}
+
+// Silent for longer than it waits, the synthesizer closes its stream, so the server plays
+// nothing of the program's; the next note opens it again and is heard.
+TEST_P(DesktopSoundTest, SilentSynthesizerLeavesTheServerAndComesBackForTheNextNote)
+{
+    if (!test::PulseTestServer::available(GetParam().server)) {
+        GTEST_SKIP() << "this sound server is not installed here";
+    }
+    std::optional<ScopedEnvironment> alsaConfig;
+    if (!GetParam().alsaConfig.empty()) {
+        alsaConfig.emplace("ALSA_CONFIG_PATH", GetParam().alsaConfig);
+    }
+    test::PulseTestServer pulse;
+    ASSERT_TRUE(pulse.start(GetParam().server)) << pulse.error();
+    const ScopedEnvironment noJack("JACK_DEFAULT_SERVER",
+                                   "velbrin-none-" + std::to_string(getpid()));
+    MidiOutPort port;
+    ASSERT_EQ(midiOutOpenBackend(port, MidiBackend::Synthesizer), kMidiOk);
+    ASSERT_NE(loadedSynthesizer(port), nullptr);
+    const auto streams = [] { return test::outputOf({"pactl", "list", "short", "sink-inputs"}); };
+    ASSERT_TRUE(test::waitUntil([&] { return !streams().empty(); }, 5s, 100ms))
+        << "the synthesizer never played on the server";
+    EXPECT_TRUE(test::waitUntil([&] { return streams().empty(); }, 10s, 200ms))
+        << "the silent synthesizer still plays: " << streams();
+
+    ASSERT_TRUE(pulse.startRecording());
+    ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
+    std::this_thread::sleep_for(1s);
+    const std::vector<float> recording = pulse.stopRecording();
+    const std::size_t halfSecond = test::PulseTestServer::kRecordRate / 2;
+    ASSERT_GT(recording.size(), halfSecond) << "parec recorded too little";
+    EXPECT_GT(test::rms({recording.end() - halfSecond, recording.end()}), kSound);
     midiOutClose(port);
     pulse.stop();
 }

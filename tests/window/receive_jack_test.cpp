@@ -8,11 +8,16 @@
 #include "jack_midi_sender.h"
 #include "jack_test_server.h"
 #include "log_text.h"
+#include "mapper/midi_mapper.h"
+#include "midi_out/midi_out.h"
 #include "ports/client_names.h"
 #include "smf_import_support.h"
 #include "window_support.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,7 +25,10 @@
 
 #include <jack/jack.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 using namespace velbrin::test;
@@ -36,6 +44,38 @@ std::string ownPort(const char *port)
 {
     return std::string(velbrin::kClientName) + ":" + port;
 }
+
+// A JACK client whose process callback, when asked, takes far longer than a period once: the
+// server then runs late, as on a machine too busy for it (an xrun).
+class LateClient
+{
+public:
+    ~LateClient()
+    {
+        if (m_client != nullptr) {
+            jack_client_close(m_client);
+        }
+    }
+    bool open()
+    {
+        m_client = jack_client_open(("late-" + std::to_string(getpid())).c_str(), JackNoStartServer,
+                                    nullptr);
+        return m_client != nullptr && jack_set_process_callback(m_client, &process, this) == 0 &&
+               jack_activate(m_client) == 0;
+    }
+    void beLateOnce() { m_late.store(true); }
+
+private:
+    static int process(jack_nframes_t, void *self)
+    {
+        if (static_cast<LateClient *>(self)->m_late.exchange(false)) {
+            std::this_thread::sleep_for(50ms);
+        }
+        return 0;
+    }
+    jack_client_t *m_client = nullptr;
+    std::atomic<bool> m_late = false;
+};
 
 } // namespace
 
@@ -55,6 +95,8 @@ private Q_SLOTS:
     void receivingLeavesTheOpenEditorInPlace();
     void receivedDuringAnImportFollowTheImportedLines();
     void overflowingTheQueueIsCountedAndShown();
+    void aCycleTheServerRanLateIsShownAsMessagesThatMayBeLost();
+    void numberedStreamDuringImportsIsLoggedOnceInOrderOrCounted();
 
 private:
     // Starts the window as the program does, and waits until its ports are connected.
@@ -394,6 +436,167 @@ void ReceiveJackTest::overflowingTheQueueIsCountedAndShown()
     QTest::mouseClick(w.Command5, Qt::LeftButton);
     QVERIFY(!w.sourceBox->toolTip().contains(QStringLiteral("lost")));
     QVERIFY(!w.List1->toolTip().contains(QStringLiteral("lost")));
+}
+
+// A cycle that JACK ran late while a source was connected: what the source sent then may never
+// have reached the program, and the source and the log say so beside the queue's own count.
+void ReceiveJackTest::aCycleTheServerRanLateIsShownAsMessagesThatMayBeLost()
+{
+    ZEMBRITA &w = *m_window;
+    const QString mayBeLost = QStringLiteral("messages or more may be lost since Empty List (the "
+                                             "system was too busy)");
+    LateClient late;
+    QVERIFY(late.open());
+    // A client joining may itself make a cycle late: the count starts after it.
+    QTest::qWait(200);
+    QTest::mouseClick(w.Command5, Qt::LeftButton);
+    late.beLateOnce();
+    QTRY_VERIFY2_WITH_TIMEOUT(w.sourceBox->toolTip().contains(mayBeLost),
+                              qPrintable(w.sourceBox->toolTip()), 5000);
+    QVERIFY2(w.List1->toolTip().contains(mayBeLost), qPrintable(w.List1->toolTip()));
+    QVERIFY(!w.sourceBox->toolTip().contains(QStringLiteral("received messages lost")));
+
+    QTest::mouseClick(w.Command5, Qt::LeftButton);
+    QVERIFY(!w.sourceBox->toolTip().contains(mayBeLost));
+    QVERIFY(!w.List1->toolTip().contains(mayBeLost));
+}
+
+namespace {
+
+// The numbered messages: polyphonic key pressure, channel, key and pressure giving 18 bits.
+constexpr int kNumbers = 1 << 18;
+
+std::vector<std::uint8_t> numbered(int number)
+{
+    return {static_cast<std::uint8_t>(0xA0 | (number >> 14)),
+            static_cast<std::uint8_t>((number >> 7) & 0x7F),
+            static_cast<std::uint8_t>(number & 0x7F)};
+}
+
+// The number of a logged line of a numbered message; -1 for any other line.
+int numberOfLine(const QString &text)
+{
+    const QStringList fields = text.split(QLatin1Char('\t'));
+    const int status = fields.size() >= 4 ? fields[1].toInt() : 0;
+    if (status < 0xA0 || status > 0xAF) {
+        return -1;
+    }
+    return ((status & 0x0F) << 14) | (fields[2].toInt() << 7) | fields[3].toInt();
+}
+
+} // namespace
+
+// A source sends numbered messages while three imports run through the real dialog: one that
+// finishes, one cancelled half way, one that finishes. An independent receiver listens to the
+// same source. Every message it got is in the log once and in the order sent, or the source's
+// tooltip counts it as lost. A finished import replaces the log as it was at the click on
+// "Import SMF", keeping what arrived from then on: the test reads the log just before each click.
+void ReceiveJackTest::numberedStreamDuringImportsIsLoggedOnceInOrderOrCounted()
+{
+    ZEMBRITA &w = *m_window;
+    JackMidiReceiver witness;
+    QVERIFY(witness.open("witness-" + std::to_string(getpid())));
+    QVERIFY(witness.connectFrom(m_keyboard.portName()));
+    QTemporaryDir dir;
+    const QString shortFile = dir.filePath(QStringLiteral("short.mid"));
+    const QString longFile = dir.filePath(QStringLiteral("long.mid"));
+    for (const auto &[path, events] : {std::pair{shortFile, 1'000'000}, {longFile, 15'000'000}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(programChangesSmf(events)) > 0);
+    }
+
+    std::vector<int> logged;     // the numbers read off the log, in its order
+    std::size_t alreadyRead = 0; // numbered lines in the log now that are in `logged`
+    const auto readLog = [&] {
+        std::size_t seen = 0;
+        for (int row = 0; row < w.List1->count(); ++row) {
+            const int number = numberOfLine(w.List1->itemText(row));
+            if (number >= 0 && ++seen > alreadyRead) {
+                logged.push_back(number);
+            }
+        }
+        alreadyRead = seen;
+    };
+
+    int next = 0;
+    QTimer source;
+    source.setInterval(2);
+    connect(&source, &QTimer::timeout, this, [&] {
+        for (int burst = 0; burst < 8 && next < kNumbers; ++burst) {
+            if (m_keyboard.send(numbered(next))) {
+                ++next;
+            }
+        }
+    });
+    source.start();
+    QTest::qWait(300);
+
+    bool cancelling = false;
+    bool cancelled = false;
+    QTimer canceller;
+    canceller.setInterval(5);
+    connect(&canceller, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (cancelling && !cancelled && dialog != nullptr && dialog->value() >= 300) {
+            cancelled = true;
+            QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+        }
+    });
+    canceller.start();
+    for (const QString &path : {shortFile, longFile, shortFile}) {
+        cancelling = path == longFile;
+        auto *answer = new QTimer(this);
+        answer->setInterval(10);
+        connect(answer, &QTimer::timeout, this, [&, answer, path] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            answer->stop();
+            answer->deleteLater();
+            auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            fileName->setText(path);
+            QTest::keyClick(fileName, Qt::Key_Return);
+        });
+        answer->start();
+        readLog();
+        QTest::mouseClick(w.OpenSMF, Qt::LeftButton);
+        if (!cancelling) {
+            alreadyRead = 0; // the finished import replaced the log
+        }
+        QTest::qWait(200);
+    }
+    canceller.stop();
+    source.stop();
+    QVERIFY(cancelled);
+    QVERIFY(m_keyboard.waitUntilSent(10s));
+    const std::size_t sent = static_cast<std::size_t>(next);
+    // The witness may itself miss what a late cycle dropped; the log is held to what it heard.
+    const std::vector<Bytes> heard = witness.waitForMessages(sent, 10s);
+    QTest::qWait(static_cast<int>(kLogStragglers.count()));
+    readLog();
+
+    const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(w.midiOutPort());
+    QVERIFY(mapper != nullptr);
+    const std::uint64_t counted = mapper->lost() + mapper->missed();
+    for (std::size_t index = 1; index < logged.size(); ++index) {
+        QVERIFY2(logged[index] > logged[index - 1],
+                 qPrintable(QStringLiteral("%1 logged after %2: again or out of order")
+                                .arg(logged[index])
+                                .arg(logged[index - 1])));
+    }
+    std::size_t missing = 0;
+    for (const Bytes &message : heard) {
+        const int number = (message[0] & 0x0F) << 14 | message[1] << 7 | message[2];
+        missing += std::binary_search(logged.begin(), logged.end(), number) ? 0 : 1;
+    }
+    QVERIFY2(missing == 0 || counted > 0,
+             qPrintable(QStringLiteral("%1 of the %2 messages heard not logged and not counted")
+                            .arg(missing)
+                            .arg(heard.size())));
+    QVERIFY2(heard.size() > sent / 2, "the witness hardly heard the stream");
+    QVERIFY2(logged.size() > sent / 2, "the stream hardly reached the log");
 }
 
 QTEST_MAIN(ReceiveJackTest)

@@ -1,0 +1,174 @@
+// synth_idle STACK [SECONDS [BUSY]]: what the program costs while nothing plays. Starts the
+// program (QT_QPA_PLATFORM offscreen unless the environment names a display) with the built-in
+// synthesizer as its remembered destination, lets it settle, and prints the share of one core
+// its process took over SECONDS (20 by default), its busiest threads, and how many bytes it
+// wrote to standard error meanwhile. STACK is
+//   jack      a JACK2 server of its own (the synthesizer plays on the program's JACK client);
+//   pipewire  a private PipeWire with its Pulse server, and no JACK;
+//   pulse     a private PulseAudio (PipeWire's Pulse where PulseAudio is not installed);
+//   none      no sound server at all.
+// BUSY processes spin beside it all along. Run it alone among JACK tests: it opens "Velbrin".
+#include "busy_loops.h"
+#include "child_process.h"
+#include "jack_test_server.h"
+#include "pulse_test_server.h"
+#include "temp_dir.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The time the program takes to open its window, its ports and the synthesizer's font.
+constexpr auto kSettle = 6s;
+
+// Nanoseconds on a processor, from /proc/PID/task/TID/schedstat; -1 when unread.
+long long cpuNanoseconds(const std::string &task)
+{
+    std::ifstream file(task + "/schedstat");
+    long long nanoseconds = -1;
+    file >> nanoseconds;
+    return nanoseconds;
+}
+
+// Every thread of `pid` and its time on a processor so far, named by its id and its name
+// ("main" for the window's thread).
+std::map<std::string, long long> threadTimes(pid_t pid)
+{
+    std::map<std::string, long long> times;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
+        const std::string id = task.path().filename().string();
+        std::ifstream comm(task.path().string() + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        const long long spent = cpuNanoseconds(task.path().string());
+        if (spent >= 0) {
+            times[id + " " + (id == std::to_string(pid) ? std::string("main") : name)] = spent;
+        }
+    }
+    return times;
+}
+
+std::uintmax_t sizeOf(const std::string &path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const std::string stack = argc > 1 ? argv[1] : "";
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : 20;
+    const int busy = argc > 3 ? std::atoi(argv[3]) : 0;
+    velbrin::test::JackTestServer jack;
+    velbrin::test::PulseTestServer sound;
+    using Kind = velbrin::test::PulseTestServer::Kind;
+    bool started = true;
+    if (stack == "jack") {
+        started = jack.start();
+    } else if (stack == "pipewire") {
+        started = sound.start(Kind::PipeWire);
+    } else if (stack == "pulse") {
+        started = sound.start();
+    } else if (stack != "none") {
+        std::fprintf(stderr, "usage: synth_idle jack|pipewire|pulse|none [SECONDS [BUSY]]\n");
+        return 2;
+    }
+    if (!started) {
+        std::fprintf(stderr, "synth_idle: %s%s\n", jack.error().c_str(), sound.error().c_str());
+        return 1;
+    }
+    if (stack != "jack") {
+        // No JACK server under this name: the synthesizer goes to the desktop's sound server.
+        setenv("JACK_DEFAULT_SERVER", ("velbrin-none-" + std::to_string(getpid())).c_str(), 1);
+    }
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    }
+    const velbrin::test::TempDir home;
+    std::filesystem::create_directories(home.path().string() + "/Velbrin");
+    std::ofstream(home.path().string() + "/Velbrin/Velbrin.conf")
+        << "[General]\ndestination=synth\n";
+    setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+    // A desktop session has one; without it Qt says so on standard error.
+    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+        const std::string runtime = home.path().string() + "/runtime";
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    const std::string errors = home.path().string() + "/stderr";
+
+    const velbrin::bench::BusyLoops loops(busy);
+    const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t program = velbrin::test::spawnChild({VELBRIN_PATH}, devNull, errorFile);
+    close(errorFile);
+    close(devNull);
+    if (program <= 0) {
+        std::fprintf(stderr, "synth_idle: cannot start the program\n");
+        return 1;
+    }
+    std::this_thread::sleep_for(kSettle);
+    const std::uintmax_t errorsBefore = sizeOf(errors);
+    const std::map<std::string, long long> before = threadTimes(program);
+    const auto from = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const std::map<std::string, long long> after = threadTimes(program);
+    const double wall =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - from).count();
+    const std::uintmax_t errorsAfter = sizeOf(errors);
+    kill(program, SIGTERM);
+    waitpid(program, nullptr, 0);
+    if (before.empty() || after.empty()) {
+        std::fprintf(stderr, "synth_idle: the program ended early\n");
+        return 1;
+    }
+    // Threads that came and went meanwhile are not counted; the window's ports stay.
+    long long spent = 0;
+    std::vector<std::pair<long long, std::string>> busiest;
+    for (const auto &[thread, time] : after) {
+        const auto found = before.find(thread);
+        const long long used = time - (found != before.end() ? found->second : 0);
+        spent += used;
+        busiest.emplace_back(used, thread);
+    }
+    std::printf("%-9s%s idle for %d s: %.2f %% of a core, %ju bytes to stderr (%ju since start)\n",
+                stack.c_str(),
+                busy > 0 ? (" beside " + std::to_string(busy) + " busy loops").c_str() : "",
+                seconds, 100.0 * static_cast<double>(spent) / wall, errorsAfter - errorsBefore,
+                errorsAfter);
+    std::sort(busiest.rbegin(), busiest.rend());
+    for (std::size_t index = 0; index < std::min<std::size_t>(4, busiest.size()); ++index) {
+        if (busiest[index].first > 0) {
+            std::printf("          thread %-24s %.3f %%\n", busiest[index].second.c_str(),
+                        100.0 * static_cast<double>(busiest[index].first) / wall);
+        }
+    }
+    std::ifstream firstErrors(errors);
+    std::string line;
+    for (int shown = 0; shown < 3 && std::getline(firstErrors, line); ++shown) {
+        std::printf("          stderr: %s\n", line.c_str());
+    }
+    return 0;
+}
