@@ -16,8 +16,9 @@
 #include "mapper/midi_mapper.h"
 #include "midi_out/program_backends.h"
 #include "ports/client_names.h"
-#include "smf/background_import.h"
+#include "smf/smf_file.h"
 #include "synth/synth_output.h"
+#include "work/background_work.h"
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -183,15 +184,19 @@ double percentile(const std::vector<double> &sorted, double fraction)
 void importOverAndOver(const std::string &file, const std::atomic<bool> &stop, int &imports)
 {
     for (int round = 0; !stop.load(); ++round) {
-        velbrin::BackgroundImport import(file, [] {});
-        while (!import.finished() && !stop.load()) {
+        velbrin::BackgroundWork import(
+            [&file](const velbrin::WorkProgress &progress) {
+                velbrin::importSmfFile(file, progress);
+            },
+            [] {});
+        while (!import.ended() && !stop.load()) {
             if (round % 3 == 2 && import.permille() >= 500) {
                 import.cancel();
             }
             std::this_thread::sleep_for(5ms);
         }
         import.cancel();
-        import.take();
+        import.wait();
         ++imports;
     }
 }

@@ -184,7 +184,7 @@ std::string AlsaClient::start()
     alsa().snd_midi_event_no_status(m_decoder, 1);
     m_stop = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (m_stop < 0) {
-        return false;
+        return "no descriptor for the ALSA reader's end";
     }
     m_reading = std::thread([this] { readInput(); });
     return {};
