@@ -35,7 +35,8 @@ public:
     std::shared_ptr<PortBackend> client() const override;
     std::shared_ptr<AudioHost> audioHost() const override;
     // True only for a few seconds after a server's socket appeared (it may take a moment to
-    // accept clients), or when no folder can be watched for one.
+    // accept clients) or a server went, while the client of one that went closes, or when no
+    // folder can be watched for a socket.
     bool opensUnannounced() const override;
 
 private:
@@ -48,7 +49,9 @@ private:
     const GraphWatch &m_watch;
     std::unique_ptr<ServerArrival> m_arrival; // made on the mapper's thread, at its first look
     bool m_tried = false;                     // an open was tried since the start
-    std::chrono::steady_clock::time_point m_tryUntil{};
+    bool m_closingDead = false;               // a client of a server that went is closing
+    std::chrono::steady_clock::time_point m_tryFrom{};  // opens are tried from then
+    std::chrono::steady_clock::time_point m_tryUntil{}; // until then
     std::shared_ptr<JackClient> m_client;
     // The last client of a server that went away, closing: none opens until it has.
     std::shared_ptr<std::atomic<bool>> m_deadClosed;
