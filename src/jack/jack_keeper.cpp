@@ -3,6 +3,7 @@
 #include "jack/jack_client.h"
 #include "ports/poll_until.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -23,6 +24,10 @@ constexpr auto kDeadCloseLimit = 3s;
 // How long opens are tried after a server's socket appeared or a server went: a server takes
 // clients a moment after its socket is there, and one that went may be back at once.
 constexpr auto kTryAfterArrival = 3s;
+// How long after its socket appears a server is first tried: jackd makes its socket before its
+// metadata registry in /dev/shm, and a client opened in between finds the registry half made
+// (libdb then says "__db.001: No such file or directory" on standard error, and leaks).
+constexpr auto kSettleAfterArrival = 200ms;
 
 } // namespace
 
@@ -44,13 +49,21 @@ void JackKeeper::refresh()
         m_arrival = std::make_unique<ServerArrival>(m_watch);
     }
     if (m_arrival->takeArrival()) {
+        m_tryFrom = now + kSettleAfterArrival;
         m_tryUntil = now + kTryAfterArrival;
     }
     if (m_client && !m_client->alive()) {
         closeDead(std::move(m_client));
+        m_closingDead = true;
         m_tryUntil = now + kTryAfterArrival;
     }
-    const bool worthTrying = !m_tried || !m_arrival->watching() || now < m_tryUntil;
+    if (m_closingDead && deadClosed()) {
+        // A server back before the old client had closed is tried from now on.
+        m_closingDead = false;
+        m_tryUntil = std::max(m_tryUntil, now + kTryAfterArrival);
+    }
+    const bool worthTrying =
+        !m_tried || !m_arrival->watching() || (now >= m_tryFrom && now < m_tryUntil);
     if (!m_client && deadClosed() && worthTrying) {
         m_tried = true;
         ClientOpening<JackClient> opening = JackClient::open(m_received, m_watch);
@@ -61,7 +74,8 @@ void JackKeeper::refresh()
 
 bool JackKeeper::opensUnannounced() const
 {
-    return !m_arrival || !m_arrival->watching() || std::chrono::steady_clock::now() < m_tryUntil;
+    return !m_arrival || !m_arrival->watching() || m_closingDead ||
+           std::chrono::steady_clock::now() < m_tryUntil;
 }
 
 std::shared_ptr<PortBackend> JackKeeper::client() const

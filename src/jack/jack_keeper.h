@@ -37,7 +37,8 @@ public:
     std::string openFailure() const override { return m_openFailure; }
     std::shared_ptr<AudioHost> audioHost() const override;
     // True only for a few seconds after a server's socket appeared (it may take a moment to
-    // accept clients), or when no folder can be watched for one.
+    // accept clients) or a server went, while the client of one that went closes, or when no
+    // folder can be watched for a socket.
     bool opensUnannounced() const override;
 
 private:
@@ -50,7 +51,9 @@ private:
     const GraphWatch &m_watch;
     std::unique_ptr<ServerArrival> m_arrival; // made on the mapper's thread, at its first look
     bool m_tried = false;                     // an open was tried since the start
-    std::chrono::steady_clock::time_point m_tryUntil{};
+    bool m_closingDead = false;               // a client of a server that went is closing
+    std::chrono::steady_clock::time_point m_tryFrom{};  // opens are tried from then
+    std::chrono::steady_clock::time_point m_tryUntil{}; // until then
     std::shared_ptr<JackClient> m_client;
     std::string m_openFailure; // of the last try
     // The last client of a server that went away, closing: none opens until it has.
