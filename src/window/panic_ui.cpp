@@ -5,6 +5,7 @@
 
 #include "model/channel_message.h"
 #include "model/channel_mode.h"
+#include "model/midi_status.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -18,7 +19,6 @@ namespace {
 // sound at once, the controllers a held pedal or a bend left behind, then the notes.
 constexpr std::array<std::uint8_t, 3> kSilencingControllers{
     velbrin::kAllSoundOff, velbrin::kResetAllControllers, velbrin::kAllNotesOff};
-constexpr int kChannels = 16;
 
 } // namespace
 
@@ -59,7 +59,7 @@ void ZEMBRITA::contextMenuEvent(QContextMenuEvent *event)
 void ZEMBRITA::allNotesOff()
 {
     // Straight to the output: neither the log nor the composer is touched.
-    for (int channel = 0; channel < kChannels; ++channel) {
+    for (int channel = 0; channel < velbrin::kChannelCount; ++channel) {
         for (const int controller : kSilencingControllers) {
             const int status = velbrin::statusFromKind(velbrin::kControlChangeKind, channel);
             velbrin::midiOutShortMsg(MidiOutPort, static_cast<std::uint32_t>(
