@@ -63,8 +63,24 @@ for _ in $(seq 200); do
     sleep 0.1
 done
 [ -n "$window" ] || { cat "$here/velbrin.log" >&2; fail "the window never came up"; }
-# The file is imported as soon as the window's event loop runs; give its first frames time.
-sleep 3
+# The file is imported as soon as the window's event loop runs, and the ports and the
+# SoundFont are looked at once its first frame is drawn: the screen is kept once it has stayed
+# the same for a second (five captures a fifth of a second apart), within twenty seconds.
+same=0
+previous=
+for _ in $(seq 100); do
+    kill -0 "$velbrin" 2>/dev/null || break
+    xwd -root -silent >"$here/screen.xwd"
+    current=$(md5sum <"$here/screen.xwd")
+    if [ "$current" = "$previous" ]; then
+        same=$((same + 1))
+        [ "$same" -ge 5 ] && break
+    else
+        same=0
+        previous=$current
+    fi
+    sleep 0.2
+done
 kill -0 "$velbrin" 2>/dev/null || { cat "$here/velbrin.log" >&2; fail "velbrin ended"; }
+[ "$same" -ge 5 ] || fail "the screen never settled"
 echo "$window" | awk '{ print $1 }' >"$here/window-geometry.txt"
-xwd -root -silent >"$here/screen.xwd"
