@@ -39,8 +39,8 @@ class HeldWork : public QObject
 public:
     explicit HeldWork(velbrin::BackgroundWork::Work work)
         : QObject(qApp), m_work(std::move(work), [this] {
-              QMetaObject::invokeMethod(
-                  this, [this] { changed(); }, Qt::QueuedConnection);
+              const auto tellTheWindow = [this] { changed(); };
+              QMetaObject::invokeMethod(this, tellTheWindow, Qt::QueuedConnection);
           })
     {
     }
