@@ -122,8 +122,8 @@ private:
 // When the JACK server it plays on stops, the synthesizer goes on to the desktop's sound.
 TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStops)
 {
-    test::PulseTestServer pulse;
-    ASSERT_TRUE(pulse.start()) << pulse.error();
+    test::PulseTestServer m_pulse;
+    ASSERT_TRUE(m_pulse.start()) << m_pulse.error();
     test::JackTestServer server;
     ASSERT_TRUE(server.start()) << server.error();
     MidiOutPort port;
@@ -135,10 +135,10 @@ TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStops)
     ASSERT_TRUE(playsOnJack(port, false)) << "the synthesizer stayed on JACK";
     EXPECT_EQ(mapper->destinationState(), DestinationState::Connected);
 
-    ASSERT_TRUE(pulse.startRecording());
+    ASSERT_TRUE(m_pulse.startRecording());
     ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
     std::this_thread::sleep_for(1s);
-    const std::vector<float> recording = pulse.stopRecording();
+    const std::vector<float> recording = m_pulse.stopRecording();
     const std::size_t halfSecond = test::PulseTestServer::kRecordRate / 2;
     ASSERT_GT(recording.size(), halfSecond);
     EXPECT_GT(test::rms({recording.end() - static_cast<long>(halfSecond), recording.end()}),
@@ -202,25 +202,33 @@ struct DesktopCase
 // Cases print by their names in failure messages.
 using velbrin::test::PrintTo;
 
-using DesktopSoundTest = testing::TestWithParam<DesktopCase>;
+// The case's sound server of the test's own, started with its ALSA configuration, and no JACK
+// server for the program to find.
+class DesktopSoundTest : public testing::TestWithParam<DesktopCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (!test::PulseTestServer::available(GetParam().server)) {
+            GTEST_SKIP() << "this sound server is not installed here";
+        }
+        if (!GetParam().alsaConfig.empty()) {
+            m_alsaConfig.emplace("ALSA_CONFIG_PATH", GetParam().alsaConfig);
+        }
+        ASSERT_TRUE(m_pulse.start(GetParam().server)) << m_pulse.error();
+        m_noJack.emplace("JACK_DEFAULT_SERVER", "velbrin-none-" + std::to_string(getpid()));
+    }
+
+    std::optional<ScopedEnvironment> m_alsaConfig;
+    test::PulseTestServer m_pulse;
+    std::optional<ScopedEnvironment> m_noJack;
+};
 
 // Without JACK, the synthesizer plays on the desktop's sound server: here a PulseAudio or a
 // PipeWire of the test's own with a null sink, recorded from the sink's monitor. It gets there
 // through ALSA's default device, or, where ALSA has none, through PulseAudio's protocol.
 TEST_P(DesktopSoundTest, SynthesizerPlaysOnTheServersSink)
 {
-    if (!test::PulseTestServer::available(GetParam().server)) {
-        GTEST_SKIP() << "this sound server is not installed here";
-    }
-    std::optional<ScopedEnvironment> alsaConfig;
-    if (!GetParam().alsaConfig.empty()) {
-        alsaConfig.emplace("ALSA_CONFIG_PATH", GetParam().alsaConfig);
-    }
-    test::PulseTestServer pulse;
-    ASSERT_TRUE(pulse.start(GetParam().server)) << pulse.error();
-    const ScopedEnvironment noJack("JACK_DEFAULT_SERVER",
-                                   "velbrin-none-" + std::to_string(getpid()));
-
     MidiOutPort port;
     ASSERT_EQ(midiOutOpenBackend(port, MidiBackend::Synthesizer), kMidiOk);
     const std::shared_ptr<SynthOutput> synth = loadedSynthesizer(port);
@@ -228,12 +236,12 @@ TEST_P(DesktopSoundTest, SynthesizerPlaysOnTheServersSink)
     EXPECT_EQ(synth->audioDriver(), GetParam().driver);
 
     // Everything recorded before the note is silence; the last half second after it sounds.
-    ASSERT_TRUE(pulse.startRecording());
+    ASSERT_TRUE(m_pulse.startRecording());
     std::this_thread::sleep_for(500ms);
-    const std::size_t beforeNote = pulse.recordedSamples();
+    const std::size_t beforeNote = m_pulse.recordedSamples();
     ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
     std::this_thread::sleep_for(1s);
-    const std::vector<float> recording = pulse.stopRecording();
+    const std::vector<float> recording = m_pulse.stopRecording();
     const std::size_t halfSecond = test::PulseTestServer::kRecordRate / 2;
     ASSERT_GT(beforeNote, 0u);
     ASSERT_GT(recording.size(), beforeNote + halfSecond) << "parec recorded too little";
@@ -242,24 +250,13 @@ TEST_P(DesktopSoundTest, SynthesizerPlaysOnTheServersSink)
     EXPECT_GT(test::rms({recording.end() - halfSecond, recording.end()}), kSound);
 
     midiOutClose(port);
-    pulse.stop();
+    m_pulse.stop();
 }
 
 // Silent for longer than it waits, the synthesizer closes its stream, so the server plays
 // nothing of the program's; the next note opens it again and is heard.
 TEST_P(DesktopSoundTest, SilentSynthesizerLeavesTheServerAndComesBackForTheNextNote)
 {
-    if (!test::PulseTestServer::available(GetParam().server)) {
-        GTEST_SKIP() << "this sound server is not installed here";
-    }
-    std::optional<ScopedEnvironment> alsaConfig;
-    if (!GetParam().alsaConfig.empty()) {
-        alsaConfig.emplace("ALSA_CONFIG_PATH", GetParam().alsaConfig);
-    }
-    test::PulseTestServer pulse;
-    ASSERT_TRUE(pulse.start(GetParam().server)) << pulse.error();
-    const ScopedEnvironment noJack("JACK_DEFAULT_SERVER",
-                                   "velbrin-none-" + std::to_string(getpid()));
     MidiOutPort port;
     ASSERT_EQ(midiOutOpenBackend(port, MidiBackend::Synthesizer), kMidiOk);
     ASSERT_NE(loadedSynthesizer(port), nullptr);
@@ -269,15 +266,15 @@ TEST_P(DesktopSoundTest, SilentSynthesizerLeavesTheServerAndComesBackForTheNextN
     EXPECT_TRUE(test::waitUntil([&] { return streams().empty(); }, 10s, 200ms))
         << "the silent synthesizer still plays: " << streams();
 
-    ASSERT_TRUE(pulse.startRecording());
+    ASSERT_TRUE(m_pulse.startRecording());
     ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
     std::this_thread::sleep_for(1s);
-    const std::vector<float> recording = pulse.stopRecording();
+    const std::vector<float> recording = m_pulse.stopRecording();
     const std::size_t halfSecond = test::PulseTestServer::kRecordRate / 2;
     ASSERT_GT(recording.size(), halfSecond) << "parec recorded too little";
     EXPECT_GT(test::rms({recording.end() - halfSecond, recording.end()}), kSound);
     midiOutClose(port);
-    pulse.stop();
+    m_pulse.stop();
 }
 
 using Server = test::PulseTestServer::Kind;
