@@ -122,8 +122,8 @@ private:
 // When the JACK server it plays on stops, the synthesizer goes on to the desktop's sound.
 TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStops)
 {
-    test::PulseTestServer m_pulse;
-    ASSERT_TRUE(m_pulse.start()) << m_pulse.error();
+    test::PulseTestServer pulse;
+    ASSERT_TRUE(pulse.start()) << pulse.error();
     test::JackTestServer server;
     ASSERT_TRUE(server.start()) << server.error();
     MidiOutPort port;
@@ -135,10 +135,10 @@ TEST(SynthesizerSound, MovesToTheDesktopSoundWhenJackStops)
     ASSERT_TRUE(playsOnJack(port, false)) << "the synthesizer stayed on JACK";
     EXPECT_EQ(mapper->destinationState(), DestinationState::Connected);
 
-    ASSERT_TRUE(m_pulse.startRecording());
+    ASSERT_TRUE(pulse.startRecording());
     ASSERT_EQ(midiOutShortMsg(port, kNoteOn), kMidiOk);
     std::this_thread::sleep_for(1s);
-    const std::vector<float> recording = m_pulse.stopRecording();
+    const std::vector<float> recording = pulse.stopRecording();
     const std::size_t halfSecond = test::PulseTestServer::kRecordRate / 2;
     ASSERT_GT(recording.size(), halfSecond);
     EXPECT_GT(test::rms({recording.end() - static_cast<long>(halfSecond), recording.end()}),
