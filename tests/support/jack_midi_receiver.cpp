@@ -15,7 +15,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::size_t kEventBufferBytes = 1 << 16;
+// Room for the longest stream a test sends without collecting in between: 2^18 three-byte
+// messages, each with its four-byte size, as a witness of a whole import's length.
+constexpr std::size_t kEventBufferBytes = 1 << 21;
 constexpr auto kPollInterval = 1ms;
 
 } // namespace
