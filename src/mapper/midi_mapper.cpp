@@ -24,6 +24,7 @@ bool isReady(const std::future<void> &future)
 
 MidiMapper::MidiMapper(const std::vector<BackendFactory> &backends, StartupChoice startup)
 {
+    m_lifeline->mapper = this;
     for (const BackendFactory &make : backends) {
         auto backend = std::make_unique<Backend>();
         backend->received.setBell(&m_bell);
@@ -42,6 +43,10 @@ MidiMapper::MidiMapper(const std::vector<BackendFactory> &backends, StartupChoic
 
 MidiMapper::~MidiMapper()
 {
+    {
+        const std::lock_guard lock(m_lifeline->mutex);
+        m_lifeline->mapper = nullptr;
+    }
     {
         const std::lock_guard lock(m_mutex);
         m_stopping = true;

@@ -252,6 +252,14 @@ private:
     mutable std::mutex m_mutex;
     std::shared_ptr<SynthOutput> m_synth;
     std::atomic<bool> m_leaveSynthesizer = false; // read once the mapper's thread has ended
+    // The mapper as seen from the threads of what may outlive it (a synthesizer's font
+    // loader): null once the mapper is going.
+    struct Lifeline
+    {
+        std::mutex mutex;
+        MidiMapper *mapper = nullptr;
+    };
+    std::shared_ptr<Lifeline> m_lifeline = std::make_shared<Lifeline>();
     std::vector<Destination> m_destinations;
     Destination m_current;
     DestinationState m_state = DestinationState::Nowhere;

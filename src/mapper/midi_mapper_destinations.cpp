@@ -295,8 +295,14 @@ ChoiceResult MidiMapper::switchDestination(const Destination &target)
             const std::lock_guard lock(m_mutex);
             soundFont = m_soundFont;
         }
-        // The loader's word on the font is a change the window shows.
-        const auto fontSettled = [this] { changed(); };
+        // The loader's word on the font is a change the window shows, unless the mapper has
+        // gone before the font was in.
+        const auto fontSettled = [lifeline = m_lifeline] {
+            const std::lock_guard lock(lifeline->mutex);
+            if (lifeline->mapper != nullptr) {
+                lifeline->mapper->changed();
+            }
+        };
         SynthOpening opening = SynthOutput::open(soundFont, fontSettled, audioHost());
         result = opening.failure;
         if (!opening.output) {

@@ -92,6 +92,23 @@ TEST(SynthesizerSound, PlaysThroughJackWhenAServerRuns)
     server.stop();
 }
 
+// A synthesizer that outlives the mapper, as the one left to the end of the program does,
+// finishes loading its font without touching the mapper that is gone (the sanitizers' build
+// sees the use of freed memory otherwise).
+TEST(SynthesizerSound, FontLoadedAfterTheMapperWentTouchesNothingOfIt)
+{
+    test::JackTestServer server;
+    ASSERT_TRUE(server.start()) << server.error();
+    MidiOutPort port;
+    ASSERT_EQ(midiOutOpen(port, -1, 0, 0, 0), kMidiOk);
+    const std::shared_ptr<SynthOutput> synth = midiMapperOf(port)->synthesizer();
+    ASSERT_NE(synth, nullptr);
+    ASSERT_EQ(synth->soundFontState(), SoundFontState::Loading);
+    midiOutClose(port);
+    EXPECT_TRUE(synth->waitForSoundFont());
+    server.stop();
+}
+
 // Sets an environment variable for the life of the object.
 class ScopedEnvironment
 {
