@@ -153,6 +153,12 @@ void MidiMapper::takeRequests()
                 choice = *found;
             }
         }
+        // As for a destination: one listed earlier and gone since stays the choice, and is
+        // connected when it returns.
+        if (const auto seen = m_seenSources.find(*requests.source);
+            !choice && seen != m_seenSources.end()) {
+            choice = seen->second;
+        }
         const ChoiceResult outcome = choice ? switchSource(*choice) : notThereAnyMore();
         {
             const std::lock_guard lock(m_mutex);

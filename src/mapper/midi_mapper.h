@@ -199,8 +199,10 @@ private:
     bool connect(const Destination &target);
     // True when no connection to `target` is left afterwards.
     bool disconnect(const Destination &target);
-    // Whether the backend of `target` lists it at this moment.
-    bool listedNow(const Destination &target) const;
+    // Whether `backend` (none: its client is not open) lists the port `name` in `direction`
+    // at this moment.
+    static bool listedNow(const PortBackend *backend, PortDirection direction,
+                          const std::string &name);
     // Makes `target` the current destination, silencing and closing the old one first.
     ChoiceResult switchDestination(const Destination &target);
     // Lists the sources, keeps the chosen ones connected and undoes a loop.
@@ -233,7 +235,8 @@ private:
     // |   m_soundFont,                         |                     |                         |
     // |   m_startupResult, m_handled*,         |                     |                         |
     // |   m_destinationOutcome, m_sourceOutcome|                     |                         |
-    // | m_sourceLinks, m_seen, m_preferred,    | mapper              | mapper                  |
+    // | m_sourceLinks, m_seen, m_seenSources,  | mapper              | mapper                  |
+    // |   m_preferred,                         |                     |                         |
     // |   m_retiring                           |                     |                         |
     // The mapper's thread never holds m_mutex while it works on the graph, so write() on the
     // user-interface thread waits for pointer copies at most.
@@ -282,9 +285,10 @@ private:
     ChoiceResult m_destinationOutcome; // of the last destination asked for
     ChoiceResult m_sourceOutcome;      // of the last source asked for
 
-    std::vector<Source> m_sourceLinks;         // the sources the current choice connected
-    std::map<std::string, Destination> m_seen; // every destination listed since the start
-    std::string m_preferred;                   // the user's choice, taken whenever it is there
+    std::vector<Source> m_sourceLinks;           // the sources the current choice connected
+    std::map<std::string, Destination> m_seen;   // every destination listed since the start
+    std::map<std::string, Source> m_seenSources; // every source port listed since the start
+    std::string m_preferred;                     // the user's choice, taken whenever it is there
     std::vector<std::future<void>> m_retiring;
 
     // The thread may begin, a choice is made, the start-up result is in, or the thread

@@ -121,6 +121,17 @@ std::vector<PortBackend *> MidiMapper::backends() const
     return open;
 }
 
+bool MidiMapper::listedNow(const PortBackend *backend, PortDirection direction,
+                           const std::string &name)
+{
+    if (backend == nullptr) {
+        return false;
+    }
+    const std::vector<BackendPort> list = backend->ports(direction);
+    return std::any_of(list.begin(), list.end(),
+                       [&](const BackendPort &port) { return port.key == name; });
+}
+
 PortBackend *MidiMapper::backendOf(DestinationKind kind) const
 {
     for (PortBackend *backend : backends()) {

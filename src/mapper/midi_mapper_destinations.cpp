@@ -241,17 +241,6 @@ bool MidiMapper::connect(const Destination &target)
     return backend != nullptr && backend->connect(PortDirection::Destination, target.name);
 }
 
-bool MidiMapper::listedNow(const Destination &target) const
-{
-    const PortBackend *backend = backendOf(target.kind);
-    if (backend == nullptr) {
-        return false;
-    }
-    const std::vector<BackendPort> list = backend->ports(PortDirection::Destination);
-    return std::any_of(list.begin(), list.end(),
-                       [&](const BackendPort &port) { return port.key == target.name; });
-}
-
 bool MidiMapper::disconnect(const Destination &target)
 {
     PortBackend *backend = backendOf(target.kind);
@@ -318,7 +307,8 @@ ChoiceResult MidiMapper::switchDestination(const Destination &target)
             return findDestination(target.name).has_value();
         }();
         const bool connected = present && connect(target);
-        if (!connected && (!present || !listedNow(target))) {
+        if (!connected && (!present || !listedNow(backendOf(target.kind),
+                                                  PortDirection::Destination, target.name))) {
             // Gone, perhaps before the list said so: taken when it returns.
             result = notThereAnyMore();
             state = DestinationState::Gone;

@@ -31,6 +31,9 @@ void MidiMapper::refreshSources()
                 {backend->sourceKind(), std::move(port.key), std::move(port.text), port.preferred});
         }
     }
+    for (const Source &port : list) {
+        m_seenSources.insert_or_assign(port.name, port);
+    }
     list.push_back(kAllHardware);
     list.push_back(kNoSource);
     {
@@ -115,7 +118,11 @@ ChoiceResult MidiMapper::switchSource(const Source &choice)
         m_currentSource = choice;
     }
     changed();
-    if (!ok) {
+    // A port gone, perhaps before the list said so, is no failure: the choice stands, the
+    // window shows it gone, and it is connected when it returns.
+    const bool gone =
+        isPort(choice) && !listedNow(backendOf(choice.kind), PortDirection::Source, choice.name);
+    if (!ok && !gone) {
         return cannotConnect();
     }
     return leftAll ? ChoiceResult{true, {}, {}} : cannotDisconnect();

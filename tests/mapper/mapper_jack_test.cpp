@@ -3,6 +3,7 @@
 #include "child_process.h"
 #include "jack/jack_port_key.h"
 #include "jack_midi_receiver.h"
+#include "jack_midi_sender.h"
 #include "jack_recovery_cycle.h"
 #include "jack_test_server.h"
 #include "mapper/midi_mapper.h"
@@ -205,6 +206,44 @@ TEST_F(MapperJackTest, ClientThatQuitsIsGoneUntilItComesBack)
     ASSERT_TRUE(waitUntil([&] { return stateIs(DestinationState::Connected); }));
     ASSERT_EQ(mapper->write(kNoteOn), kMidiOk);
     EXPECT_EQ(second.waitForMessages(1, kArrival), std::vector<Bytes>{kNoteOn});
+}
+
+// A source chosen from a list older than its port's going, as a user may who opened the
+// drop-down just before a keyboard quit: the choice stands, and the port is connected and
+// heard when it comes back. A name never listed changes nothing.
+TEST_F(MapperJackTest, SourceGoneBeforeItIsChosenIsTakenWhenItComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper({firstPort, {}}));
+    const std::string keysName = "keys-" + std::to_string(getpid());
+    test::JackMidiSender keys;
+    ASSERT_TRUE(keys.open(keysName));
+    const std::string keysPort = jackPortKey(keys.portName());
+    const auto listed = [&] {
+        const std::vector<Source> list = mapper->sources();
+        return std::any_of(list.begin(), list.end(),
+                           [&](const Source &entry) { return entry.name == keysPort; });
+    };
+    ASSERT_TRUE(waitUntil(listed));
+    keys.close();
+    ASSERT_TRUE(waitUntil([&] { return !listed(); }));
+
+    const ChoiceResult chosen = mapper->chooseSource(keysPort);
+    EXPECT_TRUE(chosen.ok) << chosen.failure;
+    EXPECT_EQ(mapper->currentSource().name, keysPort);
+    EXPECT_FALSE(mapper->chooseSource(jackPortKey("nobody:out")).ok);
+    EXPECT_EQ(mapper->currentSource().name, keysPort);
+
+    ASSERT_TRUE(keys.open(keysName));
+    ASSERT_TRUE(waitUntil([&] { return keys.connectionCount() == 1; }));
+    const Bytes noteOn{0x91, 0x3D, 0x63};
+    ASSERT_TRUE(keys.send(noteOn));
+    std::vector<ReceivedMessage> received;
+    EXPECT_TRUE(waitUntil([&] {
+        mapper->takeReceived(received);
+        return !received.empty();
+    })) << "nothing the returned source sent arrived";
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received.front().bytes, noteOn);
 }
 
 TEST_F(MapperJackTest, ClientKilledOutrightIsGone)
