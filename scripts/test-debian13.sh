@@ -11,6 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh mmdebstrap iproute2 qemu-system-x86 busybox-static xz-utils zstd kmod
 source scripts/parts.sh
+source scripts/test-builds.sh
 jobs=$(nproc)
 timeout=300
 sanitizer_env=(ASAN_OPTIONS=detect_leaks=1
@@ -34,21 +35,22 @@ alsa_tests() {
 
 part "Debian 13: build and test (with making the root, when it is not cached)"
 echo "== Debian 13: build and test"
-in_root sh -c 'cmake -S . -B build-debian13 -G Ninja -DVELBRIN_WERROR=ON >/dev/null &&
-    cmake --build build-debian13 -j"$1" &&
+in_root sh -c 'jobs=$1 timeout=$2 && shift 2 &&
+    cmake -S . -B build-debian13 -G Ninja -DVELBRIN_WERROR=ON "$@" >/dev/null &&
+    cmake --build build-debian13 -j"$jobs" &&
     QT_QPA_PLATFORM=offscreen ctest --test-dir build-debian13 --output-on-failure \
-        --timeout "$2" -j"$1"' sh "$jobs" "$timeout"
+        --timeout "$timeout" -j"$jobs"' sh "$jobs" "$timeout" "${plain_build_options[@]}"
 part "Debian 13: the ALSA tests in the virtual machine, Debian 13's kernel"
 echo "== Debian 13: the ALSA tests on a real sequencer, Debian 13's kernel"
 alsa_tests build-debian13 QT_QPA_PLATFORM=offscreen
 
 part "Debian 13: build and test with sanitizers"
 echo "== Debian 13: build and test with sanitizers"
-in_root env "${sanitizer_env[@]}" sh -c 'cmake -S . -B build-debian13-sanitize -G Ninja \
-        -DVELBRIN_WERROR=ON -DVELBRIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null &&
-    cmake --build build-debian13-sanitize -j"$1" &&
+in_root env "${sanitizer_env[@]}" sh -c 'jobs=$1 timeout=$2 && shift 2 &&
+    cmake -S . -B build-debian13-sanitize -G Ninja -DVELBRIN_WERROR=ON "$@" >/dev/null &&
+    cmake --build build-debian13-sanitize -j"$jobs" &&
     QT_QPA_PLATFORM=offscreen ctest --test-dir build-debian13-sanitize --output-on-failure \
-        --timeout "$2" -j"$1"' sh "$jobs" "$timeout"
+        --timeout "$timeout" -j"$jobs"' sh "$jobs" "$timeout" "${sanitize_build_options[@]}"
 part "Debian 13: the ALSA tests with sanitizers, Debian 13's kernel"
 echo "== Debian 13: the ALSA tests on a real sequencer, with sanitizers"
 alsa_tests build-debian13-sanitize QT_QPA_PLATFORM=offscreen "${sanitizer_env[@]}"

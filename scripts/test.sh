@@ -16,6 +16,7 @@ jobs=$(nproc)
 timeout=300
 
 source scripts/parts.sh
+source scripts/test-builds.sh
 
 # Runs, in a virtual machine with the kernel's real ALSA sequencer (this release's own), the
 # tests labelled alsa and the JACK test that lists the destinations beside the sequencer's
@@ -30,7 +31,7 @@ alsa_tests() {
 
 part "Debian $debian_release: build and test"
 echo "== build and test"
-cmake -S . -B build -G Ninja -DVELBRIN_WERROR=ON >/dev/null
+cmake -S . -B build -G Ninja -DVELBRIN_WERROR=ON "${plain_build_options[@]}" >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --timeout "$timeout" -j"$jobs"
 part "Debian $debian_release: the ALSA tests in the virtual machine, on its kernel"
@@ -39,8 +40,7 @@ alsa_tests build
 
 part "Debian $debian_release: build and test with sanitizers"
 echo "== build and test with sanitizers"
-cmake -S . -B build-sanitize -G Ninja -DVELBRIN_WERROR=ON -DVELBRIN_SANITIZE=ON \
-    -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S . -B build-sanitize -G Ninja -DVELBRIN_WERROR=ON "${sanitize_build_options[@]}" >/dev/null
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

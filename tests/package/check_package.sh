@@ -106,15 +106,20 @@ fi
 # channel 12, then a Program Change on channel 10 and a Pitch Bend on channel 3.
 fresh=$work/velbrin-check
 cp "$here/in_fresh_root.sh" "$here/song.mid" "$here/expected-listing.txt" "$fresh/"
+# A failed mmdebstrap can leave the package it bind-mounted into the root: that is undone on
+# any exit, so that the root and the package can always be removed.
+root_parent=$(mktemp -d)
+trap 'findmnt --list --noheadings --output TARGET | grep -F "$root_parent/" | sort -r |
+    xargs --no-run-if-empty -n 1 umount --lazy; rm -rf "$root_parent"' EXIT
 # apt installs Recommends by default, as it does for a user; the packages this machine has
 # downloaded already are linked in rather than fetched again.
-mmdebstrap --variant=apt --mode=root --quiet \
+TMPDIR=$root_parent mmdebstrap --variant=apt --mode=root --quiet \
     --aptopt='APT::Install-Recommends "true"' \
     --hook-dir=/usr/share/mmdebstrap/hooks/file-mirror-automount \
     --setup-hook='mkdir -p "$1/var/cache/apt/archives" && (cp -al /var/cache/apt/archives/*.deb "$1/var/cache/apt/archives/" 2>/dev/null || true)' \
     --include="$deb" --include=xvfb,x11-apps,x11-utils,fontconfig \
     --customize-hook="copy-in $fresh /tmp/" \
-    --customize-hook='chroot "$1" /tmp/velbrin-check/in_fresh_root.sh' \
+    --customize-hook='chroot "$1" env -u TMPDIR /tmp/velbrin-check/in_fresh_root.sh' \
     --customize-hook="copy-out /tmp/velbrin-check/screen.xwd /tmp/velbrin-check/window-geometry.txt $fresh" \
     "$release" /dev/null "${mirror[@]}"
 

@@ -3,9 +3,11 @@
 #include "wait_until.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -19,6 +21,28 @@ using namespace std::chrono_literals;
 
 constexpr auto kPollInterval = 20ms;
 
+// The program's file as execvp would find it, looked up before the fork: between fork and exec
+// the child of a threaded process may only make async-signal-safe calls, and getenv is not one.
+std::string executablePath(const std::string &name)
+{
+    const char *path = std::getenv("PATH");
+    if (name.find('/') != std::string::npos || path == nullptr) {
+        return name;
+    }
+    std::string_view directories(path);
+    while (!directories.empty()) {
+        const std::size_t colon = directories.find(':');
+        const std::string_view directory = directories.substr(0, colon);
+        std::string candidate = std::string(directory.empty() ? "." : directory) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        directories =
+            colon == std::string_view::npos ? std::string_view{} : directories.substr(colon + 1);
+    }
+    return name;
+}
+
 } // namespace
 
 pid_t spawnChild(const std::vector<std::string> &args, int stdoutFd, int stderrFd)
@@ -28,6 +52,18 @@ pid_t spawnChild(const std::vector<std::string> &args, int stdoutFd, int stderrF
         argv.push_back(const_cast<char *>(arg.c_str()));
     }
     argv.push_back(nullptr);
+    const std::string program = executablePath(args.front());
+    // The environment is copied too, so that the child never reads the parent's while another
+    // thread of the parent changes it.
+    std::vector<std::string> environment;
+    for (char **entry = environ; *entry != nullptr; ++entry) {
+        environment.emplace_back(*entry);
+    }
+    std::vector<char *> envp;
+    for (std::string &entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -35,7 +71,7 @@ pid_t spawnChild(const std::vector<std::string> &args, int stdoutFd, int stderrF
         dup2(devNull, STDIN_FILENO);
         dup2(stdoutFd, STDOUT_FILENO);
         dup2(stderrFd, STDERR_FILENO);
-        execvp(argv[0], argv.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     return pid;
