@@ -119,10 +119,13 @@ ChoiceResult MidiMapper::switchSource(const Source &choice)
     }
     changed();
     // A port gone, perhaps before the list said so, is no failure: the choice stands, the
-    // window shows it gone, and it is connected when it returns.
-    const bool gone =
-        isPort(choice) && !listedNow(backendOf(choice.kind), PortDirection::Source, choice.name);
-    if (!ok && !gone) {
+    // window shows it gone, and it is connected when it returns. The graph is asked only when
+    // the connection failed.
+    const auto gone = [&] {
+        return isPort(choice) &&
+               !listedNow(backendOf(choice.kind), PortDirection::Source, choice.name);
+    };
+    if (!ok && !gone()) {
         return cannotConnect();
     }
     return leftAll ? ChoiceResult{true, {}, {}} : cannotDisconnect();

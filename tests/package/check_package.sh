@@ -109,8 +109,12 @@ cp "$here/in_fresh_root.sh" "$here/song.mid" "$here/expected-listing.txt" "$fres
 # A failed mmdebstrap can leave the package it bind-mounted into the root: that is undone on
 # any exit, so that the root and the package can always be removed.
 root_parent=$(mktemp -d)
-trap 'findmnt --list --noheadings --output TARGET | grep -F "$root_parent/" | sort -r |
-    xargs --no-run-if-empty -n 1 umount --lazy; rm -rf "$root_parent"' EXIT
+remove_root() {
+    findmnt --list --noheadings --output TARGET | { grep -F "$root_parent/" || true; } |
+        sort -r | xargs --no-run-if-empty -n 1 umount --lazy
+    rm -rf "$root_parent"
+}
+trap remove_root EXIT
 # apt installs Recommends by default, as it does for a user; the packages this machine has
 # downloaded already are linked in rather than fetched again.
 TMPDIR=$root_parent mmdebstrap --variant=apt --mode=root --quiet \
