@@ -29,8 +29,8 @@ alsa_tests() {
             -R "^MapperJackTest.ServerThatStopsIsGoneAndItsReturnIsPickedUp$"' sh "$1" "$timeout"
 }
 
-# The run's build trees and roots take some 5 GB at their largest; a disk that fills up shows
-# as an odd failure of whichever step meets it first, so the room there was is said at once.
+# The run's build trees and roots take some 6 GB; a disk that fills up shows as an odd failure
+# of whichever step meets it first, so the room there was is said at once.
 echo "== $(df --output=avail -BG . | tail -n 1 | tr -d ' ') free on the disk of the build trees"
 part "Debian $debian_release: build and test"
 echo "== build and test"
