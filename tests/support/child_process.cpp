@@ -53,15 +53,11 @@ pid_t spawnChild(const std::vector<std::string> &args, int stdoutFd, int stderrF
     }
     argv.push_back(nullptr);
     const std::string program = executablePath(args.front());
-    // The environment is copied too, so that the child never reads the parent's while another
-    // thread of the parent changes it.
-    std::vector<std::string> environment;
-    for (char **entry = environ; *entry != nullptr; ++entry) {
-        environment.emplace_back(*entry);
-    }
+    // The environment's list is copied too: setenv in another thread may move the list, never
+    // the strings it points to.
     std::vector<char *> envp;
-    for (std::string &entry : environment) {
-        envp.push_back(entry.data());
+    for (char **entry = environ; *entry != nullptr; ++entry) {
+        envp.push_back(*entry);
     }
     envp.push_back(nullptr);
     const pid_t pid = fork();
