@@ -48,6 +48,8 @@ cp -a "/lib/modules/$version/." "/newroot/lib/modules/$version/"
 
 mkdir -p "/newroot$results"
 mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000 results "/newroot$results" || stop
+# The host waits for this mark to know that the machine booted.
+: >"/newroot$results/started"
 ip link set lo up 2>/dev/null
 hostname velbrin-alsa-vm
 

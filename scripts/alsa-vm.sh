@@ -216,23 +216,40 @@ khz=$(awk -F: '/^cpu MHz/ { printf "%d", $2 * 1000; exit }' /proc/cpuinfo)
 cpus=$(nproc)
 [ "$cpus" -gt 4 ] && cpus=4
 
-qemu-system-x86_64 \
-    -M microvm,rtc=on -accel tcg,thread=multi -cpu max -smp "$cpus" \
-    -m "${VELBRIN_ALSA_VM_MEMORY:-3072}" \
-    -nodefaults -no-user-config -display none -no-reboot \
-    -serial stdio \
-    -kernel "$boot/vmlinux" -initrd "$boot/initrd.cpio" \
-    -append "console=ttyS0 tsc_early_khz=$khz cryptomgr.notests lsm=capability tsc=reliable \
-mitigations=off quiet loglevel=1 reboot=t panic=-1 velbrin.results=$results \
+# Under TCG with several processors Debian's kernel now and then stops early in its boot, at
+# "sched_clock: Marking stable" (three boots in 170 seen here), and never goes on. The
+# initramfs marks the results share once it runs, which a sound boot does within seconds; a
+# machine that has not by then is ended and started again.
+boot_limit=${VELBRIN_ALSA_VM_BOOT_LIMIT:-60}
+for attempt in 1 2 3; do
+    qemu-system-x86_64 \
+        -M microvm,rtc=on -accel tcg,thread=multi -cpu max -smp "$cpus" \
+        -m "${VELBRIN_ALSA_VM_MEMORY:-3072}" \
+        -nodefaults -no-user-config -display none -no-reboot \
+        -serial stdio \
+        -kernel "$boot/vmlinux" -initrd "$boot/initrd.cpio" \
+        -append "console=ttyS0 tsc_early_khz=$khz cryptomgr.notests lsm=capability \
+tsc=reliable mitigations=off quiet loglevel=1 reboot=t panic=-1 velbrin.results=$results \
 velbrin.epoch=$(date +%s)" \
-    -fsdev local,id=root,path=/,security_model=none,readonly=on,multidevs=remap \
-    -device virtio-9p-device,fsdev=root,mount_tag=root \
-    -fsdev local,id=results,path="$results",security_model=none \
-    -device virtio-9p-device,fsdev=results,mount_tag=results \
-    </dev/null &
-qemu=$!
-wait "$qemu" || true
-qemu=
+        -fsdev local,id=root,path=/,security_model=none,readonly=on,multidevs=remap \
+        -device virtio-9p-device,fsdev=root,mount_tag=root \
+        -fsdev local,id=results,path="$results",security_model=none \
+        -device virtio-9p-device,fsdev=results,mount_tag=results \
+        </dev/null &
+    qemu=$!
+    for ((waited = 0; waited < boot_limit; waited++)); do
+        [ -f "$results/started" ] || ! kill -0 "$qemu" 2>/dev/null && break 2
+        sleep 1
+    done
+    echo "alsa-vm: the virtual machine did not boot within $boot_limit s (try $attempt of 3)" >&2
+    kill "$qemu"
+    wait "$qemu" || true
+    qemu=
+done
+if [ -n "$qemu" ]; then
+    wait "$qemu" || true
+    qemu=
+fi
 
 if [ ! -f "$results/status" ]; then
     echo "alsa-vm: the virtual machine stopped before the command finished" >&2
