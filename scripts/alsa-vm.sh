@@ -216,10 +216,11 @@ khz=$(awk -F: '/^cpu MHz/ { printf "%d", $2 * 1000; exit }' /proc/cpuinfo)
 cpus=$(nproc)
 [ "$cpus" -gt 4 ] && cpus=4
 
-# Under TCG with several processors Debian's kernel now and then stops early in its boot, at
-# "sched_clock: Marking stable" (three boots in 170 seen here), and never goes on. The
-# initramfs marks the results share once it runs, which a sound boot does within seconds; a
-# machine that has not by then is ended and started again.
+# Under TCG with several processors Debian's kernel now and then fails early in its boot, as
+# it marks its scheduler clock stable and patches its own code while the other processors run
+# it: Debian 12's stops there for good, Debian 13's dies of a stray breakpoint (a few boots in
+# a hundred seen here). The initramfs marks the results share once it runs, which a sound boot
+# does within seconds; a machine that has not by then, or that ended before, is started again.
 boot_limit=${VELBRIN_ALSA_VM_BOOT_LIMIT:-60}
 for attempt in 1 2 3; do
     qemu-system-x86_64 \
@@ -238,11 +239,14 @@ velbrin.epoch=$(date +%s)" \
         </dev/null &
     qemu=$!
     for ((waited = 0; waited < boot_limit; waited++)); do
-        [ -f "$results/started" ] || ! kill -0 "$qemu" 2>/dev/null && break 2
+        alive=true
+        kill -0 "$qemu" 2>/dev/null || alive=false
+        [ -f "$results/started" ] && break 2
+        $alive || break
         sleep 1
     done
     echo "alsa-vm: the virtual machine did not boot within $boot_limit s (try $attempt of 3)" >&2
-    kill "$qemu"
+    kill "$qemu" 2>/dev/null || true
     wait "$qemu" || true
     qemu=
 done
