@@ -2,7 +2,7 @@
 # Builds and runs every test in a Debian 13 root (scripts/debian13.sh), as scripts/test.sh
 # does on this machine: the suite as built in build-debian13, then under the sanitizers in
 # build-debian13-sanitize (each with its ALSA tests in the virtual machine, on Debian 13's
-# kernel), a minute of the MIDI file fuzzer built with Debian 13's clang, the format check
+# kernel), a minute of the readers' fuzzers built with Debian 13's clang, the format check
 # with Debian 13's clang-format, and the Debian package built, checked with Debian 13's
 # lintian and tried installed in a fresh Debian 13 root (build-package-debian13/).
 # scripts/test.sh runs it after its own parts; alone:
@@ -56,7 +56,7 @@ echo "== Debian 13: the ALSA tests on a real sequencer, with sanitizers"
 alsa_tests build-debian13-sanitize QT_QPA_PLATFORM=offscreen "${sanitizer_env[@]}"
 
 part "Debian 13: fuzzing"
-echo "== Debian 13: fuzz the MIDI file reader for a minute, with its clang"
+echo "== Debian 13: fuzz the readers of MIDI files, .syx files and hex text for a minute, with its clang"
 if ! in_root env VELBRIN_FUZZ_BUILD="$PWD/build-debian13-fuzz" \
     sh -c 'bash fuzz/run.sh 60 >build-debian13/fuzz.log 2>&1'; then
     tail -n 60 build-debian13/fuzz.log

@@ -55,7 +55,7 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     alsa_tests build-sanitize
 
 part "fuzzing"
-echo "== fuzz the MIDI file reader for a minute"
+echo "== fuzz the readers of MIDI files, .syx files and System Exclusive hex text for a minute"
 if ! bash fuzz/run.sh 60 >build/fuzz.log 2>&1; then
     tail -n 60 build/fuzz.log
     exit 1

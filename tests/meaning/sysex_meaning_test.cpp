@@ -1,5 +1,7 @@
 #include "meaning/sysex_meaning.h"
 
+#include "case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,15 +18,7 @@ struct MeaningCase
     std::string what;
 };
 
-void PrintTo(const MeaningCase &meaning, std::ostream *out)
-{
-    *out << meaning.name;
-}
-
-std::string caseName(const testing::TestParamInfo<MeaningCase> &test)
-{
-    return test.param.name;
-}
+using velbrin::test::PrintTo;
 
 class SysExMeaning : public testing::TestWithParam<MeaningCase>
 {
@@ -161,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {0xF0, 0x7E, 0x7F, 0x09, 0x01},
                     "Universal Non-Real Time",
                     "General MIDI System On, all devices, without its F7"}),
-    caseName);
+    velbrin::test::CaseName{});
 
 // Roland's published examples: GS Reset and the GS master volume at 127 (checksums 41 and 3D).
 INSTANTIATE_TEST_SUITE_P(
@@ -183,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {0xF0, 0x41, 0x10, 0x42, 0x20, 0x01, 0xF7},
                                 "Roland Corporation",
                                 ""}),
-    caseName);
+    velbrin::test::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
     Damaged, SysExMeaning,
@@ -199,6 +193,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {0xF0, 0x7D, 0x01, 0x02},
                     "non-commercial",
                     "without its F7"}),
-    caseName);
+    velbrin::test::CaseName{});
 
 } // namespace

@@ -30,6 +30,7 @@ dpkg-deb -x "$deb" "$work/root"
 root=$work/root
 expected=(
     /usr/bin/smf-list
+    /usr/bin/syx-list
     /usr/bin/velbrin
     /usr/share/applications/velbrin.desktop
     /usr/share/doc/velbrin/changelog.gz
@@ -42,6 +43,7 @@ expected=(
     /usr/share/icons/hicolor/64x64/apps/velbrin.png
     /usr/share/icons/hicolor/scalable/apps/velbrin.svg
     /usr/share/man/man1/smf-list.1.gz
+    /usr/share/man/man1/syx-list.1.gz
     /usr/share/man/man1/velbrin.1.gz
     /usr/share/metainfo/io.github.velbrin.Velbrin.metainfo.xml
 )
@@ -87,7 +89,7 @@ done
 
 echo "-- stripped program, debug symbols apart"
 dpkg-deb -c "$dbgsym" >"$work/dbgsym-files.txt"
-for program in velbrin smf-list; do
+for program in velbrin smf-list syx-list; do
     if readelf -S "$root/usr/bin/$program" | grep -q '\.debug_'; then
         fail "/usr/bin/$program carries debug information"
     fi

@@ -12,7 +12,7 @@ fail() {
 
 # Every installed file is as the package holds it; every library the programs link resolves.
 dpkg --verify velbrin || fail "installed files differ from the package's"
-for program in /usr/bin/velbrin /usr/bin/smf-list; do
+for program in /usr/bin/velbrin /usr/bin/smf-list /usr/bin/syx-list; do
     if ldd "$program" | grep 'not found'; then
         fail "$program misses a library"
     fi
@@ -33,6 +33,10 @@ velbrin --help | grep -qx 'Usage: velbrin \[options\] \[FILE\]' || fail "velbrin
 smf-list --help | grep -qxF 'Usage: smf-list [--sysex] FILE' || fail "smf-list --help"
 smf-list "$here/song.mid" >"$here/listing.txt"
 diff -u "$here/expected-listing.txt" "$here/listing.txt" || fail "smf-list song.mid"
+syx-list --help | grep -qxF 'Usage: syx-list [--hex] FILE...' || fail "syx-list --help"
+printf '\360\176\177\006\001\367' >"$here/identity.syx"
+[ "$(syx-list "$here/identity.syx")" = "$(printf '0\t6\tUniversal Non-Real Time\tIdentity Request, all devices')" ] ||
+    fail "syx-list identity.syx"
 
 # The window, started as a file manager starts it from the desktop entry.
 exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/velbrin.desktop)
