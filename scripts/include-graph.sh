@@ -10,9 +10,11 @@ set -euo pipefail
 cd "${1:-$(dirname "$0")/../src}"
 
 # Every line with an include directive in the folders' files, however it is written, one a
-# line: "FOLDER<TAB>FILE:LINE<TAB>TEXT". Files directly in src/ belong to no folder.
-directives=$(grep -rnIE '#[[:space:]]*(include|include_next|import)' --exclude=CMakeLists.txt \
-    ./*/ |
+# line: "FOLDER<TAB>FILE:LINE<TAB>TEXT": a line that starts with '#' and names include or
+# import after it (a comment may stand between them), or one with '#include' anywhere. Files
+# directly in src/ belong to no folder.
+directive='(include|include_next|import)'
+directives=$(grep -rnIP "^\\s*#.*\\b$directive\\b|#\\s*$directive" --exclude=CMakeLists.txt ./*/ |
     awk -F: '{
         path = $1; line = $2; text = substr($0, length(path) + length(line) + 3)
         sub(/^\.\//, "", path); split(path, part, "/")

@@ -36,6 +36,7 @@ cases=(
     "an indented include|jack/jack_client.cpp|  #include \"alsa/alsa_client.h\"|not written '#include' at the start;jack/jack_client.cpp:;forbidden by layering.txt: jack -> alsa"
     "a tab before the include|jack/jack_keeper.h|"$'\t'"#include \"alsa/alsa_client.h\"|not written '#include' at the start;jack/jack_keeper.h:;forbidden by layering.txt: jack -> alsa"
     "a space after the hash|mapper/midi_mapper.cpp|# include <jack/jack.h>|not written '#include' at the start;<jack/> outside jack:"
+    "a comment between the hash and the include|mapper/midi_mapper.cpp|#/* the client */include <jack/jack.h>|not written '#include' at the start;cannot follow;mapper/midi_mapper.cpp:"
     "an include behind a comment|mapper/midi_mapper.cpp|/* the client */ #include \"jack/jack_client.h\"|not written '#include' at the start;forbidden by layering.txt: mapper -> jack"
     "the project's header in angles|synth/synth_engine.cpp|#include <jack/jack_client.h>|forbidden by layering.txt: synth -> jack"
     "an include of a macro|mapper/midi_mapper.cpp|#include VELBRIN_BACKEND_HEADER|cannot follow;mapper/midi_mapper.cpp:"
