@@ -3,14 +3,11 @@
 // the window runs under the offscreen platform. Prints whether every message is in the log in
 // order, none lost or doubled, the lag from sending to the first repaint of the log that
 // shows the line, how often the log repainted, and the CPU the process used.
-#include "jack_midi_sender.h"
-#include "jack_test_server.h"
+#include "jack_source_run.h"
 #include "log/log_line.h"
 #include "model/channel_message.h"
-#include "source_window.h"
 #include "window/zembrita.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -101,26 +98,11 @@ double millisBetween(Clock::time_point from, Clock::time_point to)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
     const int perSecond = argc > 1 ? std::atoi(argv[1]) : 5000;
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 20;
     const auto total = static_cast<std::size_t>(perSecond) * static_cast<std::size_t>(seconds);
 
-    velbrin::test::JackTestServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "no JACK server: %s\n", server.error().c_str());
-        return 1;
-    }
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        velbrin::test::JackMidiSender keyboard;
-        ZEMBRITA window;
-        if (!showWindowWithSource(window, keyboard)) {
-            return 1;
-        }
+    const auto measure = [&](ZEMBRITA &window, velbrin::test::JackMidiSender &keyboard) {
         PaintLog paints(window.List1);
         window.List1->viewport()->installEventFilter(&paints);
 
@@ -137,11 +119,11 @@ int main(int argc, char **argv)
                     std::chrono::nanoseconds(static_cast<long long>(n) * 1000000000LL / perSecond));
                 const velbrin::ChannelMessage m = numbered(n);
                 sentAt[n] = Clock::now();
-                while (!keyboard.send({static_cast<std::uint8_t>(m.status),
-                                       static_cast<std::uint8_t>(m.data1),
-                                       static_cast<std::uint8_t>(m.data2)})) {
-                    std::this_thread::sleep_for(100us);
-                }
+                sendWhenRoom(keyboard,
+                             {static_cast<std::uint8_t>(m.status),
+                              static_cast<std::uint8_t>(m.data1),
+                              static_cast<std::uint8_t>(m.data2)},
+                             100us);
             }
             senderCpu = threadCpuSeconds() - threadStart;
             done = true;
@@ -207,9 +189,8 @@ int main(int argc, char **argv)
         std::printf("program CPU (without the source's pacing thread) %.2f s in %.1f s: %.2f "
                     "cores\n",
                     cpu, wall, cpu / wall);
-        status = rows == static_cast<int>(total) && wrong == 0 ? 0 : 2;
         window.List1->viewport()->removeEventFilter(&paints);
-    }
-    server.stop();
-    return status;
+        return rows == static_cast<int>(total) && wrong == 0 ? 0 : 2;
+    };
+    return runWithJackSource(argc, argv, measure);
 }

@@ -4,12 +4,9 @@
 // every 100 ms. Prints whether every message is in the log whole, how long the burst took,
 // how long each click took from the moment it was due to the end of its handling (the
 // window's thread busy with the burst delays it), and the longest the event loop was held.
-#include "jack_midi_sender.h"
-#include "jack_test_server.h"
-#include "source_window.h"
+#include "jack_source_run.h"
 #include "window/zembrita.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTest>
@@ -39,21 +36,8 @@ int main(int argc, char **argv)
 {
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int bytes = argc > 2 ? std::atoi(argv[2]) : 1024;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    velbrin::test::JackTestServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "no JACK server: %s\n", server.error().c_str());
-        return 1;
-    }
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        velbrin::test::JackMidiSender device;
-        ZEMBRITA window;
-        if (!showWindowWithSource(window, device)) {
-            return 1;
-        }
+    const auto measure = [&](ZEMBRITA &window, velbrin::test::JackMidiSender &device) {
         // The first click of a run pays for what the first send sets up; it is timed apart,
         // before the burst.
         const Clock::time_point warmUp = Clock::now();
@@ -72,9 +56,7 @@ int main(int argc, char **argv)
         std::thread sender([&] {
             for (int n = 0; n < count; ++n) {
                 message[1] = static_cast<std::uint8_t>(n & 0x7F); // told apart in the log
-                while (!device.send(message)) {
-                    std::this_thread::sleep_for(200us);
-                }
+                sendWhenRoom(device, message, 200us);
             }
             device.waitUntilSent(60s);
             sendEnd = Clock::now();
@@ -129,8 +111,7 @@ int main(int argc, char **argv)
                     clicks, median, worst);
         std::printf("longest the window's event loop was held: %.1f ms\n", longestStall);
         std::printf("the run's first click, before the burst: %.1f ms\n", firstClick);
-        status = whole == count ? 0 : 1;
-    }
-    server.stop();
-    return status;
+        return whole == count ? 0 : 1;
+    };
+    return runWithJackSource(argc, argv, measure);
 }

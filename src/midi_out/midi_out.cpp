@@ -76,10 +76,7 @@ std::span<const std::uint8_t> messageBytes(const MidiHeader &header)
 {
     const std::uint32_t typed =
         header.dwBytesRecorded != 0 ? header.dwBytesRecorded : header.dwBufferLength;
-    const std::span<const std::uint8_t> bytes(header.lpData, typed);
-    const auto end = std::find(bytes.begin(), bytes.end(), kSysExEnd);
-    return end == bytes.end() ? bytes
-                              : bytes.first(static_cast<std::size_t>(end - bytes.begin()) + 1);
+    return upToSysExEnd(std::span<const std::uint8_t>(header.lpData, typed));
 }
 
 } // namespace

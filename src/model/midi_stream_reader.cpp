@@ -1,5 +1,7 @@
 #include "model/midi_stream_reader.h"
 
+#include <algorithm>
+
 namespace velbrin {
 
 MidiStreamReader::MidiStreamReader(std::size_t keptSysExBytes)
@@ -131,6 +133,13 @@ std::vector<std::vector<std::uint8_t>> splitMidiMessages(std::span<const std::ui
         }
     }
     return messages;
+}
+
+std::span<const std::uint8_t> upToSysExEnd(std::span<const std::uint8_t> bytes)
+{
+    const auto end = std::find(bytes.begin(), bytes.end(), kSysExEnd);
+    return end == bytes.end() ? bytes
+                              : bytes.first(static_cast<std::size_t>(end - bytes.begin()) + 1);
 }
 
 } // namespace velbrin

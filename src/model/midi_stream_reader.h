@@ -75,4 +75,8 @@ private:
 // dropped.
 std::vector<std::vector<std::uint8_t>> splitMidiMessages(std::span<const std::uint8_t> bytes);
 
+// The bytes up to and with the first End of Exclusive (F7), where a System Exclusive message
+// that goes out stops; all of them when none is F7.
+std::span<const std::uint8_t> upToSysExEnd(std::span<const std::uint8_t> bytes);
+
 } // namespace velbrin

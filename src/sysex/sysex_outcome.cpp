@@ -46,10 +46,9 @@ std::string summary(const std::vector<std::vector<std::uint8_t>> &messages)
 SysExOutcome sysExOutcome(const SysExBlock &block,
                           const std::array<std::string, kSysExBoxCount> &texts)
 {
-    const auto typedEnd = block.begin() + static_cast<std::ptrdiff_t>(kSysExBoxCount);
-    const auto endByte = std::find(block.begin(), typedEnd, kSysExEnd);
-    const std::vector<std::uint8_t> sent(block.begin(),
-                                         endByte == typedEnd ? typedEnd : endByte + 1);
+    const std::span<const std::uint8_t> goesOut =
+        upToSysExEnd(std::span<const std::uint8_t>(block).first(kSysExBoxCount));
+    const std::vector<std::uint8_t> sent(goesOut.begin(), goesOut.end());
     SysExOutcome outcome{splitMidiMessages(sent), {}};
     if (outcome.messages.size() == 1 && outcome.messages.front() == sent) {
         return outcome;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,44 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0x90, 0x3C, 0x64}, {0xF0, 0xF7}}},
         SplitCase{"UndefinedStatusesAreDropped", {0xF4, 0xF5, 0x01, 0xF9, 0xFD, 0xFF}, {{0xFF}}},
         SplitCase{"ZeroFill", Bytes(11, 0x00), {}}),
+    test::CaseName{});
+
+// What goes out of a buffer that holds a System Exclusive message: up to its End of Exclusive.
+struct SysExEndCase
+{
+    std::string name;
+    Bytes buffer;
+    Bytes goesOut;
+};
+
+using UpToSysExEndTest = testing::TestWithParam<SysExEndCase>;
+
+TEST_P(UpToSysExEndTest, StopsAfterTheFirstEndOfExclusive)
+{
+    const Bytes cut = [] {
+        const std::span<const std::uint8_t> bytes = upToSysExEnd(GetParam().buffer);
+        return Bytes(bytes.begin(), bytes.end());
+    }();
+    EXPECT_EQ(cut, GetParam().goesOut);
+}
+
+// General MIDI System On, a Universal Non-Real Time message: F0 7E <device> 09 01 F7.
+const Bytes kGmSystemOn{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+
+INSTANTIATE_TEST_SUITE_P(
+    Buffers, UpToSysExEndTest,
+    testing::Values(
+        SysExEndCase{"WholeMessage", kGsReset, kGsReset},
+        SysExEndCase{"BufferLongerThanItsMessage",
+                     {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0x00, 0x00, 0x00},
+                     kGmSystemOn},
+        SysExEndCase{"TwoMessagesGiveTheFirst",
+                     {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0xF0, 0x7E, 0x7F, 0x09, 0x02, 0xF7},
+                     kGmSystemOn},
+        SysExEndCase{
+            "NoEndGivesEveryByte", {0xF0, 0x41, 0x10, 0x42, 0x12}, {0xF0, 0x41, 0x10, 0x42, 0x12}},
+        SysExEndCase{"EndAsTheFirstByte", {0xF7, 0xF0, 0x7E}, {0xF7}},
+        SysExEndCase{"Empty", {}, {}}),
     test::CaseName{});
 
 } // namespace

@@ -6,8 +6,7 @@
 
 #include <jack/midiport.h>
 
-#include <thread>
-#include <unistd.h>
+#include <utility>
 
 namespace velbrin::test {
 
@@ -30,61 +29,36 @@ JackMidiReceiver::~JackMidiReceiver()
 bool JackMidiReceiver::open(std::string clientName)
 {
     close();
-    if (clientName.empty()) {
-        // libjack names a client's notification socket after the client and the user only:
-        // receivers of two test processes on two servers must not share a name.
-        clientName = "receiver-" + std::to_string(getpid());
-    }
-    ::jack_status_t status{};
-    m_client = jack_client_open(clientName.c_str(), ::JackNoStartServer, &status);
-    if (m_client == nullptr) {
-        return false;
-    }
-    m_events = jackLibrary()->jack_ringbuffer_create(kEventBufferBytes);
-    m_port = jack_port_register(m_client, "in", JACK_DEFAULT_MIDI_TYPE, ::JackPortIsInput, 0);
-    if (m_events == nullptr || m_port == nullptr ||
-        jack_set_process_callback(m_client, &JackMidiReceiver::process, this) != 0 ||
-        jack_activate(m_client) != 0) {
-        close();
-        return false;
-    }
-    return true;
+    return m_jack.open(std::move(clientName), "receiver", "in", ::JackPortIsInput,
+                       kEventBufferBytes, &JackMidiReceiver::process, this);
 }
 
 void JackMidiReceiver::close()
 {
-    if (m_client != nullptr) {
-        // Closing stops the process thread before the ring buffer goes.
-        jack_client_close(m_client);
-        m_client = nullptr;
-        m_port = nullptr;
-    }
-    if (m_events != nullptr) {
-        jackLibrary()->jack_ringbuffer_free(m_events);
-        m_events = nullptr;
-    }
+    m_jack.close();
     m_received.clear();
 }
 
 std::string JackMidiReceiver::portName() const
 {
-    return m_port != nullptr ? jack_port_name(m_port) : std::string();
+    return m_jack.portName();
 }
 
 bool JackMidiReceiver::connectFrom(const std::string &source)
 {
-    return m_client != nullptr &&
-           jack_connect(m_client, source.c_str(), jack_port_name(m_port)) == 0;
+    return m_jack.client() != nullptr &&
+           jack_connect(m_jack.client(), source.c_str(), portName().c_str()) == 0;
 }
 
 bool JackMidiReceiver::seesPort(const std::string &portName) const
 {
-    return m_client != nullptr && jack_port_by_name(m_client, portName.c_str()) != nullptr;
+    return m_jack.client() != nullptr &&
+           jack_port_by_name(m_jack.client(), portName.c_str()) != nullptr;
 }
 
 int JackMidiReceiver::connectionCount() const
 {
-    return m_port != nullptr ? jack_port_connected(m_port) : 0;
+    return m_jack.connectionCount();
 }
 
 bool JackMidiReceiver::waitForConnections(int count, std::chrono::milliseconds timeout) const
@@ -107,7 +81,7 @@ JackMidiReceiver::waitForMessages(std::size_t count, std::chrono::milliseconds t
 int JackMidiReceiver::process(std::uint32_t frames, void *self)
 {
     auto *receiver = static_cast<JackMidiReceiver *>(self);
-    void *buffer = jack_port_get_buffer(receiver->m_port, frames);
+    void *buffer = jack_port_get_buffer(receiver->m_jack.port(), frames);
     const std::uint32_t eventCount = jack_midi_get_event_count(buffer);
     for (std::uint32_t index = 0; index < eventCount; ++index) {
         ::jack_midi_event_t event;
@@ -115,19 +89,20 @@ int JackMidiReceiver::process(std::uint32_t frames, void *self)
             continue;
         }
         // An event that does not fit is lost whole, never in part.
-        queueMessage(*jackLibrary(), receiver->m_events, {event.buffer, event.size});
+        queueMessage(*jackLibrary(), receiver->m_jack.events(), {event.buffer, event.size});
     }
     return 0;
 }
 
 void JackMidiReceiver::collect()
 {
-    if (m_events == nullptr) {
+    jack_api::RingBuffer *events = m_jack.events();
+    if (events == nullptr) {
         return;
     }
-    while (const std::uint32_t size = nextMessageSize(*jackLibrary(), m_events)) {
+    while (const std::uint32_t size = nextMessageSize(*jackLibrary(), events)) {
         std::vector<std::uint8_t> message(size);
-        takeMessage(*jackLibrary(), m_events, message);
+        takeMessage(*jackLibrary(), events, message);
         m_received.push_back(std::move(message));
     }
 }

@@ -1,16 +1,12 @@
 #pragma once
 
-#include <jack/jack.h>
+#include "jack_midi_test_client.h"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace velbrin::jack_api {
-struct RingBuffer;
-}
 
 namespace velbrin::test {
 
@@ -65,10 +61,7 @@ private:
     // Moves the whole events in the ring buffer into m_received.
     void collect();
 
-    jack_client_t *m_client = nullptr;
-    jack_port_t *m_port = nullptr;
-    // Each event as the program's own JACK queue carries it (midi_out/jack_message_queue.h).
-    jack_api::RingBuffer *m_events = nullptr;
+    JackMidiTestClient m_jack;
     std::vector<std::vector<std::uint8_t>> m_received;
 };
 

@@ -1,16 +1,12 @@
 #pragma once
 
-#include <jack/jack.h>
+#include "jack_midi_test_client.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace velbrin::jack_api {
-struct RingBuffer;
-}
 
 namespace velbrin::test {
 
@@ -50,10 +46,7 @@ private:
     // JACK's process thread: the queued events become this cycle's events.
     static int process(std::uint32_t frames, void *self);
 
-    jack_client_t *m_client = nullptr;
-    jack_port_t *m_port = nullptr;
-    // Each event as the program's own JACK queue carries it (midi_out/jack_message_queue.h).
-    jack_api::RingBuffer *m_events = nullptr;
+    JackMidiTestClient m_jack;
     std::atomic<std::uint64_t> m_queued = 0;
     std::atomic<std::uint64_t> m_sent = 0;
 };

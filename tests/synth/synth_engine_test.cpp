@@ -204,12 +204,44 @@ INSTANTIATE_TEST_SUITE_P(Messages, MalformedMessageTest,
                                          Bytes{0x3C, 0x64}, Bytes{0xF0, 0x41}, Bytes{0xF0},
                                          Bytes{0xF4}));
 
-TEST(SynthEngine, RefusesAFileThatIsNoSoundFont)
+// A file on disk, named as a SoundFont, that is none: a SoundFont 2 file is a RIFF file of
+// form type "sfbk" holding its INFO, sdta and pdta lists.
+struct NotASoundFont
 {
+    std::string name;
+    Bytes bytes;
+};
+
+using SynthEngineFileTest = testing::TestWithParam<NotASoundFont>;
+using test::PrintTo;
+
+TEST_P(SynthEngineFileTest, RefusesAFileThatIsNoSoundFont)
+{
+    test::TempDir dir;
+    const std::filesystem::path file = dir.write(GetParam().name + ".sf2", GetParam().bytes);
+    ASSERT_EQ(std::filesystem::file_size(file), GetParam().bytes.size());
     const std::unique_ptr<SynthEngine> engine = SynthEngine::create();
     ASSERT_TRUE(engine);
-    EXPECT_FALSE(engine->loadSoundFont("/nonexistent/velbrin.sf2"));
+    EXPECT_FALSE(engine->loadSoundFont(file.string()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SynthEngineFileTest,
+    testing::Values(
+        NotASoundFont{"Empty", {}},
+        // A Standard MIDI File's header chunk: format 0, one track, 96 ticks a quarter note.
+        NotASoundFont{"StandardMidiFile",
+                      {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0,    0,    1,    0,
+                       96,  'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0xFF, 0x2F, 0x00}},
+        // A RIFF file of another form: a WAVE file's header with no samples.
+        NotASoundFont{"RiffWave",
+                      {'R', 'I', 'F', 'F', 36, 0, 0,   0,   'W', 'A',  'V',  'E', 'f', 'm', 't',
+                       ' ', 16,  0,   0,   0,  1, 0,   1,   0,   0x80, 0xBB, 0,   0,   0,   0x77,
+                       1,   0,   2,   0,   16, 0, 'd', 'a', 't', 'a',  0,    0,   0,   0}},
+        // The right form type, and none of the lists a SoundFont must hold.
+        NotASoundFont{"SfbkWithoutItsLists", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 's', 'f', 'b', 'k'}},
+        NotASoundFont{"Text", {'n', 'o', ' ', 'f', 'o', 'n', 't', '\n'}}),
+    test::CaseName{});
 
 // The system's own font, found without being told where.
 std::string systemFont()

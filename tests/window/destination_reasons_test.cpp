@@ -19,9 +19,11 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 using namespace velbrin::test;
 
@@ -34,6 +36,11 @@ constexpr const char *kNullDeviceConfig = "pcm.!default { type null }\n";
 // What the child saw, one "key=value" line each, newlines in values written as "\n".
 constexpr const char *kProbeFlag = "--show-destination";
 const QString kChooseFontText = QStringLiteral("Choose SoundFont…");
+// A file that is no SoundFont (no RIFF file of form "sfbk"): a Standard MIDI File.
+// MThd, length 6, format 0, one track, 96 ticks; MTrk, length 4, End of Track at delta 0.
+const std::vector<std::uint8_t> kMidiFileBytes{'M', 'T', 'h', 'd', 0,  0,    0,    6,   0,
+                                               0,   0,   1,   0,   96, 'M',  'T',  'r', 'k',
+                                               0,   0,   0,   4,   0,  0xFF, 0x2F, 0};
 
 QString escaped(QString text)
 {
@@ -130,17 +137,26 @@ int showDestination(const QString &chosenFont)
     if (!QTest::qWaitFor([&] { return settledAndShown(window, {}); }, 10000)) {
         return 5;
     }
+    const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(window.midiOutPort());
     if (!chosenFont.isEmpty()) {
+        // The choice opens the synthesizer again. The one before is held, so that the new one
+        // is told apart from it, and what the control shows is read once the new one settled.
+        const std::shared_ptr<velbrin::SynthOutput> before = mapper->synthesizer();
         typeIntoFileDialog(&window, chosenFont);
         if (!clickEntry(window, kChooseFontText)) {
             return 4;
         }
-        if (!QTest::qWaitFor([&] { return settledAndShown(window, chosenFont.toStdString()); },
-                             10000)) {
+        const auto reopenedAndShown = [&] {
+            const std::shared_ptr<velbrin::SynthOutput> now = mapper->synthesizer();
+            return now != nullptr && now != before && settledAndShown(window, {});
+        };
+        if (!QTest::qWaitFor(reopenedAndShown, 10000)) {
             return 6;
         }
     }
     QTextStream out(stdout);
+    const std::shared_ptr<velbrin::SynthOutput> synth = mapper->synthesizer();
+    out << "font=" << QString::fromStdString(synth ? synth->soundFont() : std::string()) << '\n';
     out << "state=" << escaped(window.destinationBox->currentText()) << '\n';
     out << "shown=" << escaped(window.destinationBox->shownText()) << '\n';
     out << "tooltip=" << escaped(window.destinationBox->toolTip()) << '\n';
@@ -162,6 +178,7 @@ private Q_SLOTS:
     void tellsWhyAndWhatToDo_data();
     void tellsWhyAndWhatToDo();
     void chosenSoundFontIsUsedAndRemembered();
+    void chosenFileThatIsNoSoundFontIsRefused();
 
 private:
     // Runs the child in a mount namespace of its own where the `hidden` paths are covered
@@ -338,12 +355,35 @@ void DestinationReasonsTest::chosenSoundFontIsUsedAndRemembered()
         runChild(fonts, m_nullDeviceConfig, QString::fromStdString(font.string()));
     QVERIFY2(!valueOf(chosen, QStringLiteral("state")).isNull(), qPrintable(chosen.join('\n')));
     QCOMPARE(valueOf(chosen, QStringLiteral("state")), QStringLiteral("Built-in synth"));
+    QCOMPARE(valueOf(chosen, QStringLiteral("font")), QString::fromStdString(font.string()));
 
     // The next start takes it again, with nothing chosen.
     const QStringList restarted = runChild(fonts, m_nullDeviceConfig);
     QCOMPARE(valueOf(restarted, QStringLiteral("state")), QStringLiteral("Built-in synth"));
     QCOMPARE(valueOf(restarted, QStringLiteral("tooltip")),
              QStringLiteral("Where Test sends its messages"));
+}
+
+// The user picks a file that is no SoundFont through "Choose SoundFont…", with no other font
+// on the machine: the synthesizer loads nothing, and the control says that no SoundFont is
+// there and where to pick one.
+void DestinationReasonsTest::chosenFileThatIsNoSoundFontIsRefused()
+{
+    const std::filesystem::path notAFont = m_dir.write("Not A Font.sf2", kMidiFileBytes);
+    const QStringList fonts{QStringLiteral("/usr/share/sounds"),
+                            QStringLiteral("/usr/share/soundfonts")};
+
+    const QStringList seen =
+        runChild(fonts, m_nullDeviceConfig, QString::fromStdString(notAFont.string()));
+    QVERIFY2(!valueOf(seen, QStringLiteral("state")).isNull(), qPrintable(seen.join('\n')));
+    QCOMPARE(valueOf(seen, QStringLiteral("font")), QString());
+    QCOMPARE(valueOf(seen, QStringLiteral("state")),
+             QStringLiteral("Built-in synth — no SoundFont"));
+    const QStringList tooltip =
+        valueOf(seen, QStringLiteral("tooltip")).split(QStringLiteral("\\n"));
+    QCOMPARE(tooltip.size(), 2);
+    QCOMPARE(tooltip[0], QStringLiteral("no SoundFont"));
+    QVERIFY2(tooltip[1].contains(kChooseFontText), qPrintable(tooltip[1]));
 }
 
 int main(int argc, char **argv)

@@ -64,17 +64,22 @@ public:
                jack_activate(m_client) == 0;
     }
     void beLateOnce() { m_late.store(true); }
+    // The cycles the server has run the client in since it opened.
+    int cycles() const { return m_cycles.load(); }
 
 private:
     static int process(jack_nframes_t, void *self)
     {
-        if (static_cast<LateClient *>(self)->m_late.exchange(false)) {
+        auto *client = static_cast<LateClient *>(self);
+        if (client->m_late.exchange(false)) {
             std::this_thread::sleep_for(50ms);
         }
+        client->m_cycles.fetch_add(1);
         return 0;
     }
     jack_client_t *m_client = nullptr;
     std::atomic<bool> m_late = false;
+    std::atomic<int> m_cycles = 0;
 };
 
 } // namespace
@@ -447,8 +452,10 @@ void ReceiveJackTest::aCycleTheServerRanLateIsShownAsMessagesThatMayBeLost()
                                              "system was too busy)");
     LateClient late;
     QVERIFY(late.open());
-    // A client joining may itself make a cycle late: the count starts after it.
-    QTest::qWait(200);
+    // A client joining may itself make a cycle late, in the cycle the graph changes: the count
+    // starts once the server has run the new client in a few cycles, its notification of
+    // that cycle long delivered.
+    QVERIFY(QTest::qWaitFor([&] { return late.cycles() >= 10; }, 5000));
     QTest::mouseClick(w.Command5, Qt::LeftButton);
     late.beLateOnce();
     QTRY_VERIFY2_WITH_TIMEOUT(w.sourceBox->toolTip().contains(mayBeLost),
@@ -482,6 +489,12 @@ int numberOfLine(const QString &text)
         return -1;
     }
     return ((status & 0x0F) << 14) | (fields[2].toInt() << 7) | fields[3].toInt();
+}
+
+// The number of a numbered message as a receiver got it.
+int numberOfMessage(const Bytes &message)
+{
+    return (message[0] & 0x0F) << 14 | message[1] << 7 | message[2];
 }
 
 } // namespace
@@ -530,7 +543,8 @@ void ReceiveJackTest::numberedStreamDuringImportsIsLoggedOnceInOrderOrCounted()
         }
     });
     source.start();
-    QTest::qWait(300);
+    // The stream runs before the first import: its first message is in the log.
+    QTRY_VERIFY_WITH_TIMEOUT(w.List1->count() > 0, 5000);
 
     bool cancelling = false;
     bool cancelled = false;
@@ -574,7 +588,15 @@ void ReceiveJackTest::numberedStreamDuringImportsIsLoggedOnceInOrderOrCounted()
     const std::size_t sent = static_cast<std::size_t>(next);
     // The witness may itself miss what a late cycle dropped; the log is held to what it heard.
     const std::vector<Bytes> heard = witness.waitForMessages(sent, 10s);
-    QTest::qWait(static_cast<int>(kLogStragglers.count()));
+    // The log has taken the stream in once the last message heard is its last line, unless
+    // the queue lost that one: then the counts below must say so.
+    const bool lastHeardLogged = QTest::qWaitFor(
+        [&] {
+            return !heard.empty() && w.List1->count() > 0 &&
+                   numberOfLine(w.List1->itemText(w.List1->count() - 1)) ==
+                       numberOfMessage(heard.back());
+        },
+        5000);
     readLog();
 
     const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(w.midiOutPort());
@@ -588,9 +610,11 @@ void ReceiveJackTest::numberedStreamDuringImportsIsLoggedOnceInOrderOrCounted()
     }
     std::size_t missing = 0;
     for (const Bytes &message : heard) {
-        const int number = (message[0] & 0x0F) << 14 | message[1] << 7 | message[2];
-        missing += std::binary_search(logged.begin(), logged.end(), number) ? 0 : 1;
+        missing +=
+            std::binary_search(logged.begin(), logged.end(), numberOfMessage(message)) ? 0 : 1;
     }
+    QVERIFY2(lastHeardLogged || counted > 0,
+             "the last message heard is not the log's last line, and none was counted lost");
     QVERIFY2(missing == 0 || counted > 0,
              qPrintable(QStringLiteral("%1 of the %2 messages heard not logged and not counted")
                             .arg(missing)
