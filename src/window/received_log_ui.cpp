@@ -4,7 +4,6 @@
 
 #include "log/log_text.h"
 #include "log/received_line.h"
-#include "mapper/midi_mapper.h"
 #include "model/decimal_text.h"
 #include "model/midi_status.h"
 #include "sysex/sysex_block.h"
@@ -91,19 +90,17 @@ void ZEMBRITA::logReceived(std::vector<velbrin::ReceivedMessage> &arrivals)
         m_logModel->extras().setReceived(static_cast<std::size_t>(first) + i, message.arrivalMicros,
                                          std::move(kept));
     }
-    if (m_importing) {
-        m_receivedDuringImport.append(lines);
+    if (m_fileWork.importing) {
+        m_fileWork.receivedDuringImport.append(lines);
     }
-    if (atEnd && !EditorOpen) {
+    if (atEnd && !editorOpen()) {
         List1->scrollToEntry(List1->count() - 1);
     }
     lightLed(kLedReceived);
     if (!lastChannel) {
         return;
     }
-    if (EditorOpen) {
-        m_receivedWhileEditing = *lastChannel;
-    } else {
+    if (!holdForEditor(*lastChannel)) {
         showReceived(*lastChannel);
     }
 }
