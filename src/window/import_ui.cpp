@@ -72,7 +72,11 @@ void ZEMBRITA::importFile(const QString &path)
         }
         return;
     }
-    velbrin::SmfImport &import = std::get<velbrin::SmfImport>(result);
+    showImport(std::get<velbrin::SmfImport>(result), std::move(received));
+}
+
+void ZEMBRITA::showImport(velbrin::SmfImport &import, QStringList received)
+{
     setFittedCaption(SmfFormat, velbrin::formatCaption(import.header));
     setFittedCaption(TraxLab, velbrin::trackCountCaption(import.header));
     setFittedCaption(TPQNLab, velbrin::divisionCaption(import.header));

@@ -27,6 +27,9 @@
 #include <vector>
 
 class LogListModel;
+namespace velbrin {
+struct SmfImport;
+}
 class QSocketNotifier;
 
 // Opens the MIDI output at start-up; a test hands in its own.
@@ -242,6 +245,9 @@ private:
 
     // --- MIDI file import. ---
     void OpenSMF_Click(); // "Import SMF"
+    // Puts the file's lines into the log and its header into the captions; the lines
+    // `received` while it was read follow them.
+    void showImport(velbrin::SmfImport &import, QStringList received);
 
     // --- System Exclusive. ---
     void Panic_Click(); // "Sysex"
@@ -286,6 +292,9 @@ private:
     void buildHiddenControls();
     // Names every control for assistive technology.
     void nameControls();
+    // The controls the user sets, and those that show the message and the file.
+    void nameInputs();
+    void nameReadouts();
     void connectHandlers();
 
     qint16 StatusByte = 0;
