@@ -27,10 +27,10 @@
 #include <vector>
 
 class LogListModel;
+class QSocketNotifier;
 namespace velbrin {
 struct SmfImport;
 }
-class QSocketNotifier;
 
 // Opens the MIDI output at start-up; a test hands in its own.
 using PortOpener = std::function<velbrin::MidiResult(velbrin::MidiOutPort &)>;
@@ -312,15 +312,15 @@ private:
         // The latest channel message received while the editor is open, shown once it closes.
         std::optional<velbrin::ChannelMessage> receivedMeanwhile;
     };
-    // A file being chosen or imported (import_ui.cpp), the log being saved
-    // (log_export_ui.cpp); what arrives meanwhile waits for them.
+    // A file being chosen or imported (import_ui.cpp, and received_log_ui.cpp keeps the lines
+    // received meanwhile), the log being saved (log_export_ui.cpp): what arrives waits for it.
     struct FileWork
     {
         bool importing = false;
         QStringList receivedDuringImport; // the log lines received meanwhile, in arrival order
         bool savingLog = false;           // a save reads the log on its own thread: arrivals wait
     };
-    // What arrives (receive_ui.cpp, received_log_ui.cpp).
+    // What arrives, and the receive timer's sleep (receive_ui.cpp).
     struct Arrivals
     {
         std::vector<velbrin::ReceivedMessage> waiting; // arrivals not yet logged
