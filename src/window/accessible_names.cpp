@@ -43,6 +43,12 @@ void ZEMBRITA::nameControls()
           Label1[18], Label5,     Label8,     Label1[30], Label1[31], Label1[33]}) {
         markAsLegend(legend);
     }
+    nameInputs();
+    nameReadouts();
+}
+
+void ZEMBRITA::nameInputs()
+{
     name(Status, QStringLiteral("Event type"));
     name(MIDICH, QStringLiteral("MIDI channel"),
          QStringLiteral("Up raises the channel, from 1 to 16"));
@@ -70,6 +76,10 @@ void ZEMBRITA::nameControls()
     name(sourceBox, QStringLiteral("Source"));
     name(txtEdit, QStringLiteral("Edited value"),
          QStringLiteral("Enter writes it into the log entry and sends it; Escape cancels"));
+}
+
+void ZEMBRITA::nameReadouts()
+{
     const QString levels = QStringLiteral("Logic levels from +5V for 1 to 0V for 0");
     name(Picture1, QStringLiteral("Status bits"), levels);
     name(Picture2, QStringLiteral("Data byte 1 bits"), levels);

@@ -62,3 +62,18 @@ void ZEMBRITA::Instrument_Click()
 {
     DataByte1->setValue(Instrument->listIndex());
 }
+
+void ZEMBRITA::loadComposer(const velbrin::ChannelMessage &message)
+{
+    const int status = message.status;
+    StatusByte = static_cast<qint16>(status);
+    DataByte1->setValue(message.data1);
+    DataByte2->setValue(message.data2);
+    LabCh->setText(QString::number(velbrin::displayChannel(status)));
+    if (const std::optional<int> kind = velbrin::kindIndexFromStatus(status)) {
+        Status->setListIndex(*kind);
+    }
+    MIDICH->setValue(velbrin::channelOf(status));
+    Command2_Click();
+    Command3_Click();
+}

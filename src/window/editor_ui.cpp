@@ -53,29 +53,29 @@ void ZEMBRITA::List1_MouseDown(int Button, int, float X, float)
     } else {
         return;
     }
-    if (!EditorOpen) {
-        EditField = field;
+    if (!m_editor.EditorOpen) {
+        m_editor.EditField = field;
         ShowCellEditor(true);
     }
 }
 
 void ZEMBRITA::ShowCellEditor(bool show)
 {
-    EditIndex = List1->listIndex();
-    if (EditIndex < 0) {
+    m_editor.EditIndex = List1->listIndex();
+    if (m_editor.EditIndex < 0) {
         return;
     }
     if (show) {
         if (openCellEditor()) {
-            EditorOpen = true;
+            m_editor.EditorOpen = true;
         }
     } else {
         closeCellEditor();
-        EditorOpen = false;
+        m_editor.EditorOpen = false;
         // What arrived while the user edited: the composer shows the latest of it now.
-        if (m_receivedWhileEditing) {
-            const velbrin::ChannelMessage latest = *m_receivedWhileEditing;
-            m_receivedWhileEditing.reset();
+        if (m_editor.receivedMeanwhile) {
+            const velbrin::ChannelMessage latest = *m_editor.receivedMeanwhile;
+            m_editor.receivedMeanwhile.reset();
             showReceived(latest);
         }
     }
@@ -89,23 +89,24 @@ bool ZEMBRITA::openCellEditor()
     if (!velbrin::parseLogFields(LogFields)) {
         return false;
     }
-    QString text = QString::fromStdString(LogFields[lineFieldOf(EditField)]);
+    QString text = QString::fromStdString(LogFields[lineFieldOf(m_editor.EditField)]);
     if (text.isEmpty()) {
         text = QStringLiteral(" ");
     }
     // The box goes over the entry as the screen shows it: one scrolled out of full view
     // comes into it, and the list draws itself there before it stops drawing.
-    List1->scrollToEntry(EditIndex);
+    List1->scrollToEntry(m_editor.EditIndex);
     List1->viewport()->repaint();
-    const QRect row = List1->entryRect(EditIndex);
+    const QRect row = List1->entryRect(m_editor.EditIndex);
     if (!List1->viewport()->rect().contains(row)) {
         return false;
     }
     const int border = List1->frameWidth();
     const QFontMetrics metrics(txtEdit->font());
-    txtEdit->setGeometry(
-        row.left() + List1->x() + border + columnOffsetOf(EditField), row.top() + List1->y(),
-        std::max(kMinimumEditWidth, metrics.horizontalAdvance(text)), metrics.height());
+    txtEdit->setGeometry(row.left() + List1->x() + border + columnOffsetOf(m_editor.EditField),
+                         row.top() + List1->y(),
+                         std::max(kMinimumEditWidth, metrics.horizontalAdvance(text)),
+                         metrics.height());
     txtEdit->raise();
     txtEdit->show();
     List1->setUpdatesEnabled(false);
@@ -128,7 +129,7 @@ void ZEMBRITA::closeCellEditor()
     txtEdit->hide();
     txtEdit->move(kParkedEditor);
     txtEdit->clear();
-    EditIndex = -1;
+    m_editor.EditIndex = -1;
 }
 
 void ZEMBRITA::txtEdit_Change()
@@ -142,7 +143,7 @@ void ZEMBRITA::txtEdit_Change()
 void ZEMBRITA::txtEdit_KeyPress(int &KeyAscii)
 {
     if (KeyAscii == CharCodes::Enter || KeyAscii == CharCodes::LineFeed) {
-        if (!EditorOpen || EditIndex < 0) {
+        if (!m_editor.EditorOpen || m_editor.EditIndex < 0) {
             KeyAscii = 0;
             return;
         }
@@ -150,8 +151,9 @@ void ZEMBRITA::txtEdit_KeyPress(int &KeyAscii)
         // value is that value.
         const long value = std::min<long>(velbrin::leadingDecimal(txtEdit->text().toStdString()),
                                           velbrin::kHighestDataValue);
-        LogFields[lineFieldOf(EditField)] = velbrin::decimalText(value);
-        List1->setItemText(EditIndex, QString::fromStdString(velbrin::joinLogFields(LogFields)));
+        LogFields[lineFieldOf(m_editor.EditField)] = velbrin::decimalText(value);
+        List1->setItemText(m_editor.EditIndex,
+                           QString::fromStdString(velbrin::joinLogFields(LogFields)));
         ShowCellEditor(false);
         KeyAscii = 0;
         List1_Click();
@@ -165,4 +167,13 @@ void ZEMBRITA::txtEdit_LostFocus()
 {
     int cancel = CharCodes::Escape;
     txtEdit_KeyPress(cancel);
+}
+
+bool ZEMBRITA::holdForEditor(const velbrin::ChannelMessage &message)
+{
+    if (!m_editor.EditorOpen) {
+        return false;
+    }
+    m_editor.receivedMeanwhile = message;
+    return true;
 }

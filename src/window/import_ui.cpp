@@ -32,12 +32,12 @@ void ZEMBRITA::OpenSMF_Click()
     // An import replaces the log as it was when asked for: what arrives from the click on,
     // while the file is chosen and in the moment between Enter and the file's opening too,
     // follows the imported lines.
-    m_receivedDuringImport.clear();
-    m_importing = true;
+    m_fileWork.receivedDuringImport.clear();
+    m_fileWork.importing = true;
     const QString path = ShowOpenDialog(this, filter, QStringLiteral("Open SMF"), QString());
     if (path.isEmpty()) {
-        m_importing = false;
-        m_receivedDuringImport.clear();
+        m_fileWork.importing = false;
+        m_fileWork.receivedDuringImport.clear();
         return;
     }
     importFile(path);
@@ -47,9 +47,9 @@ void ZEMBRITA::importFile(const QString &path)
 {
     // Lines received while the file is read are shown at once, and kept to follow the
     // imported lines should the import replace the log.
-    if (!m_importing) {
-        m_receivedDuringImport.clear();
-        m_importing = true;
+    if (!m_fileWork.importing) {
+        m_fileWork.receivedDuringImport.clear();
+        m_fileWork.importing = true;
     }
     const velbrin::SysExListing sysEx =
         m_importSysEx->isChecked() ? velbrin::SysExListing::Listed : velbrin::SysExListing::Skipped;
@@ -58,8 +58,8 @@ void ZEMBRITA::importFile(const QString &path)
         [file = pathBytes(path), sysEx](const velbrin::WorkProgress &progress) {
             return velbrin::importSmfFile(file, progress, sysEx);
         });
-    m_importing = false;
-    QStringList received = std::exchange(m_receivedDuringImport, {});
+    m_fileWork.importing = false;
+    QStringList received = std::exchange(m_fileWork.receivedDuringImport, {});
     // A cancel needs no word, the user asked for it.
     if (!read) {
         return;
@@ -72,7 +72,11 @@ void ZEMBRITA::importFile(const QString &path)
         }
         return;
     }
-    velbrin::SmfImport &import = std::get<velbrin::SmfImport>(result);
+    showImport(std::get<velbrin::SmfImport>(result), std::move(received));
+}
+
+void ZEMBRITA::showImport(velbrin::SmfImport &import, QStringList received)
+{
     setFittedCaption(SmfFormat, velbrin::formatCaption(import.header));
     setFittedCaption(TraxLab, velbrin::trackCountCaption(import.header));
     setFittedCaption(TPQNLab, velbrin::divisionCaption(import.header));

@@ -3,7 +3,6 @@
 #include "window/zembrita.h"
 
 #include "log/log_text.h"
-#include "mapper/midi_mapper.h"
 #include "window/captions.h"
 #include "window/notice.h"
 #include "window/progress_dialog.h"
@@ -53,7 +52,7 @@ void ZEMBRITA::buildLogMenu()
 void ZEMBRITA::showLogMenu(const QPoint &globalPos)
 {
     // The right click that opened the in-place editor is the editor's.
-    if (EditorOpen) {
+    if (editorOpen()) {
         return;
     }
     QMenu menu(this);
@@ -106,7 +105,7 @@ velbrin::LogSaved ZEMBRITA::saveLogFile(const QString &path, velbrin::LogSaver s
     const QString name = QFileInfo(path).fileName();
     const LogListModel &log = *m_logModel;
     bool waited = false;
-    m_savingLog = true;
+    m_fileWork.savingLog = true;
     // The save reads the log only until it hears a Cancel.
     std::optional<velbrin::LogSaved> saved = runWithProgress<velbrin::LogSaved>(
         this, QObject::tr("Saving %1").arg(name), LateCancel::Leaves,
@@ -115,7 +114,7 @@ velbrin::LogSaved ZEMBRITA::saveLogFile(const QString &path, velbrin::LogSaver s
             return save(file, log.lines(), log.extras(), progress);
         },
         &waited);
-    m_savingLog = false;
+    m_fileWork.savingLog = false;
     takeReceived();
     if (!saved || saved->file.cancelled) {
         return velbrin::LogSaved{{true, {}}, 0};
@@ -157,7 +156,5 @@ void ZEMBRITA::saveLogAsMidiFile()
 
 void ZEMBRITA::applySystemLogging()
 {
-    if (velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort)) {
-        mapper->setSystemLogging({m_logSystem->isChecked(), m_logClock->isChecked()});
-    }
+    m_face.setSystemLogging(m_logSystem->isChecked(), m_logClock->isChecked());
 }

@@ -2,7 +2,6 @@
 #include "window/zembrita.h"
 
 #include "log/log_line.h"
-#include "mapper/midi_mapper.h"
 #include "window/widgets/key_codes.h"
 #include "window/widgets/log_list_model.h"
 
@@ -23,21 +22,6 @@ void ZEMBRITA::List1_Click()
     sendAndShow(message->status, message->data1, message->data2);
 }
 
-void ZEMBRITA::loadComposer(const velbrin::ChannelMessage &message)
-{
-    const int status = message.status;
-    StatusByte = static_cast<qint16>(status);
-    DataByte1->setValue(message.data1);
-    DataByte2->setValue(message.data2);
-    LabCh->setText(QString::number(velbrin::displayChannel(status)));
-    if (const std::optional<int> kind = velbrin::kindIndexFromStatus(status)) {
-        Status->setListIndex(*kind);
-    }
-    MIDICH->setValue(velbrin::channelOf(status));
-    Command2_Click();
-    Command3_Click();
-}
-
 void ZEMBRITA::List1_KeyDown(int KeyCode, int)
 {
     const int selected = List1->listIndex();
@@ -52,11 +36,7 @@ void ZEMBRITA::Command5_Click()
 {
     List1->clearItems();
     // The count of messages left out of the log starts again with the log.
-    if (const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort)) {
-        m_leftOutAtEmpty = mapper->leftOut();
-        m_lostAtEmpty = mapper->lost();
-        m_missedAtEmpty = mapper->missed();
-    }
+    m_face.emptied();
     showLeftOut();
 }
 

@@ -84,43 +84,27 @@ private:
     velbrin::BackgroundWork m_work; // last: its thread ends before the rest goes
 };
 
-} // namespace
-
-WorkOutcome runWorkWithProgress(QWidget *owner, const QString &label,
-                                velbrin::BackgroundWork::Work work)
+// Sets `dialog` up before the work starts, while the machine is free for it.
+void prepareDialog(QProgressDialog &dialog, const QWidget &owner)
 {
-    WaitPointer wait;
-    HeldWork::waitForWorkLettingGo();
-    QEventLoop loop;
-    QProgressDialog dialog(label, QObject::tr("Cancel"), 0, kProgressSteps, owner);
-    dialog.setWindowTitle(owner->windowTitle());
+    dialog.setWindowTitle(owner.windowTitle());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setMinimumDuration(kProgressDelayMs);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
-    // Styled and laid out before the work starts, while the machine is free for it. (Its
-    // native window is left to its showing: made at once, it waits on a display server
-    // still busy with the closing open dialog, for up to a tenth of a second.)
+    // Styled and laid out now. (Its native window is left to its showing: made at once, it waits on
+    // a display server still busy with the closing open dialog, for up to a tenth of a second.)
     dialog.ensurePolished();
     dialog.adjustSize();
-    // Ends with the work, or, released, after it.
-    std::unique_ptr<HeldWork> held = std::make_unique<HeldWork>(std::move(work));
-    velbrin::BackgroundWork &background = held->work();
-    held->setOnChange([&loop, &background] {
-        if (background.ended() || background.stopped()) {
-            loop.quit();
-        }
-    });
-    // Starts the dialog's own timer, which shows it after kProgressDelayMs; the bar is moved
-    // only once it shows, so that Qt's estimate never shows it earlier.
-    dialog.setValue(0);
+}
 
-    QObject::connect(&dialog, &QProgressDialog::canceled, &loop,
-                     [&background] { background.cancel(); });
-    QTimer tick;
+// Moves the bar of `dialog` with the progress of `background` on `tick`, once the dialog
+// shows; `shown` tells that it did.
+void followProgress(QTimer &tick, QProgressDialog &dialog,
+                    const velbrin::BackgroundWork &background, bool &shown)
+{
     tick.setInterval(kProgressTickMs);
-    bool shown = false;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+    QObject::connect(&tick, &QTimer::timeout, &dialog, [&dialog, &background, &shown] {
         if (!dialog.isVisible() || dialog.wasCanceled()) {
             return;
         }
@@ -132,6 +116,34 @@ WorkOutcome runWorkWithProgress(QWidget *owner, const QString &label,
         dialog.setValue(std::min(background.permille(), kProgressSteps - 1));
     });
     tick.start();
+}
+
+} // namespace
+
+WorkOutcome runWorkWithProgress(QWidget *owner, const QString &label,
+                                velbrin::BackgroundWork::Work work)
+{
+    WaitPointer wait;
+    HeldWork::waitForWorkLettingGo();
+    QEventLoop loop;
+    QProgressDialog dialog(label, QObject::tr("Cancel"), 0, kProgressSteps, owner);
+    prepareDialog(dialog, *owner);
+    // Ends with the work, or, released, after it.
+    std::unique_ptr<HeldWork> held = std::make_unique<HeldWork>(std::move(work));
+    velbrin::BackgroundWork &background = held->work();
+    held->setOnChange([&loop, &background] {
+        if (background.ended() || background.stopped()) {
+            loop.quit();
+        }
+    });
+    // Starts the dialog's own timer, which shows it after kProgressDelayMs; the bar is moved
+    // only once it shows, so that Qt's estimate never shows it earlier.
+    dialog.setValue(0);
+    QObject::connect(&dialog, &QProgressDialog::canceled, &loop,
+                     [&background] { background.cancel(); });
+    QTimer tick;
+    bool shown = false;
+    followProgress(tick, dialog, background, shown);
     if (!background.ended() && !background.stopped()) {
         loop.exec();
     }

@@ -3,17 +3,15 @@
 #include "window/zembrita.h"
 
 #include "log/log_line.h"
-#include "mapper/midi_mapper.h"
 #include "window/captions.h"
 #include "window/program_settings.h"
+#include "window/shown_list_ui.h"
 #include "window/widgets/control_look.h"
 
 #include <QScrollBar>
 #include <QSocketNotifier>
 
 #include <unistd.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -23,27 +21,8 @@ constexpr int kReceiveIntervalMs = 17;
 // Ticks that take nothing before the timer stops until the next arrival: half a second.
 constexpr int kQuietTicksBeforeSleep = 30;
 
-const QString kSourceTip = QStringLiteral("Where received messages come from");
 // The stable name of the source the user chose last.
 const QString kSourceKey = QStringLiteral("source");
-
-// What the source's and the log's tooltips add once received messages were lost: `lost` the
-// queue could not hold, and `missed` that JACK or ALSA dropped before the program saw them.
-QString lostNote(std::uint64_t lost, std::uint64_t missed)
-{
-    QString note;
-    if (lost != 0) {
-        note += QStringLiteral("\n%1 received messages lost since Empty List: they came faster "
-                               "than the log could take them")
-                    .arg(lost);
-    }
-    if (missed != 0) {
-        note += QStringLiteral("\n%1 messages or more may be lost since Empty List (the system "
-                               "was too busy)")
-                    .arg(missed);
-    }
-    return note;
-}
 
 } // namespace
 
@@ -54,12 +33,12 @@ void ZEMBRITA::buildSourceControl()
     sourceBox = new StateComboBox(this);
     sourceBox->setObjectName(QStringLiteral("Source"));
     sourceBox->setGeometry(twipsBox(9000, 5160, 2115, 315));
-    sourceBox->setToolTip(kSourceTip);
-    sourceBox->addItem(qtText(velbrin::kAllHardwareText),
-                       QString::fromLatin1(velbrin::kAllHardwareName));
+    const velbrin::ShownList first = velbrin::firstSourceList();
+    showChoiceList(*sourceBox, first);
+    sourceBox->setToolTip(qtText(first.toolTip));
     connect(sourceBox, &QComboBox::activated, this, &ZEMBRITA::chooseSource);
     // Taken once it is listed, which a port plugged in late may be only after a while.
-    m_rememberedSource = programSettings().value(kSourceKey).toString();
+    m_face.rememberSource(programSettings().value(kSourceKey).toString().toStdString());
     receiveTimer = new QTimer(this);
     receiveTimer->setInterval(kReceiveIntervalMs);
     connect(receiveTimer, &QTimer::timeout, this, &ZEMBRITA::takeReceived);
@@ -68,14 +47,12 @@ void ZEMBRITA::buildSourceControl()
 
 void ZEMBRITA::chooseSource(int index)
 {
-    velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
-    if (mapper == nullptr || index < 0) {
+    if (!m_face.open() || index < 0) {
         return;
     }
     // The user's choice stands over the one remembered, also while that one is not there.
     const QString name = sourceBox->itemData(index).toString();
-    m_rememberedSource.clear();
-    mapper->requestSource(name.toStdString());
+    m_face.chooseSource(name.toStdString());
     QSettings settings = programSettings();
     settings.setValue(kSourceKey, name);
     settings.sync();
@@ -87,53 +64,58 @@ void ZEMBRITA::chooseSource(int index)
 
 void ZEMBRITA::takeReceived()
 {
-    velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
-    if (mapper == nullptr) {
+    if (!m_face.open()) {
         return;
     }
-    if (mapper->changeCount() != m_sourceChanges) {
+    if (m_face.sourcesChanged()) {
         refreshSourceList();
     }
-    const bool arrived = mapper->takeReceived(m_arrivals) != 0;
+    const bool arrived = m_face.takeReceived(m_arrivals.waiting);
     // While a save reads the log on its own thread, what arrives is logged after it.
-    if (!m_savingLog && !m_arrivals.empty()) {
-        logReceived(m_arrivals);
-        m_arrivals.clear();
+    if (!m_fileWork.savingLog && !m_arrivals.waiting.empty()) {
+        logReceived(m_arrivals.waiting);
+        m_arrivals.waiting.clear();
     }
     showLeftOut();
-    sleepWhenQuiet(*mapper, arrived);
+    sleepWhenQuiet(arrived);
 }
 
-void ZEMBRITA::sleepWhenQuiet(velbrin::MidiMapper &mapper, bool arrived)
+void ZEMBRITA::sleepWhenQuiet(bool arrived)
 {
-    m_quietTicks = arrived ? 0 : m_quietTicks + 1;
-    if (m_quietTicks < kQuietTicksBeforeSleep) {
+    m_arrivals.quietTicks = arrived ? 0 : m_arrivals.quietTicks + 1;
+    if (m_arrivals.quietTicks < kQuietTicksBeforeSleep || !watchArrivals()) {
         return;
     }
-    if (m_arrivalNotifier == nullptr) {
-        // A copy of its own: the mapper's descriptor closes with the mapper, and a notifier on a
-        // closed descriptor complains.
-        m_arrivalDescriptor = dup(mapper.arrivalDescriptor());
-        if (m_arrivalDescriptor < 0) {
-            return;
-        }
-        m_arrivalNotifier = new QSocketNotifier(m_arrivalDescriptor, QSocketNotifier::Read, this);
-        m_arrivalNotifier->setEnabled(false);
-        connect(m_arrivalNotifier, &QSocketNotifier::activated, this, [this] {
-            m_arrivalNotifier->setEnabled(false);
-            m_quietTicks = 0;
-            receiveTimer->start();
-            takeReceived();
-        });
-        connect(this, &QObject::destroyed, m_arrivalNotifier,
-                [descriptor = m_arrivalDescriptor] { ::close(descriptor); });
-    }
-    // A change that came while the bell was cleared is seen here.
-    if (mapper.sleepUntilArrival() && mapper.changeCount() == m_sourceChanges) {
+    if (m_face.sleepUntilArrival()) {
         showLeftOut();
         receiveTimer->stop();
-        m_arrivalNotifier->setEnabled(true);
+        m_arrivals.notifier->setEnabled(true);
     }
+}
+
+bool ZEMBRITA::watchArrivals()
+{
+    if (m_arrivals.notifier != nullptr) {
+        return true;
+    }
+    // A copy of its own: the face's descriptor closes with the mapper, and a notifier on a
+    // closed descriptor complains.
+    const int original = m_face.arrivalDescriptor();
+    m_arrivals.descriptor = original >= 0 ? dup(original) : -1;
+    if (m_arrivals.descriptor < 0) {
+        return false;
+    }
+    m_arrivals.notifier = new QSocketNotifier(m_arrivals.descriptor, QSocketNotifier::Read, this);
+    m_arrivals.notifier->setEnabled(false);
+    connect(m_arrivals.notifier, &QSocketNotifier::activated, this, [this] {
+        m_arrivals.notifier->setEnabled(false);
+        m_arrivals.quietTicks = 0;
+        receiveTimer->start();
+        takeReceived();
+    });
+    connect(this, &QObject::destroyed, m_arrivals.notifier,
+            [descriptor = m_arrivals.descriptor] { ::close(descriptor); });
+    return true;
 }
 
 void ZEMBRITA::showReceived(const velbrin::ChannelMessage &message)
@@ -145,90 +127,25 @@ void ZEMBRITA::showReceived(const velbrin::ChannelMessage &message)
 
 void ZEMBRITA::refreshSourceList()
 {
-    velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
-    m_sourceChanges = mapper->changeCount();
-    const std::vector<velbrin::Source> sources = mapper->sources();
-    const velbrin::Source current = mapper->currentSource();
-    const auto listed = [&](const QString &name) {
-        return std::any_of(sources.begin(), sources.end(), [&](const velbrin::Source &source) {
-            return qtText(source.name) == name;
-        });
-    };
-    if (!m_rememberedSource.isEmpty() && listed(m_rememberedSource)) {
-        mapper->requestSource(m_rememberedSource.toStdString());
-        m_rememberedSource.clear();
-    }
-    // The choice stays while its port is away, and is taken again when it comes back: shown
-    // first, with its state, as the destination is.
-    const bool isPort = current.kind == velbrin::SourceKind::AlsaPort ||
-                        current.kind == velbrin::SourceKind::JackPort;
-    const bool gone = isPort && !listed(qtText(current.name));
-    m_goneSource = gone ? qtText(current.text) : QString();
-    const QString currentText =
-        gone ? qtText(current.text) + QStringLiteral(" — gone") : qtText(current.text);
-    QStringList texts;
-    QStringList names;
-    if (gone) {
-        texts.append(currentText);
-        names.append(qtText(current.name));
-    }
-    for (const velbrin::Source &source : sources) {
-        texts.append(qtText(source.text));
-        names.append(qtText(source.name));
-    }
-    // Rebuilt only when the list changed, so an open drop-down is not disturbed by nothing.
-    bool same = sourceBox->count() == texts.size();
-    for (int i = 0; same && i < sourceBox->count(); ++i) {
-        same = sourceBox->itemData(i).toString() == names[i] && sourceBox->itemText(i) == texts[i];
-    }
-    if (!same) {
-        sourceBox->clear();
-        for (qsizetype i = 0; i < texts.size(); ++i) {
-            sourceBox->addItem(texts[i], names[i]);
-        }
-    }
-    const int currentIndex = sourceBox->findData(qtText(current.name));
-    sourceBox->setCurrentIndex(currentIndex);
-    if (const std::string failure = mapper->sourceProblem();
-        !failure.empty() && !gone && currentIndex >= 0) {
-        // Said in place; the program goes on with nothing connected by this choice.
-        sourceBox->setItemText(currentIndex, currentText + QStringLiteral(" — ") + qtText(failure));
-    }
+    showChoiceList(*sourceBox, m_face.sourceList());
     showSourceToolTip();
 }
 
 void ZEMBRITA::showSourceToolTip()
 {
-    QString tip = kSourceTip;
-    if (!m_goneSource.isEmpty()) {
-        tip += QStringLiteral("\n%1 went away: it is connected again when it comes back.")
-                   .arg(m_goneSource);
-    }
-    if (m_leftOutShown != UINT64_MAX) {
-        tip += QStringLiteral("\n%1 other messages (system messages the log's menu leaves out, "
-                              "System Exclusive cut short) left out of the log since Empty List")
-                   .arg(m_leftOutShown);
-    }
-    tip += lostNote(m_lostShown, m_missedShown);
-    if (m_settingsUnwritable) {
-        tip += unwritableSettingsNote();
-    }
-    sourceBox->setToolTip(tip);
+    sourceBox->setToolTip(qtText(m_face.sourceToolTip(m_arrivals.countsShown)) +
+                          (m_settingsUnwritable ? unwritableSettingsNote() : QString()));
 }
 
 void ZEMBRITA::showLeftOut()
 {
-    const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
-    const std::uint64_t leftOut = mapper != nullptr ? mapper->leftOut() - m_leftOutAtEmpty : 0;
-    const std::uint64_t lost = mapper != nullptr ? mapper->lost() - m_lostAtEmpty : 0;
-    const std::uint64_t missed = mapper != nullptr ? mapper->missed() - m_missedAtEmpty : 0;
-    if (leftOut == m_leftOutShown && lost == m_lostShown && missed == m_missedShown) {
+    const velbrin::ReceiveCounts counts = m_face.countsSinceEmpty();
+    if (counts == m_arrivals.countsShown) {
         return;
     }
-    const bool lostChanged = lost != m_lostShown || missed != m_missedShown;
-    m_leftOutShown = leftOut;
-    m_lostShown = lost;
-    m_missedShown = missed;
+    const velbrin::ReceiveCounts before = m_arrivals.countsShown.value_or(velbrin::ReceiveCounts{});
+    const bool lostChanged = counts.lost != before.lost || counts.missed != before.missed;
+    m_arrivals.countsShown = counts;
     showSourceToolTip();
     if (lostChanged) {
         // Only when the queue overflowed, which a window that is never held up does not let
@@ -236,6 +153,6 @@ void ZEMBRITA::showLeftOut()
         // the source and the log say how many lines the log lacks. The log's own tip is its
         // first line.
         const QString logTip = List1->toolTip().section(QLatin1Char('\n'), 0, 0);
-        List1->setToolTip(logTip + lostNote(lost, missed));
+        List1->setToolTip(logTip + qtText(velbrin::countsNote(counts, velbrin::CountsFor::Log)));
     }
 }

@@ -4,7 +4,6 @@
 
 #include "log/log_text.h"
 #include "log/received_line.h"
-#include "mapper/midi_mapper.h"
 #include "model/decimal_text.h"
 #include "model/midi_status.h"
 #include "sysex/sysex_block.h"
@@ -43,6 +42,22 @@ QString bytesTip(const velbrin::LineBytes &kept)
     return qtText(text);
 }
 
+// The log lines of `arrivals`, and in `lastChannel` the last channel message among them.
+QStringList receivedLines(const std::vector<velbrin::ReceivedMessage> &arrivals,
+                          std::optional<velbrin::ChannelMessage> &lastChannel)
+{
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(arrivals.size()));
+    for (const velbrin::ReceivedMessage &message : arrivals) {
+        lines.push_back(qtText(velbrin::receivedLogLine(message.bytes, message.length)));
+        if (message.bytes.front() < velbrin::kSysExStart) {
+            lastChannel = velbrin::ChannelMessage{message.bytes[0], message.bytes[1],
+                                                  message.bytes.size() > 2 ? message.bytes[2] : 0};
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 void ZEMBRITA::buildReceivedLog()
@@ -66,16 +81,8 @@ void ZEMBRITA::buildReceivedLog()
 
 void ZEMBRITA::logReceived(std::vector<velbrin::ReceivedMessage> &arrivals)
 {
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(arrivals.size()));
     std::optional<velbrin::ChannelMessage> lastChannel;
-    for (const velbrin::ReceivedMessage &message : arrivals) {
-        lines.push_back(qtText(velbrin::receivedLogLine(message.bytes, message.length)));
-        if (message.bytes.front() < velbrin::kSysExStart) {
-            lastChannel = velbrin::ChannelMessage{message.bytes[0], message.bytes[1],
-                                                  message.bytes.size() > 2 ? message.bytes[2] : 0};
-        }
-    }
+    const QStringList lines = receivedLines(arrivals, lastChannel);
     // The newest line stays in sight while the user watches the end of the log; a user who
     // scrolled back, or is editing an entry, is left where they are.
     const QScrollBar *bar = List1->verticalScrollBar();
@@ -91,19 +98,14 @@ void ZEMBRITA::logReceived(std::vector<velbrin::ReceivedMessage> &arrivals)
         m_logModel->extras().setReceived(static_cast<std::size_t>(first) + i, message.arrivalMicros,
                                          std::move(kept));
     }
-    if (m_importing) {
-        m_receivedDuringImport.append(lines);
+    if (m_fileWork.importing) {
+        m_fileWork.receivedDuringImport.append(lines);
     }
-    if (atEnd && !EditorOpen) {
+    if (atEnd && !editorOpen()) {
         List1->scrollToEntry(List1->count() - 1);
     }
     lightLed(kLedReceived);
-    if (!lastChannel) {
-        return;
-    }
-    if (EditorOpen) {
-        m_receivedWhileEditing = *lastChannel;
-    } else {
+    if (lastChannel && !holdForEditor(*lastChannel)) {
         showReceived(*lastChannel);
     }
 }

@@ -47,7 +47,7 @@ void ZEMBRITA::Form_Load()
         showNotice(this, QStringLiteral("Couldn't open midi out, rc = %1").arg(rc));
     }
     // The control shows "nowhere" until the mapper, held until the first frame, has looked.
-    m_destinationWatch->start();
+    m_destinationWatch.timer->start();
     // A window that is never drawn (started hidden, or on a desktop out of view) still opens
     // its ports for the routing tools.
     QTimer::singleShot(kLatestMapperStartMs, this, &ZEMBRITA::releaseMapper);

@@ -61,7 +61,7 @@ void ZEMBRITA::connectHandlers()
     // The box stands over one entry: scrolling the log (the wheel, its scroll bar) cancels the
     // edit before the entry moves away from under it.
     connect(List1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (EditorOpen) {
+        if (editorOpen()) {
             txtEdit_LostFocus();
         }
     });

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "face/midi_face.h"
 #include "log/log_line_extras.h"
 #include "log/log_line_store.h"
 #include "midi_out/midi_out.h"
 #include "model/channel_message.h"
-#include "received/received_queue.h"
 #include "smf/log_save.h"
 #include "window/widgets/list_box.h"
 #include "window/widgets/picture_box.h"
@@ -28,6 +28,9 @@
 
 class LogListModel;
 class QSocketNotifier;
+namespace velbrin {
+struct SmfImport;
+}
 
 // Opens the MIDI output at start-up; a test hands in its own.
 using PortOpener = std::function<velbrin::MidiResult(velbrin::MidiOutPort &)>;
@@ -108,9 +111,9 @@ public:
     qint32 packedMessage() const { return PackedMessage; }
     const velbrin::MidiOutPort &midiOutPort() const { return MidiOutPort; }
     const std::vector<std::string> &logFields() const { return LogFields; }
-    bool editorOpen() const { return EditorOpen; }
-    qint32 editIndex() const { return EditIndex; }
-    qint16 editField() const { return EditField; }
+    bool editorOpen() const { return m_editor.EditorOpen; }
+    qint32 editIndex() const { return m_editor.EditIndex; }
+    qint16 editField() const { return m_editor.EditField; }
 
     // --- Routines the handlers call directly. ---
     void CaricaStrumenti();
@@ -182,7 +185,7 @@ private:
     // Saves the log to `path` with `save` on a thread of its own, showing its progress; tells
     // the user why it could not, or that the file is complete once they have waited for it.
     velbrin::LogSaved saveLogFile(const QString &path, velbrin::LogSaver save);
-    // Tells the mapper which system messages the log takes, as the menu's two choices say.
+    // Tells the MIDI side which system messages the log takes, as the menu's two choices say.
     void applySystemLogging();
     // Replaces every entry of the log by `lines` in one step, `bytes` going with some of them.
     void replaceLog(velbrin::LogLineStore lines, std::vector<velbrin::IndexedBytes> bytes);
@@ -196,9 +199,11 @@ private:
     // Appends what arrived since the last tick to the log in one step, shows the latest
     // message and blinks the LED green; keeps the source list up to date.
     void takeReceived();
-    // After a quiet while, stops the receive timer until the mapper's descriptor says that
+    // After a quiet while, stops the receive timer until the face's descriptor says that
     // something came or changed: a window with nothing arriving costs nothing.
-    void sleepWhenQuiet(velbrin::MidiMapper &mapper, bool arrived);
+    void sleepWhenQuiet(bool arrived);
+    // Watches a copy of the face's arrival descriptor; false when there is none.
+    bool watchArrivals();
     // Shows a received message in the composer and the panels; nothing is sent.
     void showReceived(const velbrin::ChannelMessage &message);
     // Appends the lines of `arrivals` to the log, each with its arrival time and the bytes of
@@ -225,6 +230,9 @@ private:
     // Says in the tooltips how many received messages the log left out, and how many were
     // lost, since the last "Empty List".
     void showLeftOut();
+    // A channel message received while the in-place editor is open waits for it to close,
+    // and is then shown; false when the editor is closed and the caller shows it.
+    bool holdForEditor(const velbrin::ChannelMessage &message);
 
     // --- Editing a data value in place. ---
     void List1_MouseDown(int Button, int Shift, float X, float Y);
@@ -237,17 +245,20 @@ private:
 
     // --- MIDI file import. ---
     void OpenSMF_Click(); // "Import SMF"
+    // Puts the file's lines into the log and its header into the captions; the lines
+    // `received` while it was read follow them.
+    void showImport(velbrin::SmfImport &import, QStringList received);
 
     // --- System Exclusive. ---
     void Panic_Click(); // "Sysex"
     void SendSysEx();
 
     // --- Where the messages go. ---
-    // Opens the MIDI mapper with the destination the user chose last time, held until the
+    // Opens the MIDI side with the destination the user chose last time, held until the
     // window's first frame is out (or, for a window never drawn, a few seconds); the start-up
     // choice follows on the mapper's own thread.
     static velbrin::MidiResult openDefaultOutput(velbrin::MidiOutPort &port);
-    // Lets the mapper begin: loading the synthesizer and scanning the ports while the first
+    // Lets the MIDI side begin: loading the synthesizer and scanning the ports while the first
     // frame is drawn would hold it up on a machine with few cores.
     void releaseMapper();
     // The user chose the destination at `index` of the control.
@@ -255,11 +266,11 @@ private:
     // Asks for a SoundFont file and gives it to the built-in synthesizer, remembered for the
     // next start.
     void chooseSoundFont();
-    // Brings the control up to date with the mapper when something changed; reports a
+    // Brings the control up to date with the MIDI side when something changed; reports a
     // start-up that found no destination at all, once, over the state it leaves.
     void refreshDestinationList();
-    // The mapper's destinations, choice and state in the control, unless nothing changed or
-    // the user has the list open.
+    // The destinations, choice and state in the control, unless nothing changed or the user
+    // has the list open.
     void showDestinationList();
     void buildDestinationControl();
 
@@ -281,44 +292,64 @@ private:
     void buildHiddenControls();
     // Names every control for assistive technology.
     void nameControls();
+    // The controls the user sets, and those that show the message and the file.
+    void nameInputs();
+    void nameReadouts();
     void connectHandlers();
 
     qint16 StatusByte = 0;
     qint32 PackedMessage = 0;
     velbrin::MidiOutPort MidiOutPort;
     std::vector<std::string> LogFields;
-    bool EditorOpen = false;
-    qint32 EditIndex = -1;
-    qint16 EditField = 0;
 
+    // --- State by concern: each struct is written by the files its comment names. ---
+    // The in-place editor of a data value (editor_ui.cpp); the others ask editorOpen().
+    struct CellEditor
+    {
+        bool EditorOpen = false;
+        qint32 EditIndex = -1;
+        qint16 EditField = 0;
+        // The latest channel message received while the editor is open, shown once it closes.
+        std::optional<velbrin::ChannelMessage> receivedMeanwhile;
+    };
+    // A file being chosen or imported (import_ui.cpp, and received_log_ui.cpp keeps the lines
+    // received meanwhile), the log being saved (log_export_ui.cpp): what arrives waits for it.
+    struct FileWork
+    {
+        bool importing = false;
+        QStringList receivedDuringImport; // the log lines received meanwhile, in arrival order
+        bool savingLog = false;           // a save reads the log on its own thread: arrivals wait
+    };
+    // What arrives, and the receive timer's sleep (receive_ui.cpp).
+    struct Arrivals
+    {
+        std::vector<velbrin::ReceivedMessage> waiting; // arrivals not yet logged
+        // The counts since "Empty List" the tooltips tell; none until they were first looked at.
+        std::optional<velbrin::ReceiveCounts> countsShown;
+        int quietTicks = 0;                  // receive ticks in a row that took nothing
+        QSocketNotifier *notifier = nullptr; // on a copy of the face's descriptor
+        int descriptor = -1;                 // that copy, the window's own
+    };
+    // The destination control's watch on the MIDI side (destination_ui.cpp).
+    struct DestinationWatch
+    {
+        QTimer *timer = nullptr;
+        bool startupReported = false;
+    };
+    CellEditor m_editor;
+    FileWork m_fileWork;
+    Arrivals m_arrivals;
+    DestinationWatch m_destinationWatch;
+
+    // The window's one face onto the MIDI side; after MidiOutPort, which it answers on.
+    velbrin::MidiFace m_face{MidiOutPort};
     PortOpener m_openPort;
     QAction *m_allNotesOff = nullptr;
     QAction *m_logSystem = nullptr;   // "log system messages"
     QAction *m_logClock = nullptr;    // "log clock and active sensing"
     QAction *m_importSysEx = nullptr; // "import System Exclusive": Import SMF lists a file's SysEx
-    QTimer *m_destinationWatch = nullptr;
-    std::uint64_t m_destinationChanges = 0; // the mapper's change count the control shows
-    bool m_destinationShown = false;        // the control has shown the mapper at all
-    bool m_startupReported = false;
     bool m_firstFramePainted = false;
-    bool m_settingsUnwritable = false; // the tooltip says the choice is not remembered
+    bool m_settingsUnwritable = false; // the tooltips say the choices are not remembered
     LogListModel *m_logModel = nullptr;
-    std::vector<velbrin::ReceivedMessage> m_arrivals;              // arrivals not yet logged
-    std::optional<velbrin::ChannelMessage> m_receivedWhileEditing; // shown once the editor closes
-    std::uint64_t m_leftOutAtEmpty = 0; // the mapper's left-out count at the last "Empty List"
-    std::uint64_t m_leftOutShown = UINT64_MAX;
-    std::uint64_t m_lostAtEmpty = 0; // the mapper's lost count at the last "Empty List"
-    std::uint64_t m_lostShown = 0;
-    std::uint64_t m_missedAtEmpty = 0; // the mapper's missed count at the last "Empty List"
-    std::uint64_t m_missedShown = 0;
-    int m_quietTicks = 0;                         // receive ticks in a row that took nothing
-    QSocketNotifier *m_arrivalNotifier = nullptr; // on a copy of the mapper's descriptor
-    int m_arrivalDescriptor = -1;                 // that copy, the window's own
-    bool m_importing = false;                     // a file is being chosen or read
-    QStringList m_receivedDuringImport; // the log lines received meanwhile, in arrival order
-    bool m_savingLog = false;           // a save reads the log on its own thread: arrivals wait
-    std::uint64_t m_sourceChanges = UINT64_MAX; // the mapper's change count the control shows
-    QString m_rememberedSource; // the source chosen at the last run, until it is listed
-    QString m_goneSource;       // the text of the chosen source while its port is away
     bool m_ended = false;
 };

@@ -70,6 +70,15 @@ int shiftState(Qt::KeyboardModifiers modifiers)
            (modifiers & Qt::AltModifier ? ShiftKeys::Alt : 0);
 }
 
+// Whether `key` moves the selection of a list box.
+bool isMovingKey(int key)
+{
+    static constexpr int kMovingKeys[] = {Qt::Key_Down, Qt::Key_Right,  Qt::Key_Up,
+                                          Qt::Key_Left, Qt::Key_PageUp, Qt::Key_PageDown,
+                                          Qt::Key_Home, Qt::Key_End};
+    return std::find(std::begin(kMovingKeys), std::end(kMovingKeys), key) != std::end(kMovingKeys);
+}
+
 } // namespace
 
 void ListEntryPainter::paintEntry(QPainter &painter, const QRect &row, const QString &text) const
@@ -299,12 +308,8 @@ void ListBox::highlight(int index, Scrolling scrolling)
 
 int ListBox::keyTarget(int key) const
 {
-    static constexpr int kMovingKeys[] = {Qt::Key_Down, Qt::Key_Right,  Qt::Key_Up,
-                                          Qt::Key_Left, Qt::Key_PageUp, Qt::Key_PageDown,
-                                          Qt::Key_Home, Qt::Key_End};
     const int last = count() - 1;
-    if (last < 0 ||
-        std::find(std::begin(kMovingKeys), std::end(kMovingKeys), key) == std::end(kMovingKeys)) {
+    if (last < 0 || !isMovingKey(key)) {
         return -1;
     }
     const int pageStep = std::max(1, wholeRowsShown() - 1);

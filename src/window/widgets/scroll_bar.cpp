@@ -29,26 +29,7 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, int first, int last, QWidget *
     if (first > last) {
         // QScrollBar draws a backwards bar upside down but still steps its arrows, trough
         // and keys as if it were not; turn each step around before it takes effect.
-        connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
-            int step = 0;
-            switch (action) {
-            case SliderSingleStepAdd:
-                step = -singleStep();
-                break;
-            case SliderSingleStepSub:
-                step = singleStep();
-                break;
-            case SliderPageStepAdd:
-                step = -pageStep();
-                break;
-            case SliderPageStepSub:
-                step = pageStep();
-                break;
-            default:
-                return;
-            }
-            setSliderPosition(std::clamp(value() + step, minimum(), maximum()));
-        });
+        connect(this, &QAbstractSlider::actionTriggered, this, &ScrollBar::turnStepAround);
     }
     connect(this, &QScrollBar::sliderPressed, this, [this] { m_valueAtPress = value(); });
     connect(this, &QScrollBar::sliderReleased, this, [this] {
@@ -56,6 +37,28 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, int first, int last, QWidget *
             Q_EMIT Change();
         }
     });
+}
+
+void ScrollBar::turnStepAround(int action)
+{
+    int step = 0;
+    switch (action) {
+    case SliderSingleStepAdd:
+        step = -singleStep();
+        break;
+    case SliderSingleStepSub:
+        step = singleStep();
+        break;
+    case SliderPageStepAdd:
+        step = -pageStep();
+        break;
+    case SliderPageStepSub:
+        step = pageStep();
+        break;
+    default:
+        return;
+    }
+    setSliderPosition(std::clamp(value() + step, minimum(), maximum()));
 }
 
 void ScrollBar::stepTowardLast(int steps)

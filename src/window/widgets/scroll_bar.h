@@ -32,6 +32,8 @@ protected:
 private:
     // Moves the value `steps` toward the bottom or right end; negative: toward the other.
     void stepTowardLast(int steps);
+    // A backwards bar's step of `action` (its arrows, trough and keys) the other way round.
+    void turnStepAround(int action);
 
     int m_first;
     int m_last;

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "face/choice_lists.h"
+#include "face/receive_counts.h"
+#include "face/remembered_choice.h"
+#include "face/shown_list.h"
+#include "midi_out/midi_out.h"
+#include "received/received_queue.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velbrin {
+
+// The window's one face onto the MIDI side: what the destination and source controls show,
+// the choices, the remembered source, what arrived, the counts since "Empty List" and the
+// descriptor that wakes a window asleep. It answers on the program's MIDI mapper behind the
+// port, and with nothing while the port is closed or holds another output. For the
+// user-interface thread; none of its calls waits for the graph.
+class MidiFace
+{
+public:
+    // Opens the program's MIDI mapper into `port`, held until release(), with the destination
+    // and the SoundFont the user chose at the last run (empty: none).
+    static void openHeld(MidiOutPort &port, const std::string &destination,
+                         const std::string &soundFont);
+
+    explicit MidiFace(const MidiOutPort &port) : m_port(port) {}
+
+    // Whether the port holds the program's mapper: otherwise every list stays as it is.
+    bool open() const;
+    // Lets the held mapper begin.
+    void release();
+    // The start-up choice's result once it is known.
+    std::optional<MidiResult> startupResult() const;
+
+    // --- Destinations. ---
+    // Whether the destination list changed since it was last shown.
+    bool destinationsChanged() const;
+    // The destination list as it is to be shown now; it counts as shown.
+    ShownList destinationList();
+    // The next destinationsChanged() says true: the control shows the list again.
+    void showDestinationsAgain() { m_destinationsShown = false; }
+    void chooseDestination(const std::string &name);
+    // Makes `path` the built-in synthesizer's SoundFont.
+    void chooseSoundFont(const std::string &path);
+
+    // --- Sources. ---
+    // The source chosen at the last run, taken once it is listed.
+    void rememberSource(const std::string &name) { m_rememberedSource = RememberedChoice(name); }
+    bool sourcesChanged() const;
+    // The source list as it is to be shown now, after taking the remembered source when it
+    // came; it counts as shown.
+    ShownList sourceList();
+    // The user's choice, which stands over the remembered one.
+    void chooseSource(const std::string &name);
+    // The source control's tooltip, with `counts` once they are known.
+    std::string sourceToolTip(const std::optional<ReceiveCounts> &counts) const;
+
+    // --- What arrives. ---
+    // Appends what arrived since the last call; false when nothing did.
+    bool takeReceived(std::vector<ReceivedMessage> &out);
+    // Which system messages the log takes: the common ones, clock and active sensing.
+    void setSystemLogging(bool common, bool clockAndSensing);
+    // "Empty List": the counts start again.
+    void emptied();
+    ReceiveCounts countsSinceEmpty() const;
+    // A descriptor that becomes readable when something arrives or changes, once
+    // sleepUntilArrival() said true; open as long as the mapper; -1 when there is none.
+    int arrivalDescriptor() const;
+    // Arms the descriptor; false when messages wait already or the sources changed since
+    // they were shown, and the window must look again before it sleeps.
+    bool sleepUntilArrival();
+
+private:
+    MidiMapper *mapper() const;
+    ReceiveCounts totals() const;
+
+    const MidiOutPort &m_port;
+    std::uint64_t m_destinationChanges = 0; // the mapper's change count last shown
+    bool m_destinationsShown = false;
+    std::uint64_t m_sourceChanges = UINT64_MAX;
+    RememberedChoice m_rememberedSource;
+    std::string m_goneSource; // the text of the chosen source while its port is away
+    CountsSinceEmpty m_counts;
+};
+
+} // namespace velbrin
