@@ -29,9 +29,10 @@ struct IndexedBytes
 };
 
 // What the log knows of its lines beyond their text: when a received line arrived, where an
-// imported line stands in its file's time, and the bytes of a system message. Arrival times are kept index for index from the first received
-// line, and bytes only for the lines that have them: an imported file of millions of lines
-// adds one entry per System Exclusive message it holds, and nothing per channel message.
+// imported line stands in its file's time, and the bytes of a system message. Arrival times are
+// kept index for index from the first received line, and bytes only for the lines that have them:
+// an imported file of millions of lines adds one entry per System Exclusive message it holds, and
+// nothing per channel message.
 class LogLineExtras
 {
 public:

@@ -96,7 +96,7 @@ std::optional<SmfOfLog> smfOfLog(const LogLineStore &lines, const LogLineExtras 
     appendBigEndian(*track, kSavedMicrosPerQuarter, 3);
 
     bool first = true;
-    std::optional<std::int64_t> lastArrival;  // of the event before, when it was received
+    std::optional<std::int64_t> lastArrival;   // of the event before, when it was received
     std::optional<std::uint32_t> lastFileTick; // of the event before, when it was imported
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i % kLinesBetweenReports == 0 && progress && !progress(i, lines.size())) {
