@@ -2,8 +2,9 @@
 // the memory there is, read into the log's lines), in a fresh process so that the peak
 // memory belongs to this import alone. Prints the time of the counting pass and of the
 // whole import with its MB/s (1 MB = 1,000,000 bytes), the lines and the store's bytes per
-// line, and the peak resident memory the import added, also as a multiple of the store's
-// own bytes. A file that does not fit gives the refusal message and the time it took.
+// line (and those of the lines' times), and the peak resident memory the import added, also as a
+// multiple of the store's own bytes. A file that does not fit gives the refusal message and the
+// time it took.
 
 #include "smf/smf_file.h"
 #include "smf/smf_text.h"
@@ -79,7 +80,8 @@ int main(int argc, char **argv)
     }
     const velbrin::SmfImport &import = std::get<velbrin::SmfImport>(result);
     const std::size_t lines = import.lines.size();
-    const auto storeBytes = static_cast<double>(import.lines.memoryBytes());
+    const auto timesBytes = static_cast<double>(import.times.memoryBytes());
+    const auto storeBytes = static_cast<double>(import.lines.memoryBytes()) + timesBytes;
     std::error_code error;
     const auto fileBytes = static_cast<double>(std::filesystem::file_size(argv[1], error));
     std::printf("  file size        %.0f bytes\n", fileBytes);
@@ -90,6 +92,8 @@ int main(int argc, char **argv)
                 import.lostData ? " (something was lost)" : "");
     std::printf("  store            %.1f MiB, %.1f bytes per line\n", mib(storeBytes),
                 lines ? storeBytes / static_cast<double>(lines) : 0.0);
+    std::printf("  of which times   %.1f MiB, %.1f bytes per line\n", mib(timesBytes),
+                lines ? timesBytes / static_cast<double>(lines) : 0.0);
     std::printf("  peak RSS growth  %.1f MiB = %.3f x the store\n", mib(peakGrowth),
                 storeBytes > 0 ? peakGrowth / storeBytes : 0.0);
     return 0;

@@ -52,6 +52,9 @@ void LogLineExtras::setReceived(std::size_t index, std::int64_t arrivalMicros, L
 
 void LogLineExtras::removeAt(std::size_t index)
 {
+    if (index < m_fileTimes.lines()) {
+        m_fileTimes.removeAt(index);
+    }
     if (index >= lineCount()) {
         return;
     }
@@ -74,6 +77,7 @@ void LogLineExtras::clear()
     m_plainBefore = 0;
     m_arrivals.clear();
     m_bytes.clear();
+    m_fileTimes = {};
 }
 
 void LogLineExtras::resetPlain(std::size_t lines, std::vector<IndexedBytes> bytes)
@@ -90,6 +94,14 @@ std::optional<std::int64_t> LogLineExtras::arrival(std::size_t index) const
     }
     const std::int64_t arrival = m_arrivals.at(index - m_plainBefore);
     return arrival != kPlain ? std::optional(arrival) : std::nullopt;
+}
+
+std::optional<double> LogLineExtras::fileMicros(std::size_t index) const
+{
+    if (index >= m_fileTimes.lines() || !m_fileTimes.timed()) {
+        return std::nullopt;
+    }
+    return m_fileTimes.micros(index);
 }
 
 const LineBytes *LogLineExtras::bytes(std::size_t index) const

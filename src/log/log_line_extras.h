@@ -1,10 +1,12 @@
 #pragma once
 
 #include "log/chunked_vector.h"
+#include "log/file_times.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace velbrin {
@@ -26,10 +28,11 @@ struct IndexedBytes
     LineBytes bytes;
 };
 
-// What the log knows of its lines beyond their text: when a received line arrived, and the
-// bytes of a system message. Arrival times are kept index for index from the first received
-// line, and bytes only for the lines that have them: an imported file of millions of lines
-// adds one entry per System Exclusive message it holds, and nothing per channel message.
+// What the log knows of its lines beyond their text: when a received line arrived, where an
+// imported line stands in its file's time, and the bytes of a system message. Arrival times are
+// kept index for index from the first received line, and bytes only for the lines that have them:
+// an imported file of millions of lines adds one entry per System Exclusive message it holds, and
+// nothing per channel message.
 class LogLineExtras
 {
 public:
@@ -42,10 +45,15 @@ public:
     // `lines` lines that were not received, in place of all; `bytes`, in ascending order of
     // their indexes, go with some of them.
     void resetPlain(std::size_t lines, std::vector<IndexedBytes> bytes = {});
+    // The first times.lines() lines came from a file, at these times.
+    void setFileTimes(FileTimes times) { m_fileTimes = std::move(times); }
 
     // When line `index` arrived, on the steady clock in microseconds; empty for a line that
     // was not received.
     std::optional<std::int64_t> arrival(std::size_t index) const;
+    // Where line `index` stands in the file it was imported from, in microseconds from the
+    // file's start; empty for a line that was not imported or a file whose ticks have no rate.
+    std::optional<double> fileMicros(std::size_t index) const;
     // The bytes kept with line `index`; nullptr when it has none.
     const LineBytes *bytes(std::size_t index) const;
 
@@ -57,6 +65,7 @@ private:
     std::size_t m_plainBefore = 0;          // lines before the first received one
     ChunkedVector<std::int64_t> m_arrivals; // from that line on
     std::vector<IndexedBytes> m_bytes;      // ascending by index
+    FileTimes m_fileTimes;                  // from the first line on
 };
 
 } // namespace velbrin

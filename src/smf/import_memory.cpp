@@ -68,7 +68,8 @@ std::uint64_t importStoreBytes(const SmfContent &content)
     constexpr std::uint64_t kPerSysEx = sizeof(IndexedBytes) + 2 * sizeof(std::max_align_t);
     return LogLineStore::memoryFor(content.lines, content.textBytes,
                                    ImportLineFormatter::kMaxLineLength) +
-           content.sysExBytes + content.sysExLines * kPerSysEx;
+           FileTimes::memoryFor(content.lines, content.tempoChanges) + content.sysExBytes +
+           content.sysExLines * kPerSysEx;
 }
 
 std::optional<MemoryShortfall> importShortfall(std::uint64_t fileBytes, const SmfContent &content,

@@ -19,8 +19,8 @@ struct MemoryRoom
 // Reads the system's available memory and the process's limits and current use.
 MemoryRoom currentMemoryRoom();
 
-// The bytes that the log of an import holding `content` will take: its lines and the bytes
-// kept with its System Exclusive lines.
+// The bytes that the log of an import holding `content` will take: its lines, their times
+// and the bytes kept with its System Exclusive lines.
 std::uint64_t importStoreBytes(const SmfContent &content);
 
 // What an import of `content` from a mapped file of `fileBytes` would need beyond `room`,

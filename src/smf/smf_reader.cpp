@@ -90,6 +90,7 @@ struct TrackCursor
     int track;
     SmfProblemKind cutShort; // what it means when an event runs past `end`
     unsigned running = 0;    // running status; 0 before the track's first channel event
+    std::uint64_t tick = 0;  // of the current event, from the track's start
 };
 
 // The log line of a System Exclusive event of `length` bytes, F0 included: the same as that
@@ -120,24 +121,31 @@ LineBytes keptSysEx(std::span<const std::uint8_t> body)
     return kept;
 }
 
-// Takes the lines of an import into the log store, and the bytes of its System Exclusive
-// events beside them.
+// Takes the lines of an import into the log store, with their ticks and the file's tempo
+// map, and the bytes of its System Exclusive events beside them.
 class LineWriter
 {
 public:
     explicit LineWriter(SmfImport &out) : m_out(out) {}
 
-    void line(unsigned status, unsigned data1, unsigned data2)
+    void line(std::uint64_t tick, unsigned status, unsigned data1, unsigned data2)
     {
         char text[ImportLineFormatter::kMaxLineLength];
         m_out.lines.append(std::string_view(text, m_formatter.write(text, status, data1, data2)));
+        m_out.times.appendLine(tick);
     }
 
-    void sysEx(std::span<const std::uint8_t> body)
+    void sysEx(std::uint64_t tick, std::span<const std::uint8_t> body)
     {
         LineBytes kept = keptSysEx(body);
         m_out.lines.append(sysExLine(kept.length));
+        m_out.times.appendLine(tick);
         m_out.sysEx.push_back({m_out.lines.size() - 1, std::move(kept)});
+    }
+
+    void tempo(std::uint64_t tick, std::uint32_t microsPerQuarter)
+    {
+        m_out.times.addTempo(tick, microsPerQuarter);
     }
 
 private:
@@ -149,19 +157,21 @@ private:
 class LineCounter
 {
 public:
-    void line(unsigned status, unsigned data1, unsigned data2)
+    void line(std::uint64_t, unsigned status, unsigned data1, unsigned data2)
     {
         ++m_content.lines;
         m_content.textBytes += m_formatter.length(status, data1, data2);
     }
 
-    void sysEx(std::span<const std::uint8_t> body)
+    void sysEx(std::uint64_t, std::span<const std::uint8_t> body)
     {
         ++m_content.lines;
         m_content.textBytes += sysExLine(body.size() + 1).size();
         ++m_content.sysExLines;
         m_content.sysExBytes += keptSysExSize(body);
     }
+
+    void tempo(std::uint64_t, std::uint32_t) { ++m_content.tempoChanges; }
 
     const SmfContent &content() const { return m_content; }
 
@@ -178,7 +188,7 @@ public:
 
     void header(const SmfHeader &header) { m_sink.header(header); }
 
-    void line(unsigned status, unsigned data1, unsigned data2)
+    void line(std::uint64_t, unsigned status, unsigned data1, unsigned data2)
     {
         if (m_buffer.size() - m_used < ImportLineFormatter::kMaxLineLength + 1) {
             flush();
@@ -187,7 +197,7 @@ public:
         m_buffer[m_used++] = '\n';
     }
 
-    void sysEx(std::span<const std::uint8_t> body)
+    void sysEx(std::uint64_t, std::span<const std::uint8_t> body)
     {
         const std::string text = sysExLine(body.size() + 1);
         if (m_buffer.size() - m_used < text.size() + 1) {
@@ -196,6 +206,9 @@ public:
         m_used += text.copy(m_buffer.data() + m_used, text.size());
         m_buffer[m_used++] = '\n';
     }
+
+    // The listing shows no times.
+    void tempo(std::uint64_t, std::uint32_t) {}
 
     void flush()
     {
@@ -418,6 +431,7 @@ template <typename Sink> TrackEnd Reader<Sink>::readTrack(TrackCursor &t, bool c
             reportProblem(t.cutShort, t.track, offsetOf(t.event));
             return TrackEnd::Loss;
         }
+        t.tick += delta;
         const unsigned first = *t.p++;
         EventEnd next = EventEnd::Next;
         if (first == kMetaEvent) {
@@ -460,6 +474,11 @@ template <typename Sink> EventEnd Reader<Sink>::readMetaEvent(TrackCursor &t)
         reportProblem(t.cutShort, t.track, offsetOf(t.event));
         return EventEnd::Loss;
     }
+    // A tempo event holds the microseconds of a quarter note in three bytes.
+    if (type == kTempoMeta && length == 3) {
+        m_sink.tempo(t.tick, (std::uint32_t{t.p[0]} << 16) | (std::uint32_t{t.p[1]} << 8) |
+                                 std::uint32_t{t.p[2]});
+    }
     t.p += length;
     return EventEnd::Next;
 }
@@ -475,7 +494,7 @@ template <typename Sink> EventEnd Reader<Sink>::readSysExEvent(TrackCursor &t, u
         return EventEnd::Loss;
     }
     if (first == kSysExStart && m_sysEx == SysExListing::Listed) {
-        m_sink.sysEx(std::span(t.p, length));
+        m_sink.sysEx(t.tick, std::span(t.p, length));
     }
     t.p += length;
     return EventEnd::Next;
@@ -513,7 +532,7 @@ template <typename Sink> EventEnd Reader<Sink>::readChannelEvent(TrackCursor &t,
             return EventEnd::Loss;
         }
     }
-    m_sink.line(t.running, data1, data2);
+    m_sink.line(t.tick, t.running, data1, data2);
     return EventEnd::Next;
 }
 
@@ -530,6 +549,18 @@ std::optional<SmfFailure> headerFailure(std::span<const std::uint8_t> bytes)
         return SmfFailure{SmfFailureKind::TooShort, {}, {}};
     }
     return std::nullopt;
+}
+
+// A metrical division counts ticks per quarter note; a time-code one keeps minus its frames
+// a second in the high byte (29 is 29.97 frames, drop-frame) and ticks a frame in the low.
+TickRate tickRate(const SmfHeader &header)
+{
+    if (header.divisionHigh < 0x80) {
+        return {static_cast<std::uint32_t>(header.divisionHigh * 256 + header.divisionLow), 0};
+    }
+    const int frames = 256 - header.divisionHigh;
+    const double framesPerSecond = frames == 29 ? 30000.0 / 1001.0 : frames;
+    return {0, framesPerSecond * header.divisionLow};
 }
 
 SmfFailure cancelled()
@@ -559,10 +590,12 @@ SmfReadResult readSmf(std::span<const std::uint8_t> bytes, SysExListing sysEx,
     SmfReadResult result{std::in_place_type<SmfImport>};
     SmfImport &out = std::get<SmfImport>(result);
     out.lines.reserve(expectedLines);
+    out.times.reserve(expectedLines);
     LineWriter writer(out);
     if (!Reader<LineWriter>(bytes, out, writer, sysEx, checkpoint).readFile()) {
         return cancelled(); // the lines read so far are let go with `result`
     }
+    out.times.finish(tickRate(out.header));
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log/file_times.h"
 #include "log/log_line_extras.h"
 #include "log/log_line_store.h"
 
@@ -83,6 +84,7 @@ struct SmfImport
     SmfHeader header;
     LogLineStore lines;
     std::vector<IndexedBytes> sysEx;  // the bytes of the System Exclusive lines, F0 first
+    FileTimes times;                  // where each line stands in the file's time
     std::vector<SmfProblem> problems; // the first kMaxListedProblems in file order
     std::size_t problemsNotListed = 0;
     std::optional<SmfProblem> firstLoss;     // the first problem that lost data, if any
@@ -101,6 +103,7 @@ struct SmfContent
     std::size_t textBytes = 0;    // the characters of those lines
     std::size_t sysExLines = 0;   // the System Exclusive events among them
     std::uint64_t sysExBytes = 0; // the bytes kept of those events
+    std::size_t tempoChanges = 0; // the tempo events, kept as the file's tempo map
 };
 
 // What an import would need and what the system can give, in bytes.

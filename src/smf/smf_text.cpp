@@ -103,7 +103,7 @@ std::string problemText(const SmfProblem &problem)
         return place + "format " + value + " is unknown; read like format 1";
     case SmfProblemKind::TrackCountIgnored:
         return place + "format 0 announces " + plural(problem.value, "track", "tracks") +
-               "; one track chunk is read";
+               "; only the first track is read";
     case SmfProblemKind::AlienChunk:
         return place + "chunk " + chunkTypeText(problem.value) + " is no track; skipped";
     case SmfProblemKind::MissingEndOfTrack:

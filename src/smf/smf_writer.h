@@ -24,9 +24,12 @@ struct SmfOfLog
                                   // edited lines that are no message
 };
 
-// A format-0 Standard MIDI File of the log's channel and System Exclusive lines, in log
-// order: received lines keep the time between their arrivals, every other line comes one
-// tick after the line before it.
+// A Standard MIDI File of the log's channel and System Exclusive lines, in log order:
+// received lines keep the time between their arrivals, imported lines their time in the file
+// (its tempo changes included), every other line comes one tick after the line before it.
+// It is format 0, or format 1 where imported lines go back in time (the next track of the
+// file begins): the file's tracks then stay tracks that play side by side. Ticks past 2^28
+// (three days) count as the last one.
 SmfOfLog smfOfLog(const LogLineStore &lines, const LogLineExtras &extras);
 // The same, telling `progress` of the lines done every few milliseconds; empty when it
 // cancelled.

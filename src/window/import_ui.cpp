@@ -7,6 +7,7 @@
 #include "window/notice.h"
 #include "window/open_dialog_ui.h"
 #include "window/progress_dialog.h"
+#include "window/widgets/log_list_model.h"
 #include "window/widgets/text_fit.h"
 
 #include <QFileInfo>
@@ -83,6 +84,7 @@ void ZEMBRITA::showImport(velbrin::SmfImport &import, QStringList received)
     TPQNLab->setToolTip(QString::fromStdString(velbrin::divisionToolTip(import.header)));
     std::vector<ReceivedExtra> receivedExtras = extrasOfLastLines(received.size());
     replaceLog(std::move(import.lines), std::move(import.sysEx));
+    m_logModel->extras().setFileTimes(std::move(import.times));
     List1->addItems(received);
     restoreExtrasOfLastLines(std::move(receivedExtras));
     if (const std::string message = velbrin::importMessage(import); !message.empty()) {

@@ -78,12 +78,18 @@ echo "-- desktop entry, AppStream metadata, manual pages"
 desktop-file-validate "$root/usr/share/applications/velbrin.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.velbrin.Velbrin.metainfo.xml"
 for page in "$root"/usr/share/man/man1/*.1.gz; do
-    # man reports every groff warning on stderr; a clean page has none.
-    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" >"$work/page.txt" 2>"$work/page-warnings.txt"
-    if [ -s "$work/page-warnings.txt" ]; then
-        cat "$work/page-warnings.txt" >&2
-        fail "$(basename "$page") has warnings"
-    fi
+    # man reports every groff warning on stderr; a clean page has none, in a UTF-8 locale
+    # and in the POSIX one, whose plain ASCII output lacks characters such as the ellipsis.
+    for locale in C.UTF-8 C; do
+        encoding=()
+        [ "$locale" = C ] || encoding=(-E UTF-8)
+        LC_ALL=$locale MANWIDTH=80 man --warnings "${encoding[@]}" -l "$page" >"$work/page.txt" \
+            2>"$work/page-warnings.txt"
+        if [ -s "$work/page-warnings.txt" ]; then
+            cat "$work/page-warnings.txt" >&2
+            fail "$(basename "$page") has warnings in the $locale locale"
+        fi
+    done
     lexgrog "$page" | grep -q ': "[a-z-]* - ' || fail "$(basename "$page") has no NAME line for whatis"
 done
 

@@ -20,16 +20,16 @@ namespace {
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
 
-// One million lines of 30 characters: 30 MB of text and 8 MB of records.
+// One million lines of 30 characters: 30 MB of text, 8 MB of records and 4 MB of ticks.
 constexpr SmfContent kMillionLines{1000000, 30000000};
 
-TEST(ImportMemory, StoreBytesAreTheLinesTextAndRecords)
+TEST(ImportMemory, StoreBytesAreTheLinesTextRecordsAndTicks)
 {
     const std::uint64_t store = importStoreBytes(kMillionLines);
-    EXPECT_GE(store, 38000000u);
+    EXPECT_GE(store, 42000000u);
     // Blocks up to 2 MiB each, the last one partly empty, the others at most one line short
     // of full.
-    EXPECT_LE(store, 38000000u + 2 * kMiB + 4096);
+    EXPECT_LE(store, 42000000u + 2 * kMiB + 4096);
     EXPECT_EQ(importStoreBytes({0, 0}), 0u);
 }
 

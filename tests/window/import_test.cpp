@@ -394,8 +394,8 @@ void ImportTest::longImportShowsProgressAndCancelChangesNothing()
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
-// Under an address-space limit that leaves 128 MiB, six million events (27 characters and an
-// 8-byte record a line: 210 MB, and up to 2 MiB of block room) are
+// Under an address-space limit that leaves 128 MiB, six million events (27 characters, an
+// 8-byte record and a 4-byte tick a line: 234 MB, and up to 2 MiB of block room) are
 // refused before anything is read: the window says so and keeps its log.
 void ImportTest::fileTooLargeForTheMemoryIsRefused()
 {
@@ -421,7 +421,7 @@ void ImportTest::fileTooLargeForTheMemoryIsRefused()
     const QString text = watcher.seen().at(0).text;
     static const QRegularExpression refusal(QStringLiteral(
         "^This file is too large to list: it is 12\\.0 MB and holds 6000000 events, whose lines "
-        "need 21[0-2]\\.[0-9] MB of memory, and only [0-9]+\\.[0-9] MB are available\\. Nothing "
+        "need 23[4-6]\\.[0-9] MB of memory, and only [0-9]+\\.[0-9] MB are available\\. Nothing "
         "was "
         "read\\.$"));
     QVERIFY2(refusal.match(text).hasMatch(), qPrintable(text));

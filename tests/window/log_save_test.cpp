@@ -24,13 +24,14 @@ const QByteArray kLine("Program Change:  \t192\t5\t0\t1\n");
 
 // The log of kLines Program Changes saved as a MIDI file: a format-0 file at 480 ticks a
 // quarter, the tempo of 120 beats a minute (500,000 microseconds a quarter), then each event
-// one tick after the one before, with its own status byte, and the end of the track.
+// at the time of the one before, as in the file imported (every delta 0), with its own status
+// byte, and the end of the track.
 QByteArray savedProgramChanges()
 {
     QByteArray track = QByteArray::fromHex("00FF510307A120") + QByteArray::fromHex("00C005");
     track.reserve(3 * kLines + 16);
     for (int i = 1; i < kLines; ++i) {
-        track.append('\x01').append('\xC0').append('\x05');
+        track.append('\0').append('\xC0').append('\x05');
     }
     track.append(QByteArray::fromHex("00FF2F00"));
     QByteArray length(4, '\0');
