@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velbrin {
+
+// What single channel messages mean, with nothing that came before: the parts of a stream's
+// meaning that need no state, and what a tooltip says of one data byte.
+
+// The controllers of the 14-bit pairs: MSB 0..31, each with its LSB 32 above.
+inline constexpr int kFirstLsbController = 32;
+inline constexpr int kLastLsbController = 63;
+
+// The parameter-number controllers and the data entry they steer.
+inline constexpr int kDataEntryMsb = 6;
+inline constexpr int kDataEntryLsb = 38;
+inline constexpr int kDataIncrement = 96;
+inline constexpr int kDataDecrement = 97;
+inline constexpr int kNrpnLsb = 98;
+inline constexpr int kNrpnMsb = 99;
+inline constexpr int kRpnLsb = 100;
+inline constexpr int kRpnMsb = 101;
+
+// The first channel mode controller (120..127).
+inline constexpr int kFirstChannelMode = 120;
+
+// The channel General MIDI keeps for percussion: channel 10, 9 on the wire.
+inline constexpr int kPercussionChannel = 9;
+
+// The controller's name from the program's list, without its number: "Volume MSB".
+std::string_view controllerName(int controller);
+
+// The name both controllers of a 14-bit pair share, without MSB or LSB: "Volume" for 7 and
+// 39. `controller` is one of 0..63.
+std::string_view pairName(int controller);
+
+// What channel mode message `controller` (120..127) with `value` does: "All Notes Off",
+// "Local Control Off", "Mono Mode On (Poly Off), 4 channels".
+std::string channelModeWords(int controller, int value);
+
+// What Program Change `program` (0..127) on `channel` (0..15) selects: the General MIDI
+// instrument numbered from 1, or on channel 10 the drum kit, named where General MIDI 2 names
+// one.
+std::string programWords(int channel, int program);
+
+// A pitch bend's two data bytes as a signed value, -8192 .. +8191, 0 at the centre.
+int signedBend(int lsb, int msb);
+
+// "+1.00 semitones at ±2 semitones": how far `bend` (-8192..+8191) moves at a sensitivity of
+// `sensitivityCents` either way.
+std::string bendWords(int bend, int sensitivityCents);
+
+// The name of registered parameter `msb`/`lsb`; empty for one without a name here.
+std::string_view registeredParameterName(int msb, int lsb);
+
+// What the value `dataMsb`/`dataLsb` means for registered parameter `msb`/`lsb` sent on
+// `channel` (0..15): "2 semitones 0 cents". Empty for a parameter without a name here.
+std::string registeredValueWords(int msb, int lsb, int dataMsb, int dataLsb, int channel);
+
+// The registered parameter that says none is selected (127/127).
+inline constexpr int kNullParameter = 127;
+
+// The registered parameter the channel's bend sensitivity is set by (0/0).
+inline constexpr int kPitchBendSensitivity = 0;
+
+} // namespace velbrin
