@@ -1,5 +1,7 @@
 #pragma once
 
+#include "meaning/controller_numbers.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,23 +10,6 @@ namespace velbrin {
 
 // What single channel messages mean, with nothing that came before: the parts of a stream's
 // meaning that need no state, and what a tooltip says of one data byte.
-
-// The controllers of the 14-bit pairs: MSB 0..31, each with its LSB 32 above.
-inline constexpr int kFirstLsbController = 32;
-inline constexpr int kLastLsbController = 63;
-
-// The parameter-number controllers and the data entry they steer.
-inline constexpr int kDataEntryMsb = 6;
-inline constexpr int kDataEntryLsb = 38;
-inline constexpr int kDataIncrement = 96;
-inline constexpr int kDataDecrement = 97;
-inline constexpr int kNrpnLsb = 98;
-inline constexpr int kNrpnMsb = 99;
-inline constexpr int kRpnLsb = 100;
-inline constexpr int kRpnMsb = 101;
-
-// The first channel mode controller (120..127).
-inline constexpr int kFirstChannelMode = 120;
 
 // The channel General MIDI keeps for percussion: channel 10, 9 on the wire.
 inline constexpr int kPercussionChannel = 9;
@@ -58,9 +43,6 @@ std::string_view registeredParameterName(int msb, int lsb);
 // What the value `dataMsb`/`dataLsb` means for registered parameter `msb`/`lsb` sent on
 // `channel` (0..15): "2 semitones 0 cents". Empty for a parameter without a name here.
 std::string registeredValueWords(int msb, int lsb, int dataMsb, int dataLsb, int channel);
-
-// The registered parameter that says none is selected (127/127).
-inline constexpr int kNullParameter = 127;
 
 // The registered parameter the channel's bend sensitivity is set by (0/0).
 inline constexpr int kPitchBendSensitivity = 0;
