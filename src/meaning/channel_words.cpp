@@ -1,5 +1,6 @@
 #include "meaning/channel_words.h"
 
+#include "model/midi_status.h"
 #include "model/names.h"
 
 #include <array>
@@ -57,6 +58,22 @@ std::string mpeZoneWords(int memberChannels, int channel)
 }
 
 } // namespace
+
+std::string firstDataByteWords(std::uint8_t status, int data1, MiddleC middleC)
+{
+    switch (channelKind(status)) {
+    case kNoteOff:
+    case kNoteOn:
+    case kKeyPressure:
+        return noteName(data1, middleC) + " (" + std::to_string(data1) + ")";
+    case kControlChange:
+        return std::string(ControllerNames[static_cast<std::size_t>(data1)]);
+    case kProgramChange:
+        return programWords(channelOf(status), data1);
+    default:
+        return {};
+    }
+}
 
 std::string_view controllerName(int controller)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meaning/controller_numbers.h"
+#include "meaning/note_name.h"
 
 #include <cstdint>
 #include <string>
@@ -13,6 +14,11 @@ namespace velbrin {
 
 // The channel General MIDI keeps for percussion: channel 10, 9 on the wire.
 inline constexpr int kPercussionChannel = 9;
+
+// What the first data byte of a channel message of `status` names, as a tooltip says it: the
+// note "C4 (60)", the controller "7 Volume MSB", the program "program 41 Violin". Empty for
+// the kinds whose first byte is a plain amount (channel pressure, pitch bend).
+std::string firstDataByteWords(std::uint8_t status, int data1, MiddleC middleC);
 
 // The controller's name from the program's list, without its number: "Volume MSB".
 std::string_view controllerName(int controller);

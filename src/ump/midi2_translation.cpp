@@ -145,7 +145,9 @@ Midi2Translation Midi2Translator::controlChange(int channel, int controller, int
             state.parameterLsb = -1;
         }
         if (controller == kRpnMsb || controller == kNrpnMsb) {
+            // A new MSB waits for its LSB: the selection is whole only with both.
             state.parameterMsb = value;
+            state.parameterLsb = -1;
         } else {
             state.parameterLsb = value;
         }

@@ -397,4 +397,49 @@ TEST(StreamMeaningChoices, KeepsEachChannelsBendSensitivity)
     EXPECT_EQ(meaning.bendSensitivityCents(0), 200);
 }
 
+// The data bytes a status takes in MIDI 1.0: two for notes, key pressure, controllers and
+// bends, one for programs, channel pressure, time code and song select, two for song
+// position, none for the rest; -1 for the undefined F4, F5, F9 and FD.
+int dataBytesOf(int status)
+{
+    if (status < 0xF0) {
+        const int kind = status & 0xF0;
+        return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+    }
+    switch (status) {
+    case 0xF1:
+    case 0xF3:
+        return 1;
+    case 0xF2:
+        return 2;
+    case 0xF4:
+    case 0xF5:
+    case 0xF9:
+    case 0xFD:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+TEST(StreamMeaningSweep, SaysAProblemExactlyWhenAMessageIsNotWhole)
+{
+    for (int status = 0x80; status <= 0xFF; ++status) {
+        if (status == 0xF0 || status == 0xF7) {
+            continue;
+        }
+        for (int length = 0; length <= 3; ++length) {
+            Bytes message{static_cast<std::uint8_t>(status)};
+            for (int i = 0; i < length; ++i) {
+                message.push_back(i == 0 ? 0x00 : 0x40);
+            }
+            velbrin::StreamMeaning meaning;
+            const velbrin::MessageMeaning said = meaning.take(message);
+            EXPECT_EQ(said.problem.empty(), dataBytesOf(status) == length)
+                << std::hex << status << " with " << length << " data bytes: " << said.problem;
+            EXPECT_FALSE(said.words.empty()) << std::hex << status;
+        }
+    }
+}
+
 } // namespace

@@ -104,4 +104,27 @@ TEST(Midi1PacketFields, NameEachFieldOfANoteOn)
     EXPECT_EQ(packets[0].fields, expected);
 }
 
+// A MIDI 1.0 channel message keeps its status and data bytes in the low three bytes of its
+// one word, behind message type 2 and the group; a missing second data byte is 0.
+TEST(Midi1PacketsSweep, EveryChannelMessageKeepsItsBytesInOneWord)
+{
+    for (std::uint32_t status = 0x80; status <= 0xEF; ++status) {
+        const bool oneDataByte = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0;
+        for (std::uint32_t data1 = 0; data1 <= 0x7F; ++data1) {
+            for (const std::uint32_t data2 : {0x00u, 0x40u, 0x7Fu}) {
+                Bytes message{static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1)};
+                if (!oneDataByte) {
+                    message.push_back(static_cast<std::uint8_t>(data2));
+                }
+                const std::vector<velbrin::Packet> packets = velbrin::midi1Packets(message, 7);
+                ASSERT_EQ(packets.size(), 1u);
+                const std::uint32_t expected =
+                    0x27000000u | status << 16 | data1 << 8 | (oneDataByte ? 0 : data2);
+                ASSERT_EQ(packets[0].words, std::vector<std::uint32_t>{expected})
+                    << std::hex << status << " " << data1 << " " << data2;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "bytes.h"
 #include "case_name.h"
 #include "packet_layout.h"
+#include "ump/scaling.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,35 @@ TEST(Midi2TranslationFields, NameTheRegisteredControllersParts)
         {"channel", 12, 4, 4},     {"reserved", 16, 1, 0}, {"bank", 17, 7, 0},
         {"reserved", 24, 1, 0},    {"index", 25, 7, 6},    {"data", 32, 32, 0x80000000}};
     EXPECT_EQ(mpe.packet->fields, expected);
+}
+
+// Each MIDI 1.0 value comes back from the MIDI 2.0 message it became, scaled down again: every
+// velocity, controller value, pressure, bend and 14-bit RPN or NRPN value.
+TEST(Midi2TranslationRoundTrip, EveryValueComesBackFromItsMidi2Message)
+{
+    velbrin::Midi2Translator translator;
+    const auto second = [&translator](const Bytes &message) {
+        const velbrin::Midi2Translation translation = translator.take(message);
+        return translation.packet ? translation.packet->words.at(1) : 0xDEADBEEFu;
+    };
+    for (std::uint8_t value = 0; value <= 0x7F; ++value) {
+        if (value > 0) {
+            EXPECT_EQ(velbrin::scaleDown(second({0x90, 0x3C, value}) >> 16, 16, 7), value);
+        }
+        EXPECT_EQ(velbrin::scaleDown(second({0x80, 0x3C, value}) >> 16, 16, 7), value);
+        EXPECT_EQ(velbrin::scaleDown(second({0xA0, 0x3C, value}), 32, 7), value);
+        EXPECT_EQ(velbrin::scaleDown(second({0xB0, 0x07, value}), 32, 7), value);
+        EXPECT_EQ(velbrin::scaleDown(second({0xD0, value}), 32, 7), value);
+    }
+    translator.take(Bytes{0xB1, 99, 0x12});
+    translator.take(Bytes{0xB1, 98, 0x34});
+    for (std::uint32_t value = 0; value < 0x4000; ++value) {
+        const auto lsb = static_cast<std::uint8_t>(value & 0x7F);
+        const auto msb = static_cast<std::uint8_t>(value >> 7);
+        ASSERT_EQ(velbrin::scaleDown(second({0xE0, lsb, msb}), 32, 14), value);
+        translator.take(Bytes{0xB1, 6, msb});
+        ASSERT_EQ(velbrin::scaleDown(second({0xB1, 38, lsb}), 32, 14), value);
+    }
 }
 
 } // namespace
