@@ -53,14 +53,23 @@ std::string mpeZoneWords(int memberChannels, int channel)
     if (memberChannels == 0) {
         return zone + " off";
     }
+    // The lower zone's members follow channel 1 upwards, the upper zone's precede 16.
+    const int first = channel == kLowerZoneManager ? 2 : 16 - memberChannels;
+    const int last = channel == kLowerZoneManager ? 1 + memberChannels : 15;
+    const std::string members =
+        first == last ? "channel " + std::to_string(first)
+                      : "channels " + std::to_string(first) + "-" + std::to_string(last);
     return zone + ", " + std::to_string(memberChannels) +
-           (memberChannels == 1 ? " member channel" : " member channels");
+           (memberChannels == 1 ? " member channel (" : " member channels (") + members + ")";
 }
 
 } // namespace
 
 std::string firstDataByteWords(std::uint8_t status, int data1, MiddleC middleC)
 {
+    if (data1 < 0 || data1 > 127) {
+        return {};
+    }
     switch (channelKind(status)) {
     case kNoteOff:
     case kNoteOn:

@@ -17,7 +17,8 @@ inline constexpr int kPercussionChannel = 9;
 
 // What the first data byte of a channel message of `status` names, as a tooltip says it: the
 // note "C4 (60)", the controller "7 Volume MSB", the program "program 41 Violin". Empty for
-// the kinds whose first byte is a plain amount (channel pressure, pitch bend).
+// the kinds whose first byte is a plain amount (channel pressure, pitch bend), and for a
+// `data1` above 127, which no data byte holds.
 std::string firstDataByteWords(std::uint8_t status, int data1, MiddleC middleC);
 
 // The controller's name from the program's list, without its number: "Volume MSB".

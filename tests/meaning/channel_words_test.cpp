@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DataByteCase{"Program", 0xC0, 40, MiddleC::C4, "program 41 Violin"},
                     DataByteCase{"DrumKit", 0xC9, 40, MiddleC::C4, "drum kit 41 Brush Set"},
                     DataByteCase{"ChannelPressure", 0xD0, 40, MiddleC::C4, ""},
-                    DataByteCase{"PitchBend", 0xE0, 40, MiddleC::C4, ""}),
+                    DataByteCase{"PitchBend", 0xE0, 40, MiddleC::C4, ""},
+                    DataByteCase{"NoDataByte", 0x90, 128, MiddleC::C4, ""}),
     velbrin::test::CaseName{});
 
 } // namespace

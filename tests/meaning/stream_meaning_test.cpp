@@ -43,7 +43,8 @@ TEST_P(StreamMeaning, SaysWhatTheLastMessageMeans)
 // and its registered parameters with their units: pitch bend sensitivity in semitones (MSB)
 // and cents (LSB), fine tuning 100/8192 cents a step about 40 00, coarse tuning in semitones
 // about 40, modulation depth range in semitones and 128ths of one, the MPE configuration
-// message (channel 1 the lower zone's manager, 16 the upper's, the MSB its member channels).
+// message (channel 1 the lower zone's manager, its members above it; 16 the upper's, its
+// members below it; the MSB the number of members).
 const Bytes kSelectBendSensitivity[] = {{0xB0, 101, 0}, {0xB0, 100, 0}};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,11 +102,17 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"MpeLowerZone",
                    {{0xB0, 101, 0}, {0xB0, 100, 6}, {0xB0, 6, 15}},
                    "Data Entry MSB = 15: RPN 0/6 MPE Configuration = lower zone, 15 member "
-                   "channels",
+                   "channels (channels 2-16)",
                    ""},
         StreamCase{"MpeUpperZone",
                    {{0xBF, 101, 0}, {0xBF, 100, 6}, {0xBF, 6, 7}},
-                   "Data Entry MSB = 7: RPN 0/6 MPE Configuration = upper zone, 7 member channels",
+                   "Data Entry MSB = 7: RPN 0/6 MPE Configuration = upper zone, 7 member channels "
+                   "(channels 9-15)",
+                   ""},
+        StreamCase{"MpeOneMember",
+                   {{0xB0, 101, 0}, {0xB0, 100, 6}, {0xB0, 6, 1}},
+                   "Data Entry MSB = 1: RPN 0/6 MPE Configuration = lower zone, 1 member channel "
+                   "(channel 2)",
                    ""},
         StreamCase{"MpeZoneOff",
                    {{0xB0, 101, 0}, {0xB0, 100, 6}, {0xB0, 6, 0}},
