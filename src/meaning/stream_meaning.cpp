@@ -115,7 +115,16 @@ MessageMeaning StreamMeaning::take(std::span<const std::uint8_t> message)
     }
 
     if (status == kSysExStart) {
-        for (std::size_t i = 1; i + 1 < bytes.size(); ++i) {
+        for (std::size_t i = 1; i < bytes.size(); ++i) {
+            if (bytes[i] == kSysExEnd) {
+                if (i + 1 < bytes.size()) {
+                    addProblem(problems,
+                               plural(static_cast<int>(bytes.size() - i - 1), "byte", "bytes") +
+                                   " after its F7: " + hexBytes(std::span(bytes).subspan(i + 1)));
+                    bytes.resize(i + 1);
+                }
+                break;
+            }
             if (isStatus(bytes[i])) {
                 addProblem(problems, "the status byte " + twoHexDigits(bytes[i]) +
                                          " stands inside it: it was cut short there");

@@ -67,8 +67,9 @@ Packet systemPacket(std::span<const std::uint8_t> message, int group)
     return packet.packet();
 }
 
-// `body`: the data bytes between F0 and F7.
-std::vector<Packet> sysExPackets(std::span<const std::uint8_t> body, int group)
+// `body`: the data bytes between F0 and F7; a message without its F7 (`ended` false) is not
+// over with its last packet, which is a start or a continue.
+std::vector<Packet> sysExPackets(std::span<const std::uint8_t> body, bool ended, int group)
 {
     // The status of each packet: the whole message, or its start, middle parts and end.
     constexpr std::uint32_t kComplete = 0x0, kStart = 0x1, kContinue = 0x2, kEnd = 0x3;
@@ -79,7 +80,7 @@ std::vector<Packet> sysExPackets(std::span<const std::uint8_t> body, int group)
     do {
         const std::size_t count = std::min(kSysExBytesPerPacket, body.size() - offset);
         const bool first = offset == 0;
-        const bool last = offset + count == body.size();
+        const bool last = ended && offset + count == body.size();
         const std::uint32_t status = first && last ? kComplete
                                      : first       ? kStart
                                      : last        ? kEnd
@@ -120,12 +121,13 @@ std::vector<Packet> midi1Packets(std::span<const std::uint8_t> message, int grou
     }
     if (message[0] == kSysExStart) {
         std::span<const std::uint8_t> body = message.subspan(1);
-        if (!body.empty() && body.back() == kSysExEnd) {
+        const bool ended = !body.empty() && body.back() == kSysExEnd;
+        if (ended) {
             body = body.first(body.size() - 1);
         }
         const bool clean = std::none_of(body.begin(), body.end(),
                                         [](std::uint8_t byte) { return isStatus(byte); });
-        return clean ? sysExPackets(body, group) : std::vector<Packet>{};
+        return clean ? sysExPackets(body, ended, group) : std::vector<Packet>{};
     }
     if (!isWhole(message)) {
         return {};

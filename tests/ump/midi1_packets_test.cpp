@@ -85,6 +85,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0x32160102, 0x03040506}, {0x32260708, 0x090A0B0C}, {0x32310D00, 0x00000000}},
                    {"System Exclusive (7-bit), start", "System Exclusive (7-bit), continue",
                     "System Exclusive (7-bit), end"}},
+        // The start of a message whose end is not there.
+        PacketCase{"SysExWithoutItsEnd",
+                   {0xF0, 0x01, 0x02},
+                   0,
+                   {{0x30120102, 0x00000000}},
+                   {"System Exclusive (7-bit), start"}},
+        PacketCase{"LongerSysExWithoutItsEnd",
+                   {0xF0, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07},
+                   0,
+                   {{0x30160102, 0x03040506}, {0x30210700, 0x00000000}},
+                   {"System Exclusive (7-bit), start", "System Exclusive (7-bit), continue"}},
         // No whole MIDI 1.0 message: no packet.
         PacketCase{"DataWithNoStatus", {0x3C, 0x40}, 0, {}, {}},
         PacketCase{"CutShort", {0x90, 0x3C}, 0, {}, {}},
