@@ -22,6 +22,8 @@ constexpr int kSwitchOn = 64; // switch controllers: 0..63 off, 64..127 on
 constexpr int kFirstSwitch = 64;
 constexpr int kLastSwitch = 69;
 constexpr unsigned kAllTimeCodePieces = 0xFF;
+// The name the program's list gives the controllers MIDI leaves undefined.
+constexpr std::string_view kUndefinedController = "undefined";
 
 std::string hexBytes(std::span<const std::uint8_t> bytes)
 {
@@ -225,7 +227,7 @@ MessageMeaning StreamMeaning::controlChange(int channel, int controller, int val
     }
     const std::string name{controllerName(controller)};
     const std::string setTo = name + " = " + std::to_string(value);
-    if (name == "undefined") {
+    if (name == kUndefinedController) {
         return {"controller " + std::to_string(controller) +
                     " (undefined) = " + std::to_string(value),
                 {}};
@@ -254,16 +256,16 @@ MessageMeaning StreamMeaning::controlChange(int channel, int controller, int val
 
 namespace {
 
-std::string selectionWords(int kindIsRegistered, int msb, int lsb)
+std::string selectionWords(bool registered, int msb, int lsb)
 {
-    std::string words = std::string(kindIsRegistered ? "RPN " : "NRPN ") + std::to_string(msb) +
-                        "/" + std::to_string(lsb);
-    const std::string_view name = kindIsRegistered ? registeredParameterName(msb, lsb) : "";
+    std::string words = std::string(registered ? "RPN " : "NRPN ") + std::to_string(msb) + "/" +
+                        std::to_string(lsb);
+    const std::string_view name = registered ? registeredParameterName(msb, lsb) : "";
     if (!name.empty()) {
         words += " " + std::string(name);
     } else if (msb == kNullParameter && lsb == kNullParameter) {
         words += " null (no parameter selected)";
-    } else if (!kindIsRegistered) {
+    } else if (!registered) {
         words += " (number " + std::to_string(msb * 128 + lsb) + ")";
     }
     return words;
