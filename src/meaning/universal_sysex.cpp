@@ -1,6 +1,7 @@
 #include "meaning/universal_sysex.h"
 
 #include "meaning/manufacturer.h"
+#include "meaning/time_code.h"
 #include "model/decimal_text.h"
 #include "model/midi_status.h"
 
@@ -77,14 +78,6 @@ std::string deviceText(std::uint8_t device)
     return "device " + twoHexDigits(device);
 }
 
-// The frame rates of the two rate bits of a time code's hours byte.
-std::string_view frameRate(std::uint8_t hoursByte)
-{
-    static constexpr std::array<std::string_view, 4> kRates{"24 fps", "25 fps",
-                                                            "29.97 fps drop-frame", "30 fps"};
-    return kRates[(hoursByte >> 5) & 0x3];
-}
-
 // hh:mm:ss:ff and the rate of a time code whose hours byte is at `index`.
 std::string timeCodeText(const Body &body, std::size_t index)
 {
@@ -95,10 +88,7 @@ std::string timeCodeText(const Body &body, std::size_t index)
     if (!hours || !minutes || !seconds || !frames) {
         return "(cut short)";
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d", *hours & 0x1F, *minutes & 0x3F,
-                  *seconds & 0x3F, *frames & 0x1F);
-    return std::string(text) + " at " + std::string(frameRate(*hours));
+    return timeCodeWords({*hours, *minutes, *seconds, *frames});
 }
 
 std::string identityReply(const Body &body)
