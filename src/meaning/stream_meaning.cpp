@@ -467,4 +467,13 @@ MessageMeaning StreamMeaning::quarterFrame(int data)
     return meaning;
 }
 
+std::string meaningLine(std::span<const std::uint8_t> message, MiddleC middleC)
+{
+    const MessageMeaning meaning = StreamMeaning(middleC).take(message);
+    if (meaning.problem.empty()) {
+        return meaning.words;
+    }
+    return meaning.words + " — " + meaning.problem;
+}
+
 } // namespace velbrin

@@ -1,7 +1,9 @@
-// The three byte panels and the whole-message panel, drawn from their captions.
+// The three byte panels and the whole-message panel, drawn from their captions; the first data
+// byte's tooltip says what it names for the status shown.
 #include "window/zembrita.h"
 
 #include "display/waveform.h"
+#include "meaning/channel_words.h"
 #include "model/decimal_text.h"
 #include "window/captions.h"
 #include "window/widgets/value_label.h"
@@ -29,11 +31,20 @@ void drawBytePanel(const QLabel *decimal, bool padSingleDigit, PictureBox *pictu
 void ZEMBRITA::Command1_Click()
 {
     drawBytePanel(TxtDecimal1, false, Picture1, LabEx, ValLab.data());
+    showDataOneMeaning();
 }
 
 void ZEMBRITA::Command2_Click()
 {
     drawBytePanel(TxtDecimal2, true, Picture2, LabEx2, ValLab2.data());
+    showDataOneMeaning();
+}
+
+void ZEMBRITA::showDataOneMeaning()
+{
+    TxtDecimal2->setToolTip(qtText(velbrin::firstDataByteWords(
+        static_cast<std::uint8_t>(StatusByte), static_cast<int>(captionNumber(TxtDecimal2)),
+        velbrin::MiddleC::C4)));
 }
 
 void ZEMBRITA::Command3_Click()

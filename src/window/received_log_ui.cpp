@@ -1,9 +1,12 @@
 // Received messages in the log: their lines, with the bytes of System Exclusive and other
-// system messages kept beside them, shown in a line's tooltip and sent again on a click.
+// system messages kept beside them, shown in a line's tooltip and sent again on a click. Every
+// line's tooltip also says what its message means.
 #include "window/zembrita.h"
 
+#include "log/log_line.h"
 #include "log/log_text.h"
 #include "log/received_line.h"
+#include "meaning/stream_meaning.h"
 #include "model/decimal_text.h"
 #include "model/midi_status.h"
 #include "sysex/sysex_block.h"
@@ -60,6 +63,27 @@ QStringList receivedLines(const std::vector<velbrin::ReceivedMessage> &arrivals,
 
 } // namespace
 
+QString ZEMBRITA::logLineTip(int row) const
+{
+    if (const velbrin::LineBytes *kept =
+            m_logModel->extras().bytes(static_cast<std::size_t>(row))) {
+        // A message kept only in part would be said as one cut short.
+        return kept->cut() ? bytesTip(*kept)
+                           : qtText(velbrin::meaningLine(kept->bytes)) + '\n' + bytesTip(*kept);
+    }
+    const auto message =
+        velbrin::parseLogFields(velbrin::splitLogLine(List1->itemText(row).toStdString()));
+    if (!message) {
+        return {};
+    }
+    // The log carries two data bytes for every kind; on the wire a kind takes its own count.
+    const std::uint8_t wire[] = {static_cast<std::uint8_t>(message->status),
+                                 static_cast<std::uint8_t>(message->data1),
+                                 static_cast<std::uint8_t>(message->data2)};
+    const std::size_t length = 1 + velbrin::dataByteCount(wire[0]).value_or(2);
+    return List1->toolTip() + '\n' + qtText(velbrin::meaningLine(std::span(wire, length)));
+}
+
 void ZEMBRITA::buildReceivedLog()
 {
     new EventHook(List1->viewport(), [this](QEvent *event) {
@@ -68,13 +92,11 @@ void ZEMBRITA::buildReceivedLog()
         }
         const auto *help = static_cast<QHelpEvent *>(event);
         const int row = List1->verticalScrollBar()->value() + help->pos().y() / ListBox::kRowHeight;
-        const velbrin::LineBytes *kept =
-            row < List1->count() ? m_logModel->extras().bytes(static_cast<std::size_t>(row))
-                                 : nullptr;
-        if (kept == nullptr) {
+        const QString tip = row < List1->count() ? logLineTip(row) : QString();
+        if (tip.isEmpty()) {
             return false; // the log's own tip
         }
-        QToolTip::showText(help->globalPos(), bytesTip(*kept), List1->viewport());
+        QToolTip::showText(help->globalPos(), tip, List1->viewport());
         return true;
     });
 }

@@ -134,6 +134,9 @@ protected:
 
 private:
     // --- Composer. ---
+    // What the first data byte names for the status shown (a note, a controller, a program), in
+    // its caption's tooltip.
+    void showDataOneMeaning();
     void Status_Click();
     void MIDICH_Change();
     void MIDICH_Scroll();
@@ -210,6 +213,9 @@ private:
     // a system message, blinks the LED green and shows the last channel message.
     void logReceived(std::vector<velbrin::ReceivedMessage> &arrivals);
     // The per-line tooltips of received system messages.
+    // The tooltip of log line `row`: what its message means, and the bytes kept with it; empty
+    // for a line that holds no message.
+    QString logLineTip(int row) const;
     void buildReceivedLog();
     // Sends the bytes kept with log line `index` again and shows a short System Exclusive
     // message in the Sysex boxes; false when the line has none.

@@ -457,4 +457,16 @@ TEST(StreamMeaningSweep, SaysAProblemExactlyWhenAMessageIsNotWhole)
     }
 }
 
+// A logged message's tooltip line: what it means alone, and what is wrong with it after it.
+TEST(MeaningLine, SaysAMessageOnItsOwnAndWhatIsWrongWithIt)
+{
+    EXPECT_EQ(velbrin::meaningLine(Bytes{0x90, 60, 100}), "Note ON C4 (60), velocity 100");
+    EXPECT_EQ(velbrin::meaningLine(Bytes{0x90, 60, 100}, velbrin::MiddleC::C3),
+              "Note ON C3 (60), velocity 100");
+    EXPECT_EQ(velbrin::meaningLine(Bytes{0x90, 0x3C}),
+              "Note ON — cut short: 1 of its 2 data bytes");
+    EXPECT_EQ(velbrin::meaningLine(Bytes{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}),
+              "Universal Non-Real Time: General MIDI System On, all devices");
+}
+
 } // namespace

@@ -112,7 +112,10 @@ void ReceivedSysExJackTest::sysExAcrossCyclesWithRealTimeInsideIsOneLine()
             LogLineDelegate::kColumnStops[1] - LogLineDelegate::kColumnStops[0]);
     // The clocks are left out by default, and counted.
     QTRY_VERIFY(w.sourceBox->toolTip().contains(QStringLiteral("\n2 other messages")));
-    QCOMPARE(tooltipOfRow(0), QStringLiteral("F0 41 10 42 12 40 00 7F 00 41 F7"));
+    // What it is comes first: Roland's GS Reset, its checksum 41 right.
+    QCOMPARE(tooltipOfRow(0),
+             QStringLiteral("Roland Corporation: Data Set to 40 00 7F: 00, checksum right\n"
+                            "F0 41 10 42 12 40 00 7F 00 41 F7"));
 
     // Clicking sends it again and puts it in the Sysex boxes.
     for (QLineEdit *box : w.SysTxt) {
@@ -142,9 +145,11 @@ void ReceivedSysExJackTest::sysExAcrossCyclesWithRealTimeInsideIsOneLine()
     QTRY_COMPARE_WITH_TIMEOUT(w.List1->count(), 2, 5000);
     QCOMPARE(w.List1->itemText(1), sysExLine(40));
     const QStringList tipLines = tooltipOfRow(1).split('\n');
-    QCOMPARE(tipLines.size(), 3);
-    QCOMPARE(tipLines[0], QStringLiteral("F0 55 55 55 55 55 55 55 55 55 55 55 55 55 55 55"));
-    QCOMPARE(tipLines[2], QStringLiteral("55 55 55 55 55 55 55 F7"));
+    QCOMPARE(tipLines.size(), 4);
+    // 55 is the ID of Suzuki Musical Instruments.
+    QCOMPARE(tipLines[0], QStringLiteral("Suzuki Musical Instruments MFG. Co., Ltd."));
+    QCOMPARE(tipLines[1], QStringLiteral("F0 55 55 55 55 55 55 55 55 55 55 55 55 55 55 55"));
+    QCOMPARE(tipLines[3], QStringLiteral("55 55 55 55 55 55 55 F7"));
     QTest::mouseClick(w.List1->viewport(), Qt::LeftButton, {}, w.List1->entryRect(1).center());
     QCOMPARE(m_device.waitForMessages(2, 5s).back(), dump);
     QCOMPARE(w.SysTxt[1]->text(), QStringLiteral("41"));
@@ -166,7 +171,11 @@ void ReceivedSysExJackTest::identityRequestAndReply()
     sendInCycles({reply});
     QTRY_COMPARE_WITH_TIMEOUT(w.List1->count(), 1, 5000);
     QCOMPARE(w.List1->itemText(0), sysExLine(15));
-    QCOMPARE(tooltipOfRow(0), QStringLiteral("F0 7E 10 06 02 41 42 00 19 00 00 01 00 00 F7"));
+    QCOMPARE(
+        tooltipOfRow(0),
+        QStringLiteral("Universal Non-Real Time: Identity Reply: Roland Corporation, family 42 00, "
+                       "member 19 00, software revision 00 01 00 00, device 10\n"
+                       "F0 7E 10 06 02 41 42 00 19 00 00 01 00 00 F7"));
 }
 
 void ReceivedSysExJackTest::systemMessagesAreLoggedByTheUsersChoice()
@@ -260,7 +269,9 @@ void ReceivedSysExJackTest::copyAndSave()
     QTRY_COMPARE(w.List1->count(), 3);
     QCOMPARE((QStringList{w.List1->itemText(0), w.List1->itemText(1), w.List1->itemText(2)}),
              before);
-    QCOMPARE(tooltipOfRow(1), QStringLiteral("F0 7E 7F 06 01 F7"));
+    QCOMPARE(tooltipOfRow(1),
+             QStringLiteral("Universal Non-Real Time: Identity Request, all devices\n"
+                            "F0 7E 7F 06 01 F7"));
     const std::size_t sentBefore = m_device.waitForMessages(0, 0s).size();
     QTest::mouseClick(w.List1->viewport(), Qt::LeftButton, {}, w.List1->entryRect(1).center());
     QCOMPARE(m_device.waitForMessages(sentBefore + 1, 5s).back(),
