@@ -32,7 +32,8 @@ namespace velbrin {
     X(fluid_synth_pitch_bend)                                                                      \
     X(fluid_synth_process)                                                                         \
     X(fluid_synth_get_program)                                                                     \
-    X(fluid_synth_get_active_voice_count)
+    X(fluid_synth_get_active_voice_count)                                                          \
+    X(fluid_synth_set_gain)
 
 // FluidSynth, loaded when the synthesizer is first made rather than with the program: it
 // brings some forty libraries of its own (sound files, PulseAudio, SDL), and loading them

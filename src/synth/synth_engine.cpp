@@ -2,12 +2,14 @@
 
 #include "model/midi_status.h"
 #include "synth/fluid_library.h"
+#include "synth/font_level.h"
 #include "synth/idle_output.h"
 #include "synth/peak_limiter.h"
 #include "synth/sound_font_search.h"
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 namespace velbrin {
 
@@ -18,8 +20,9 @@ namespace {
 constexpr std::array<const char *, 2> kAudioDrivers{"alsa", "pulseaudio"};
 
 // FluidSynth's default gain, 0.2, leaves a piano's middle C at about -32 dBFS, some 28 dB
-// under what other General MIDI players give. This brings it to about -8 dBFS; the limiter
-// keeps many loud notes together under full scale.
+// under what other General MIDI players give. Each font's own gain is measured as it loads
+// (font_level.h); this one, which brings TimGM6mb to about -8 dBFS, stands until then and for
+// a font that cannot be measured.
 constexpr double kSynthGain = 3.2;
 
 // Longest FluidSynth setting value the program reads: a file path.
@@ -166,7 +169,17 @@ int SynthEngine::renderForDriver(void *fluid, int frames, int, float *[], int ou
 
 bool SynthEngine::loadSoundFont(const std::string &path)
 {
-    return m_fluid->api.fluid_synth_sfload(m_fluid->synth, path.c_str(), 1) != FLUID_FAILED;
+    // Fonts differ in level by 10 dB and more: the gain is set from this one's before its
+    // first note can sound.
+    const FluidLibrary &fluid = m_fluid->api;
+    if (fluid_settings_t *settings = newSynthSettings(fluid, m_fluid->rate)) {
+        if (const std::optional<double> peak = referencePeak(fluid, settings, path)) {
+            fluid.fluid_synth_set_gain(m_fluid->synth,
+                                       static_cast<float>(gainForReferencePeak(*peak)));
+        }
+        fluid.delete_fluid_settings(settings);
+    }
+    return fluid.fluid_synth_sfload(m_fluid->synth, path.c_str(), 1) != FLUID_FAILED;
 }
 
 std::string SynthEngine::loadFirstSoundFont(const std::string &chosen)

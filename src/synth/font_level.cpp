@@ -1,0 +1,73 @@
+#include "synth/font_level.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace velbrin {
+
+namespace {
+
+// The reference note, as the window sends it by default.
+constexpr int kReferenceChannel = 0;
+constexpr int kReferenceProgram = 0; // Piano 1
+constexpr int kReferenceKey = 60;
+constexpr int kReferenceVelocity = 100;
+// A piano's loudest moment is its attack; the reverb's build-up is over well before a second.
+constexpr double kReferenceSeconds = 1.0;
+constexpr int kBlockFrames = 256;
+
+// Where the reference note peaks once the gain is set: about as loud as other General MIDI
+// players make it, with room for the limiter to keep chords under full scale.
+constexpr double kReferencePeakDbfs = -8.0;
+// FluidSynth's range for synth.gain.
+constexpr double kLeastGain = 0.0;
+constexpr double kMostGain = 10.0;
+// Below this (-80 dBFS) the note made no sound worth measuring.
+constexpr double kNoSound = 1e-4;
+
+} // namespace
+
+std::optional<double> referencePeak(const FluidLibrary &fluid, fluid_settings_t *settings,
+                                    const std::string &path)
+{
+    fluid.fluid_settings_setnum(settings, "synth.gain", 1.0);
+    // Only the samples of the presets in use are read: the piano's, not a whole font's.
+    fluid.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fluid_synth_t *synth = fluid.new_fluid_synth(settings);
+    if (synth == nullptr) {
+        return std::nullopt;
+    }
+    double rate = 0.0;
+    fluid.fluid_settings_getnum(settings, "synth.sample-rate", &rate);
+    double peak = 0.0;
+    if (fluid.fluid_synth_sfload(synth, path.c_str(), 1) != FLUID_FAILED) {
+        fluid.fluid_synth_program_change(synth, kReferenceChannel, kReferenceProgram);
+        fluid.fluid_synth_noteon(synth, kReferenceChannel, kReferenceKey, kReferenceVelocity);
+        std::array<float, kBlockFrames> left{};
+        std::array<float, kBlockFrames> right{};
+        const auto total = static_cast<long>(rate * kReferenceSeconds);
+        for (long done = 0; done < total; done += kBlockFrames) {
+            left.fill(0.0f);
+            right.fill(0.0f);
+            float *out[2] = {left.data(), right.data()};
+            float *effects[4] = {left.data(), right.data(), left.data(), right.data()};
+            fluid.fluid_synth_process(synth, kBlockFrames, 4, effects, 2, out);
+            for (const std::array<float, kBlockFrames> *channel : {&left, &right}) {
+                for (const float sample : *channel) {
+                    peak = std::max(peak, static_cast<double>(std::abs(sample)));
+                }
+            }
+        }
+    }
+    fluid.delete_fluid_synth(synth);
+    return peak > kNoSound ? std::optional(peak) : std::nullopt;
+}
+
+double gainForReferencePeak(double peak)
+{
+    const double wanted = std::pow(10.0, kReferencePeakDbfs / 20.0);
+    return std::clamp(wanted / peak, kLeastGain, kMostGain);
+}
+
+} // namespace velbrin
