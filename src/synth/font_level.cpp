@@ -15,7 +15,7 @@ constexpr int kReferenceKey = 60;
 constexpr int kReferenceVelocity = 100;
 // A piano's loudest moment is its attack; the reverb's build-up is over well before a second.
 constexpr double kReferenceSeconds = 1.0;
-constexpr int kBlockFrames = 256;
+constexpr std::size_t kBlockFrames = 256;
 
 // Where the reference note peaks once the gain is set: about as loud as other General MIDI
 // players make it, with room for the limiter to keep chords under full scale.
@@ -26,42 +26,53 @@ constexpr double kMostGain = 10.0;
 // Below this (-80 dBFS) the note made no sound worth measuring.
 constexpr double kNoSound = 1e-4;
 
-} // namespace
-
-std::optional<double> referencePeak(const FluidLibrary &fluid, fluid_settings_t *settings,
-                                    const std::string &path)
+// The peak of the reference note on `synth`, which has just loaded its font.
+double renderReferencePeak(const FluidLibrary &fluid, fluid_synth_t *synth, double rate)
 {
-    fluid.fluid_settings_setnum(settings, "synth.gain", 1.0);
-    // Only the samples of the presets in use are read: the piano's, not a whole font's.
-    fluid.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-    fluid_synth_t *synth = fluid.new_fluid_synth(settings);
-    if (synth == nullptr) {
-        return std::nullopt;
-    }
-    double rate = 0.0;
-    fluid.fluid_settings_getnum(settings, "synth.sample-rate", &rate);
+    fluid.fluid_synth_program_change(synth, kReferenceChannel, kReferenceProgram);
+    fluid.fluid_synth_noteon(synth, kReferenceChannel, kReferenceKey, kReferenceVelocity);
+    std::array<float, kBlockFrames> left{};
+    std::array<float, kBlockFrames> right{};
     double peak = 0.0;
-    if (fluid.fluid_synth_sfload(synth, path.c_str(), 1) != FLUID_FAILED) {
-        fluid.fluid_synth_program_change(synth, kReferenceChannel, kReferenceProgram);
-        fluid.fluid_synth_noteon(synth, kReferenceChannel, kReferenceKey, kReferenceVelocity);
-        std::array<float, kBlockFrames> left{};
-        std::array<float, kBlockFrames> right{};
-        const auto total = static_cast<long>(rate * kReferenceSeconds);
-        for (long done = 0; done < total; done += kBlockFrames) {
-            left.fill(0.0f);
-            right.fill(0.0f);
-            float *out[2] = {left.data(), right.data()};
-            float *effects[4] = {left.data(), right.data(), left.data(), right.data()};
-            fluid.fluid_synth_process(synth, kBlockFrames, 4, effects, 2, out);
-            for (const std::array<float, kBlockFrames> *channel : {&left, &right}) {
-                for (const float sample : *channel) {
-                    peak = std::max(peak, static_cast<double>(std::abs(sample)));
-                }
+    const auto total = static_cast<std::size_t>(rate * kReferenceSeconds);
+    for (std::size_t done = 0; done < total; done += kBlockFrames) {
+        left.fill(0.0f);
+        right.fill(0.0f);
+        float *out[2] = {left.data(), right.data()};
+        float *effects[4] = {left.data(), right.data(), left.data(), right.data()};
+        fluid.fluid_synth_process(synth, static_cast<int>(kBlockFrames), 4, effects, 2, out);
+        for (const std::array<float, kBlockFrames> *channel : {&left, &right}) {
+            for (const float sample : *channel) {
+                peak = std::max(peak, static_cast<double>(std::abs(sample)));
             }
         }
     }
-    fluid.delete_fluid_synth(synth);
-    return peak > kNoSound ? std::optional(peak) : std::nullopt;
+    return peak;
+}
+
+} // namespace
+
+FontLevel::FontLevel(const FluidLibrary &fluid, fluid_settings_t *settings, const std::string &path)
+    : m_fluid(fluid)
+{
+    fluid.fluid_settings_setnum(settings, "synth.gain", 1.0);
+    m_synth = fluid.new_fluid_synth(settings);
+    if (m_synth == nullptr || fluid.fluid_synth_sfload(m_synth, path.c_str(), 1) == FLUID_FAILED) {
+        return;
+    }
+    double rate = 0.0;
+    fluid.fluid_settings_getnum(settings, "synth.sample-rate", &rate);
+    const double peak = renderReferencePeak(fluid, m_synth, rate);
+    if (peak > kNoSound) {
+        m_peak = peak;
+    }
+}
+
+FontLevel::~FontLevel()
+{
+    if (m_synth != nullptr) {
+        m_fluid.delete_fluid_synth(m_synth);
+    }
 }
 
 double gainForReferencePeak(double peak)

@@ -21,8 +21,8 @@ constexpr std::array<const char *, 2> kAudioDrivers{"alsa", "pulseaudio"};
 
 // FluidSynth's default gain, 0.2, leaves a piano's middle C at about -32 dBFS, some 28 dB
 // under what other General MIDI players give. Each font's own gain is measured as it loads
-// (font_level.h); this one, which brings TimGM6mb to about -8 dBFS, stands until then and for
-// a font that cannot be measured.
+// (FontLevel); this one, which brings TimGM6mb to about -8 dBFS, stands until then and for a
+// font that cannot be measured.
 constexpr double kSynthGain = 3.2;
 
 // Longest FluidSynth setting value the program reads: a file path.
@@ -172,14 +172,22 @@ bool SynthEngine::loadSoundFont(const std::string &path)
     // Fonts differ in level by 10 dB and more: the gain is set from this one's before its
     // first note can sound.
     const FluidLibrary &fluid = m_fluid->api;
-    if (fluid_settings_t *settings = newSynthSettings(fluid, m_fluid->rate)) {
-        if (const std::optional<double> peak = referencePeak(fluid, settings, path)) {
+    fluid_settings_t *settings = newSynthSettings(fluid, m_fluid->rate);
+    if (settings == nullptr) {
+        return fluid.fluid_synth_sfload(m_fluid->synth, path.c_str(), 1) != FLUID_FAILED;
+    }
+    bool loaded = false;
+    {
+        const FontLevel level(fluid, settings, path);
+        if (const std::optional<double> peak = level.referencePeak()) {
             fluid.fluid_synth_set_gain(m_fluid->synth,
                                        static_cast<float>(gainForReferencePeak(*peak)));
         }
-        fluid.delete_fluid_settings(settings);
+        // While `level` holds the samples, this load shares them.
+        loaded = fluid.fluid_synth_sfload(m_fluid->synth, path.c_str(), 1) != FLUID_FAILED;
     }
-    return fluid.fluid_synth_sfload(m_fluid->synth, path.c_str(), 1) != FLUID_FAILED;
+    fluid.delete_fluid_settings(settings);
+    return loaded;
 }
 
 std::string SynthEngine::loadFirstSoundFont(const std::string &chosen)
