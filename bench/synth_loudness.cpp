@@ -45,7 +45,9 @@ constexpr auto kNoteLength = 2000ms;
 constexpr const char *kDebianFonts[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-    "/usr/share/sounds/sf3/MuseScore_General.sf3",
+    "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3",
+    "/usr/share/sounds/sf3/MuseScore_General_Full.sf3",
+    "/usr/share/sounds/sf2/MuseScore_General_Full.sf2",
 };
 
 double dbfs(double level)

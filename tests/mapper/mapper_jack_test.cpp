@@ -7,7 +7,6 @@
 #include "jack_midi_sender.h"
 #include "jack_recovery_cycle.h"
 #include "jack_test_server.h"
-#include "jack_test_synth.h"
 #include "mapper/midi_mapper.h"
 #include "midi_out/program_backends.h"
 #include "ports/client_names.h"
@@ -143,19 +142,19 @@ TEST_F(MapperJackTest, StartupTakesASynthesizerBeforeClientsWithMidiPortsOnly)
 {
     const MidiMonitor monitor;
     ASSERT_TRUE(monitor.running(first));
-    test::JackTestSynth synth;
-    ASSERT_TRUE(synth.open(synthName));
+    test::JackMidiReceiver synth;
+    ASSERT_TRUE(synth.open(synthName, true));
     ASSERT_NO_FATAL_FAILURE(startMapper());
-    EXPECT_EQ(mapper->currentDestination().name, jackPortKey(synth.midiInputName()));
+    EXPECT_EQ(mapper->currentDestination().name, jackPortKey(synth.portName()));
     EXPECT_TRUE(stateIs(DestinationState::Connected));
 
     ASSERT_EQ(mapper->write(kNoteOn), kMidiOk);
-    EXPECT_TRUE(synth.waitForEvents(1, kArrival)) << "the note did not reach the synthesizer";
+    EXPECT_EQ(synth.waitForMessages(1, kArrival), std::vector<Bytes>{kNoteOn});
     EXPECT_EQ(first.connectionCount(), 0);
     EXPECT_EQ(second.connectionCount(), 0);
     test::JackGraph graph;
     ASSERT_TRUE(graph.open());
-    EXPECT_EQ(graph.connectionsOf(kOwnOutput), std::vector<std::string>{synth.midiInputName()});
+    EXPECT_EQ(graph.connectionsOf(kOwnOutput), std::vector<std::string>{synth.portName()});
 }
 
 // A monitor and receivers with nothing but a MIDI input would make Test silent: start-up
@@ -177,8 +176,8 @@ TEST_F(MapperJackTest, StartupLeavesClientsWithMidiPortsOnlyToTheUser)
 
 TEST_F(MapperJackTest, StartupTakesTheRememberedChoiceBeforeASynthesizer)
 {
-    test::JackTestSynth synth;
-    ASSERT_TRUE(synth.open(synthName));
+    test::JackMidiReceiver synth;
+    ASSERT_TRUE(synth.open(synthName, true));
     ASSERT_NO_FATAL_FAILURE(startMapper({secondPort, {}}));
     EXPECT_EQ(mapper->currentDestination().name, secondPort);
     EXPECT_EQ(mapper->currentDestination().text, secondName + ":in");

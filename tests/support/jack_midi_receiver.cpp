@@ -6,6 +6,7 @@
 
 #include <jack/midiport.h>
 
+#include <algorithm>
 #include <thread>
 #include <unistd.h>
 
@@ -27,7 +28,7 @@ JackMidiReceiver::~JackMidiReceiver()
     close();
 }
 
-bool JackMidiReceiver::open(std::string clientName)
+bool JackMidiReceiver::open(std::string clientName, bool playsAudio)
 {
     close();
     if (clientName.empty()) {
@@ -42,7 +43,14 @@ bool JackMidiReceiver::open(std::string clientName)
     }
     m_events = jackLibrary()->jack_ringbuffer_create(kEventBufferBytes);
     m_port = jack_port_register(m_client, "in", JACK_DEFAULT_MIDI_TYPE, ::JackPortIsInput, 0);
+    if (playsAudio) {
+        m_audioLeft =
+            jack_port_register(m_client, "out_L", JACK_DEFAULT_AUDIO_TYPE, ::JackPortIsOutput, 0);
+        m_audioRight =
+            jack_port_register(m_client, "out_R", JACK_DEFAULT_AUDIO_TYPE, ::JackPortIsOutput, 0);
+    }
     if (m_events == nullptr || m_port == nullptr ||
+        (playsAudio && (m_audioLeft == nullptr || m_audioRight == nullptr)) ||
         jack_set_process_callback(m_client, &JackMidiReceiver::process, this) != 0 ||
         jack_activate(m_client) != 0) {
         close();
@@ -57,7 +65,7 @@ void JackMidiReceiver::close()
         // Closing stops the process thread before the ring buffer goes.
         jack_client_close(m_client);
         m_client = nullptr;
-        m_port = nullptr;
+        m_port = m_audioLeft = m_audioRight = nullptr;
     }
     if (m_events != nullptr) {
         jackLibrary()->jack_ringbuffer_free(m_events);
@@ -116,6 +124,12 @@ int JackMidiReceiver::process(std::uint32_t frames, void *self)
         }
         // An event that does not fit is lost whole, never in part.
         queueMessage(*jackLibrary(), receiver->m_events, {event.buffer, event.size});
+    }
+    for (::jack_port_t *output : {receiver->m_audioLeft, receiver->m_audioRight}) {
+        if (output != nullptr) {
+            auto *samples = static_cast<float *>(jack_port_get_buffer(output, frames));
+            std::fill(samples, samples + frames, 0.0f);
+        }
     }
     return 0;
 }

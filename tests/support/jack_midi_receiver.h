@@ -32,8 +32,11 @@ public:
     JackMidiReceiver &operator=(const JackMidiReceiver &) = delete;
 
     // Opens the client `clientName` (empty: "receiver-" and the process id) with its input
-    // port "in" and starts it. False when the server does not answer or refuses the client.
-    bool open(std::string clientName = {});
+    // port "in" and starts it. `playsAudio` gives it two audio outputs beside, "out_L" and
+    // "out_R", playing silence: the shape of a software synthesizer (FluidSynth, Qsynth),
+    // which start-up takes unasked. False when the server does not answer or refuses the
+    // client.
+    bool open(std::string clientName = {}, bool playsAudio = false);
 
     // Closes the client; harmless when it is not open.
     void close();
@@ -60,13 +63,16 @@ public:
                                                            std::chrono::milliseconds timeout);
 
 private:
-    // JACK's process thread: copies each event of the cycle into the ring buffer.
+    // JACK's process thread: copies each event of the cycle into the ring buffer, and
+    // silences the audio outputs.
     static int process(std::uint32_t frames, void *self);
     // Moves the whole events in the ring buffer into m_received.
     void collect();
 
     jack_client_t *m_client = nullptr;
     jack_port_t *m_port = nullptr;
+    jack_port_t *m_audioLeft = nullptr; // with playsAudio only
+    jack_port_t *m_audioRight = nullptr;
     // Each event as the program's own JACK queue carries it (midi_out/jack_message_queue.h).
     jack_api::RingBuffer *m_events = nullptr;
     std::vector<std::vector<std::uint8_t>> m_received;

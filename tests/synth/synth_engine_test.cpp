@@ -264,9 +264,12 @@ struct FontCase
 };
 
 const std::vector<FontCase> kDebianFonts{
-    {"TimGM6mb", "/usr/share/sounds/sf2/TimGM6mb.sf2"},                   // timgm6mb-soundfont
-    {"FluidR3_GM", "/usr/share/sounds/sf2/FluidR3_GM.sf2"},               // fluid-soundfont-gm
-    {"MuseScore_General", "/usr/share/sounds/sf3/MuseScore_General.sf3"}, // musescore-general-*
+    {"TimGM6mb", "/usr/share/sounds/sf2/TimGM6mb.sf2"},     // timgm6mb-soundfont
+    {"FluidR3_GM", "/usr/share/sounds/sf2/FluidR3_GM.sf2"}, // fluid-soundfont-gm
+    // MuseScore General as its three packages give it: -small, the HQ one, -lossless.
+    {"MuseScore_General_Lite", "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3"},
+    {"MuseScore_General_Full", "/usr/share/sounds/sf3/MuseScore_General_Full.sf3"},
+    {"MuseScore_General_Lossless", "/usr/share/sounds/sf2/MuseScore_General_Full.sf2"},
 };
 
 // A synthesizer with the font `path` alone; empty when it does not load.
