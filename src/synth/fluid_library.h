@@ -49,4 +49,10 @@ struct FluidLibrary
 // threads may outlive any one synthesizer.
 const FluidLibrary *fluidLibrary();
 
+// Renders `frames` frames of `synth` into two channels, adding to what they hold, with the
+// effects (reverb, chorus) mixed in: only JACK's driver could take them apart, and the
+// program does not ask it to. FluidSynth's result.
+int renderMixed(const FluidLibrary &fluid, fluid_synth_t *synth, int frames, float *left,
+                float *right);
+
 } // namespace velbrin

@@ -1,5 +1,7 @@
 #include "synth/font_level.h"
 
+#include "model/channel_message.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,11 +10,6 @@ namespace velbrin {
 
 namespace {
 
-// The reference note, as the window sends it by default.
-constexpr int kReferenceChannel = 0;
-constexpr int kReferenceProgram = 0; // Piano 1
-constexpr int kReferenceKey = 60;
-constexpr int kReferenceVelocity = 100;
 // A piano's loudest moment is its attack; the reverb's build-up is over well before a second.
 constexpr double kReferenceSeconds = 1.0;
 constexpr std::size_t kBlockFrames = 256;
@@ -29,8 +26,9 @@ constexpr double kNoSound = 1e-4;
 // The peak of the reference note on `synth`, which has just loaded its font.
 double renderReferencePeak(const FluidLibrary &fluid, fluid_synth_t *synth, double rate)
 {
-    fluid.fluid_synth_program_change(synth, kReferenceChannel, kReferenceProgram);
-    fluid.fluid_synth_noteon(synth, kReferenceChannel, kReferenceKey, kReferenceVelocity);
+    const int midiChannel = channelOf(kStartMessage.status);
+    fluid.fluid_synth_program_change(synth, midiChannel, kStartProgram);
+    fluid.fluid_synth_noteon(synth, midiChannel, kStartMessage.data1, kStartMessage.data2);
     std::array<float, kBlockFrames> left{};
     std::array<float, kBlockFrames> right{};
     double peak = 0.0;
@@ -38,9 +36,7 @@ double renderReferencePeak(const FluidLibrary &fluid, fluid_synth_t *synth, doub
     for (std::size_t done = 0; done < total; done += kBlockFrames) {
         left.fill(0.0f);
         right.fill(0.0f);
-        float *out[2] = {left.data(), right.data()};
-        float *effects[4] = {left.data(), right.data(), left.data(), right.data()};
-        fluid.fluid_synth_process(synth, static_cast<int>(kBlockFrames), 4, effects, 2, out);
+        renderMixed(fluid, synth, static_cast<int>(kBlockFrames), left.data(), right.data());
         for (const std::array<float, kBlockFrames> *channel : {&left, &right}) {
             for (const float sample : *channel) {
                 peak = std::max(peak, static_cast<double>(std::abs(sample)));

@@ -8,11 +8,11 @@
 namespace velbrin {
 
 // A SoundFont loaded on a synthesizer of its own, offline, to measure its level: the peak the
-// reference note (the window's default: Note ON key 60, velocity 100, Piano 1, channel 1)
-// reaches at a gain of 1, effects mixed in as the built-in synthesizer mixes them. While it
-// lives, FluidSynth's sample cache gives a second load of the same file its samples, so the
-// font loaded for playing costs only its presets again. Takes as long as loading the font:
-// for a loading thread.
+// reference note (the window's start message on its program, kStartMessage: Note ON key 60,
+// velocity 100, Piano 1, channel 1) reaches at a gain of 1, effects mixed in as the built-in
+// synthesizer mixes them. While it lives, FluidSynth's sample cache gives a second load of the same
+// file its samples, so the font loaded for playing costs only its presets again. Takes as long as
+// loading the font: for a loading thread.
 class FontLevel
 {
 public:

@@ -76,13 +76,10 @@ struct SynthEngine::Fluid
         idle.reset();
     }
 
-    // Renders into two channels with the effects mixed in (only JACK's driver can take them
-    // apart, and the program does not ask it to), then limits the peaks.
+    // Renders with the effects mixed in, then limits the peaks.
     int renderLimited(int frames, float *left, float *right)
     {
-        float *out[2] = {left, right};
-        float *effects[4] = {left, right, left, right};
-        const int result = api.fluid_synth_process(synth, frames, 4, effects, 2, out);
+        const int result = renderMixed(api, synth, frames, left, right);
         limiter.process(left, right, static_cast<std::size_t>(frames));
         return result;
     }
