@@ -4,8 +4,12 @@
 // parec), and on each prints the peak and RMS level of
 //   - the window's default Note ON: key 60, velocity 100, Piano 1, channel 1, for 2 s;
 //   - the same Note ON on all 16 channels at once, for 2 s;
-// and how many samples reached full scale (clipped). Run it alone among JACK tests: it opens
-// the client "Velbrin".
+// and how many samples reached full scale (clipped), and how long the SoundFont took to load
+// with its level measured. It does so for each SoundFont file given on the command line, else
+// for each of Debian's General MIDI fonts that is installed (TimGM6mb, FluidR3_GM, MuseScore
+// General):
+//     build/bench/synth_loudness [FONT.sf2|FONT.sf3 ...]
+// Run it alone among JACK tests: it opens the client "Velbrin".
 #include "jack_audio_recorder.h"
 #include "jack_test_server.h"
 #include "mapper/midi_mapper.h"
@@ -18,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -35,6 +40,15 @@ struct Recorder
 };
 
 constexpr auto kNoteLength = 2000ms;
+
+// Debian's General MIDI fonts, where their packages put them.
+constexpr const char *kDebianFonts[] = {
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+    "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3",
+    "/usr/share/sounds/sf3/MuseScore_General_Full.sf3",
+    "/usr/share/sounds/sf2/MuseScore_General_Full.sf2",
+};
 
 double dbfs(double level)
 {
@@ -66,15 +80,20 @@ void silence(velbrin::MidiMapper &mapper)
     std::this_thread::sleep_for(500ms);
 }
 
-// Plays the default note, then the 16-channel chord, recording each.
-bool measure(const char *stack, velbrin::MidiMapper &mapper, const Recorder &record)
+// Plays the default note, then the 16-channel chord, recording each; the mapper was made at
+// `opened`.
+bool measure(const char *stack, velbrin::MidiMapper &mapper, const Recorder &record,
+             std::chrono::steady_clock::time_point opened)
 {
     const std::shared_ptr<velbrin::SynthOutput> synth = mapper.synthesizer();
     if (synth == nullptr || !synth->waitForSoundFont()) {
         std::fprintf(stderr, "%s: the synthesizer did not start with a SoundFont\n", stack);
         return false;
     }
-    std::printf("%-9s SoundFont %s, sound output %s\n", stack, synth->soundFont().c_str(),
+    const auto loading = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - opened);
+    std::printf("%-9s SoundFont %s (in by %lld ms), sound output %s\n", stack,
+                synth->soundFont().c_str(), static_cast<long long>(loading.count()),
                 synth->audioDriver().c_str());
     const std::uint8_t piano[] = {0xC0, 0};
     mapper.write(piano);
@@ -93,21 +112,23 @@ bool measure(const char *stack, velbrin::MidiMapper &mapper, const Recorder &rec
     return true;
 }
 
-velbrin::StartupChoice synthesizerOnly()
+velbrin::StartupChoice synthesizerOnly(const std::string &font)
 {
     velbrin::StartupChoice choice;
     choice.onlyKind = velbrin::DestinationKind::Synthesizer;
+    choice.soundFont = font;
     return choice;
 }
 
-bool onJack()
+bool onJack(const std::string &font)
 {
     velbrin::test::JackTestServer server;
     if (!server.start()) {
         std::fprintf(stderr, "JACK: %s\n", server.error().c_str());
         return false;
     }
-    velbrin::MidiMapper mapper(velbrin::programBackends(), synthesizerOnly());
+    const auto opened = std::chrono::steady_clock::now();
+    velbrin::MidiMapper mapper(velbrin::programBackends(), synthesizerOnly(font));
     mapper.waitForStartup();
     velbrin::test::JackAudioRecorder recorder;
     if (!recorder.open() || !recorder.listenTo(velbrin::kClientName)) {
@@ -117,10 +138,10 @@ bool onJack()
     // Its recording starts when finish is called, right after the notes.
     return measure(
         "JACK", mapper,
-        {[] {}, [&](std::chrono::milliseconds length) { return recorder.record(length); }});
+        {[] {}, [&](std::chrono::milliseconds length) { return recorder.record(length); }}, opened);
 }
 
-bool onPipeWire()
+bool onPipeWire(const std::string &font)
 {
     using Server = velbrin::test::PulseTestServer;
     if (!Server::available(Server::Kind::PipeWire)) {
@@ -134,7 +155,8 @@ bool onPipeWire()
     }
     // No JACK: the synthesizer goes to the desktop's server.
     setenv("JACK_DEFAULT_SERVER", ("velbrin-none-" + std::to_string(getpid())).c_str(), 1);
-    velbrin::MidiMapper mapper(velbrin::programBackends(), synthesizerOnly());
+    const auto opened = std::chrono::steady_clock::now();
+    velbrin::MidiMapper mapper(velbrin::programBackends(), synthesizerOnly(font));
     mapper.waitForStartup();
     return measure("PipeWire", mapper,
                    {[&] { server.startRecording(10s, 2); },
@@ -147,14 +169,27 @@ bool onPipeWire()
                                       samples.begin() +
                                           static_cast<long>(std::min(before, samples.size())));
                         return samples;
-                    }});
+                    }},
+                   opened);
 }
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
-    const bool jack = onJack();
-    const bool pipeWire = onPipeWire();
-    return jack && pipeWire ? 0 : 1;
+    std::vector<std::string> fonts(argv + 1, argv + argc);
+    if (fonts.empty()) {
+        std::copy_if(std::begin(kDebianFonts), std::end(kDebianFonts), std::back_inserter(fonts),
+                     [](const char *path) { return std::filesystem::exists(path); });
+    }
+    if (fonts.empty()) {
+        std::fprintf(stderr, "none of Debian's General MIDI fonts is installed: name one\n");
+        return 1;
+    }
+    bool measured = true;
+    for (const std::string &font : fonts) {
+        measured = onJack(font) && measured;
+        measured = onPipeWire(font) && measured;
+    }
+    return measured ? 0 : 1;
 }

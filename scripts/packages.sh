@@ -31,6 +31,11 @@ PACKAGE_TEST_PACKAGES=(lintian mmdebstrap desktop-file-utils appstream man-db ne
 TEST_PACKAGES+=(xvfb dbus at-spi2-core python3-pyatspi qt6-qpa-plugins)
 # A saved log is read back by an independent MIDI file reader.
 TEST_PACKAGES+=(midicsv)
+# The built-in synthesizer's loudness is measured with each of Debian's General MIDI fonts
+# (TimGM6mb comes with the build's list): FluidR3_GM, about 145 MB installed, and MuseScore
+# General in its smallest form, about 40 MB (its HQ and lossless forms are measured where a
+# machine has them).
+TEST_PACKAGES+=(fluid-soundfont-gm musescore-general-soundfont-small)
 # What the benchmarks under bench/ compare against, and the X server the import benchmark
 # times its dialogs under; not needed by the tests.
 BENCH_PACKAGES=(midicsv xvfb)

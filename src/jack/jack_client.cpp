@@ -5,6 +5,7 @@
 #include "jack/jack_port_key.h"
 #include "ports/client_names.h"
 #include "ports/poll_until.h"
+#include "ports/unasked_destination.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,6 +29,12 @@ constexpr auto kConnectLimit = 100ms;
 constexpr auto kStopAudioLimit = 2s;
 // Copies of the program one JACK server can hold, each under a name of its own.
 constexpr int kMostCopies = 16;
+
+// The client part of a full JACK port name, "client:port".
+std::string_view clientOf(std::string_view portName)
+{
+    return portName.substr(0, portName.find(':'));
+}
 
 } // namespace
 
@@ -135,8 +142,7 @@ jack_client_t *JackClient::openUnderFreeName(std::string &failure)
     // copy of the program takes a free name of its own choosing, one it is known by
     // everywhere.
     for (int copy = 1; copy <= kMostCopies; ++copy) {
-        const std::string name =
-            copy == 1 ? std::string(kClientName) : kClientName + ("-" + std::to_string(copy));
+        const std::string name = programCopyName(copy);
         jack_status_t status{};
         jack_client_t *client = jack().jack_client_open(
             name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
@@ -198,6 +204,8 @@ std::vector<BackendPort> JackClient::ports(PortDirection direction) const
     if (names == nullptr) {
         return found;
     }
+    const std::set<std::string> playing =
+        destinations ? clientsPlayingAudio() : std::set<std::string>();
     for (const char **name = names; *name != nullptr; ++name) {
         const jack_port_t *port = jack().jack_port_by_name(m_client, *name);
         if (port == nullptr || isOwn(*name, port) ||
@@ -207,10 +215,28 @@ std::vector<BackendPort> JackClient::ports(PortDirection direction) const
         }
         // Physical ports belong to devices (a keyboard, an interface).
         const bool device = (jack().jack_port_flags(port) & JackPortIsPhysical) != 0;
-        found.push_back({jackPortKey(*name), *name, destinations ? !device : device});
+        const std::string_view client = clientOf(*name);
+        const bool preferred =
+            destinations ? takenUnasked({client, device, playing.contains(std::string(client))})
+                         : device;
+        found.push_back({jackPortKey(*name), *name, preferred});
     }
     jack().jack_free(names);
     return found;
+}
+
+std::set<std::string> JackClient::clientsPlayingAudio() const
+{
+    std::set<std::string> clients;
+    const char **names = jack().jack_get_ports(m_client, nullptr, kJackAudioType, JackPortIsOutput);
+    if (names == nullptr) {
+        return clients;
+    }
+    for (const char **name = names; *name != nullptr; ++name) {
+        clients.emplace(clientOf(*name));
+    }
+    jack().jack_free(names);
+    return clients;
 }
 
 bool JackClient::connect(PortDirection direction, const std::string &key)

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -129,6 +130,8 @@ private:
     static jack_client_t *openUnderFreeName(std::string &failure);
     // True for the ports of this client, also when the server renamed it ("Velbrin-53").
     bool isOwn(const char *portName, const jack_port_t *port) const;
+    // The names of the clients with audio outputs of their own (synthesizers, players).
+    std::set<std::string> clientsPlayingAudio() const;
 
     // JACK's process thread: moves the queued messages into this cycle's port buffer, reads
     // the input and renders the audio outputs.

@@ -68,10 +68,11 @@ struct StartupChoice;
 void prepareSoundEnvironment();
 
 // Opens `deviceId` (-1: the default output, the program's MIDI mapper) into `port.handle` and
-// waits for its start-up choice: an ALSA port whose type says synthesizer, else the first
-// MIDI input of another JACK client, else the built-in synthesizer. Callback, callback data
-// and flags must be 0. When nothing opens, a non-zero code comes back quickly and the port
-// stays empty.
+// waits for its start-up choice: a synthesizer, that is an ALSA port whose type says so or a
+// JACK client's MIDI input beside audio outputs of its own, else the built-in synthesizer.
+// Another copy of the program, a device and a client with MIDI ports only (a monitor, a
+// router) are listed but never taken unasked. Callback, callback data and flags must be 0. When
+// nothing opens, a non-zero code comes back quickly and the port stays empty.
 MidiResult midiOutOpen(MidiOutPort &port, std::int32_t deviceId, std::uintptr_t callback,
                        std::uintptr_t callbackData, std::uint32_t flags);
 

@@ -43,6 +43,12 @@ inline constexpr int kProgramChangeKind = 4;
 
 inline constexpr int kHighestDataValue = 127;
 
+// The message the window starts with, on Piano 1 (program 0): Note ON, key 60 (middle C),
+// velocity 100, channel 1. What a first Test plays, and what the built-in synthesizer's level
+// is set by.
+inline constexpr ChannelMessage kStartMessage{kNoteOn, 60, 100};
+inline constexpr int kStartProgram = 0;
+
 // Status byte of the kind at list index `kindIndex` (0..6) on channel 0..15.
 int statusFromKind(int kindIndex, int channel);
 

@@ -30,4 +30,12 @@ const FluidLibrary *fluidLibrary()
     return library ? &*library : nullptr;
 }
 
+int renderMixed(const FluidLibrary &fluid, fluid_synth_t *synth, int frames, float *left,
+                float *right)
+{
+    float *out[2] = {left, right};
+    float *effects[4] = {left, right, left, right};
+    return fluid.fluid_synth_process(synth, frames, 4, effects, 2, out);
+}
+
 } // namespace velbrin

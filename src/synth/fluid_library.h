@@ -32,7 +32,8 @@ namespace velbrin {
     X(fluid_synth_pitch_bend)                                                                      \
     X(fluid_synth_process)                                                                         \
     X(fluid_synth_get_program)                                                                     \
-    X(fluid_synth_get_active_voice_count)
+    X(fluid_synth_get_active_voice_count)                                                          \
+    X(fluid_synth_set_gain)
 
 // FluidSynth, loaded when the synthesizer is first made rather than with the program: it
 // brings some forty libraries of its own (sound files, PulseAudio, SDL), and loading them
@@ -47,5 +48,11 @@ struct FluidLibrary
 // be loaded or lacks a function. It stays loaded until the process ends: FluidSynth's audio
 // threads may outlive any one synthesizer.
 const FluidLibrary *fluidLibrary();
+
+// Renders `frames` frames of `synth` into two channels, adding to what they hold, with the
+// effects (reverb, chorus) mixed in: only JACK's driver could take them apart, and the
+// program does not ask it to. FluidSynth's result.
+int renderMixed(const FluidLibrary &fluid, fluid_synth_t *synth, int frames, float *left,
+                float *right);
 
 } // namespace velbrin

@@ -2,12 +2,14 @@
 
 #include "model/midi_status.h"
 #include "synth/fluid_library.h"
+#include "synth/font_level.h"
 #include "synth/idle_output.h"
 #include "synth/peak_limiter.h"
 #include "synth/sound_font_search.h"
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 namespace velbrin {
 
@@ -18,8 +20,9 @@ namespace {
 constexpr std::array<const char *, 2> kAudioDrivers{"alsa", "pulseaudio"};
 
 // FluidSynth's default gain, 0.2, leaves a piano's middle C at about -32 dBFS, some 28 dB
-// under what other General MIDI players give. This brings it to about -8 dBFS; the limiter
-// keeps many loud notes together under full scale.
+// under what other General MIDI players give. Each font's own gain is measured as it loads
+// (FontLevel); this one, which brings TimGM6mb to about -8 dBFS, stands until then and for a
+// font that cannot be measured.
 constexpr double kSynthGain = 3.2;
 
 // Longest FluidSynth setting value the program reads: a file path.
@@ -73,13 +76,10 @@ struct SynthEngine::Fluid
         idle.reset();
     }
 
-    // Renders into two channels with the effects mixed in (only JACK's driver can take them
-    // apart, and the program does not ask it to), then limits the peaks.
+    // Renders with the effects mixed in, then limits the peaks.
     int renderLimited(int frames, float *left, float *right)
     {
-        float *out[2] = {left, right};
-        float *effects[4] = {left, right, left, right};
-        const int result = api.fluid_synth_process(synth, frames, 4, effects, 2, out);
+        const int result = renderMixed(api, synth, frames, left, right);
         limiter.process(left, right, static_cast<std::size_t>(frames));
         return result;
     }
@@ -166,7 +166,25 @@ int SynthEngine::renderForDriver(void *fluid, int frames, int, float *[], int ou
 
 bool SynthEngine::loadSoundFont(const std::string &path)
 {
-    return m_fluid->api.fluid_synth_sfload(m_fluid->synth, path.c_str(), 1) != FLUID_FAILED;
+    // Fonts differ in level by 10 dB and more: the gain is set from this one's before its
+    // first note can sound.
+    const FluidLibrary &fluid = m_fluid->api;
+    fluid_settings_t *settings = newSynthSettings(fluid, m_fluid->rate);
+    if (settings == nullptr) {
+        return fluid.fluid_synth_sfload(m_fluid->synth, path.c_str(), 1) != FLUID_FAILED;
+    }
+    bool loaded = false;
+    {
+        const FontLevel level(fluid, settings, path);
+        if (const std::optional<double> peak = level.referencePeak()) {
+            fluid.fluid_synth_set_gain(m_fluid->synth,
+                                       static_cast<float>(gainForReferencePeak(*peak)));
+        }
+        // While `level` holds the samples, this load shares them.
+        loaded = fluid.fluid_synth_sfload(m_fluid->synth, path.c_str(), 1) != FLUID_FAILED;
+    }
+    fluid.delete_fluid_settings(settings);
+    return loaded;
 }
 
 std::string SynthEngine::loadFirstSoundFont(const std::string &chosen)

@@ -13,8 +13,8 @@
 namespace {
 // Start-up's event type and data bytes: "Note ON", 60 and 100.
 constexpr int kStartKind = 1;
-constexpr int kStartData1 = 60;
-constexpr int kStartData2 = 100;
+constexpr int kStartData1 = velbrin::kStartMessage.data1;
+constexpr int kStartData2 = velbrin::kStartMessage.data2;
 // How long the mapper waits for the first frame at most.
 constexpr int kLatestMapperStartMs = 3000;
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace velbrin {
@@ -142,16 +143,21 @@ TEST_F(JackOutputTest, LongMessageArrivesAsTheMessagesItHolds)
     EXPECT_EQ(receiver.waitForMessages(3, kStragglers).size(), 2u);
 }
 
-TEST_F(JackOutputTest, DefaultOutputIsJackWithoutAnAlsaSequencer)
+// Beside the fixture's receiver, which has a MIDI input only, a client shaped as a
+// synthesizer: the default output takes that one.
+TEST_F(JackOutputTest, DefaultOutputIsAJackSynthesizerWithoutAnAlsaSequencer)
 {
     if (std::filesystem::exists("/dev/snd/seq")) {
         GTEST_SKIP() << "this machine has an ALSA sequencer, which the default output prefers";
     }
+    test::JackMidiReceiver synth;
+    ASSERT_TRUE(synth.open("synth-" + std::to_string(getpid()), true));
     ASSERT_EQ(midiOutOpen(port, -1, 0, 0, 0), kMidiOk);
-    ASSERT_TRUE(receiver.waitForConnections(1, kArrival));
+    ASSERT_TRUE(synth.waitForConnections(1, kArrival));
     ASSERT_EQ(midiOutShortMsg(port, 0x00643C90), kMidiOk);
     const std::vector<Bytes> expected{{0x90, 0x3C, 0x64}};
-    EXPECT_EQ(receiver.waitForMessages(1, kArrival), expected);
+    EXPECT_EQ(synth.waitForMessages(1, kArrival), expected);
+    EXPECT_EQ(receiver.connectionCount(), 0);
 }
 
 TEST_F(JackOutputTest, CloseDisconnectsFromTheReceiver)

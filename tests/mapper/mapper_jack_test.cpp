@@ -2,6 +2,7 @@
 #include "case_name.h"
 #include "child_process.h"
 #include "jack/jack_port_key.h"
+#include "jack_graph.h"
 #include "jack_midi_receiver.h"
 #include "jack_midi_sender.h"
 #include "jack_recovery_cycle.h"
@@ -46,6 +47,40 @@ std::vector<std::string> namesOf(const std::vector<Destination> &list)
     return names;
 }
 
+// jack_midi_dump's client and its one port.
+const std::string kMonitorPort = "midi-monitor:input";
+
+// jack_midi_dump, a MIDI monitor with one MIDI input and no other port, in a process of its
+// own for as long as this lives.
+class MidiMonitor
+{
+public:
+    MidiMonitor()
+    {
+        const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        m_pid = test::spawnChild({"jack_midi_dump"}, devNull, devNull);
+        close(devNull);
+    }
+    ~MidiMonitor()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            test::endChild(m_pid, 1s);
+        }
+    }
+    MidiMonitor(const MidiMonitor &) = delete;
+    MidiMonitor &operator=(const MidiMonitor &) = delete;
+
+    // True once its input is on the server, as `observer` sees it.
+    bool running(const test::JackMidiReceiver &observer) const
+    {
+        return m_pid > 0 && waitUntil([&] { return observer.seesPort(kMonitorPort); });
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
 // The mapper against a JACK server of the test's own with two receiving clients.
 class MapperJackTest : public testing::Test
 {
@@ -76,6 +111,7 @@ protected:
 
     const std::string firstName = "first-" + std::to_string(getpid());
     const std::string secondName = "second-" + std::to_string(getpid());
+    const std::string synthName = "synth-" + std::to_string(getpid());
     const std::string firstPort = jackPortKey(firstName + ":in");
     const std::string secondPort = jackPortKey(secondName + ":in");
     test::JackTestServer server;
@@ -101,24 +137,58 @@ TEST_F(MapperJackTest, ListsTheInputsOfOtherClientsThenTheSynthesizerAndNowhere)
         << "the program's own ports are no destination";
 }
 
-TEST_F(MapperJackTest, StartupTakesTheFirstInputOfAnotherClient)
+// Beside the two receivers, start-up meets a synthesizer and a MIDI monitor.
+TEST_F(MapperJackTest, StartupTakesASynthesizerBeforeClientsWithMidiPortsOnly)
 {
+    const MidiMonitor monitor;
+    ASSERT_TRUE(monitor.running(first));
+    test::JackMidiReceiver synth;
+    ASSERT_TRUE(synth.open(synthName, true));
     ASSERT_NO_FATAL_FAILURE(startMapper());
-    EXPECT_EQ(mapper->currentDestination().kind, DestinationKind::JackPort);
+    EXPECT_EQ(mapper->currentDestination().name, jackPortKey(synth.portName()));
     EXPECT_TRUE(stateIs(DestinationState::Connected));
+
+    ASSERT_EQ(mapper->write(kNoteOn), kMidiOk);
+    EXPECT_EQ(synth.waitForMessages(1, kArrival), std::vector<Bytes>{kNoteOn});
+    EXPECT_EQ(first.connectionCount(), 0);
+    EXPECT_EQ(second.connectionCount(), 0);
+    test::JackGraph graph;
+    ASSERT_TRUE(graph.open());
+    EXPECT_EQ(graph.connectionsOf(kOwnOutput), std::vector<std::string>{synth.portName()});
 }
 
-TEST_F(MapperJackTest, StartupTakesTheRememberedChoice)
+// A monitor and receivers with nothing but a MIDI input would make Test silent: start-up
+// leaves them in the list and plays on the built-in synthesizer.
+TEST_F(MapperJackTest, StartupLeavesClientsWithMidiPortsOnlyToTheUser)
 {
+    const MidiMonitor monitor;
+    ASSERT_TRUE(monitor.running(first));
+    ASSERT_NO_FATAL_FAILURE(startMapper());
+    EXPECT_EQ(mapper->currentDestination().kind, DestinationKind::Synthesizer);
+    test::JackGraph graph;
+    ASSERT_TRUE(graph.open());
+    EXPECT_TRUE(graph.connectionsOf(kOwnOutput).empty());
+    const std::vector<std::string> names = namesOf(mapper->destinations());
+    for (const std::string &offered : {firstPort, secondPort, jackPortKey(kMonitorPort)}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), offered), names.end()) << offered;
+    }
+}
+
+TEST_F(MapperJackTest, StartupTakesTheRememberedChoiceBeforeASynthesizer)
+{
+    test::JackMidiReceiver synth;
+    ASSERT_TRUE(synth.open(synthName, true));
     ASSERT_NO_FATAL_FAILURE(startMapper({secondPort, {}}));
     EXPECT_EQ(mapper->currentDestination().name, secondPort);
     EXPECT_EQ(mapper->currentDestination().text, secondName + ":in");
     EXPECT_TRUE(second.waitForConnections(1, kArrival));
+    EXPECT_EQ(synth.connectionCount(), 0);
 }
 
 TEST_F(MapperJackTest, HeldMapperOpensNothingUntilReleased)
 {
     StartupChoice held;
+    held.remembered = firstPort;
     held.held = true;
     // One that is never released still stops when closed.
     std::make_unique<MidiMapper>(programBackends(), held).reset();

@@ -125,6 +125,17 @@ protected:
     std::unique_ptr<MidiMapper> mapper;
 };
 
+// Each copy has a MIDI input beside audio outputs, as a synthesizer has; still the second
+// never takes the first unasked, whose silence would greet the user, and plays on its own
+// synthesizer.
+TEST_F(TwoInstancesTest, TheSecondCopyTakesNotTheFirstAtStartup)
+{
+    EXPECT_EQ(mapper->currentDestination().kind, DestinationKind::Synthesizer);
+    EXPECT_TRUE(graph.connectionsOf(port(second, kOutputPortName)).empty());
+    EXPECT_TRUE(graph.connectionsOf(port(first, kInputPortName)).empty());
+    EXPECT_TRUE(namesPortOf(mapper->destinations(), first)) << "the first copy is offered";
+}
+
 TEST_F(TwoInstancesTest, TheSecondCopyKnowsItsOwnPortsUnderItsOwnName)
 {
     ASSERT_TRUE(waitUntil([&] { return namesPortOf(mapper->destinations(), first); }, 5s))

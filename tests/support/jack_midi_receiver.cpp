@@ -26,11 +26,11 @@ JackMidiReceiver::~JackMidiReceiver()
     close();
 }
 
-bool JackMidiReceiver::open(std::string clientName)
+bool JackMidiReceiver::open(std::string clientName, bool playsAudio)
 {
     close();
     return m_jack.open(std::move(clientName), "receiver", "in", ::JackPortIsInput,
-                       kEventBufferBytes, &JackMidiReceiver::process, this);
+                       kEventBufferBytes, &JackMidiReceiver::process, this, playsAudio);
 }
 
 void JackMidiReceiver::close()

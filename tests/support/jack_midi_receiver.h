@@ -28,8 +28,11 @@ public:
     JackMidiReceiver &operator=(const JackMidiReceiver &) = delete;
 
     // Opens the client `clientName` (empty: "receiver-" and the process id) with its input
-    // port "in" and starts it. False when the server does not answer or refuses the client.
-    bool open(std::string clientName = {});
+    // port "in" and starts it. `playsAudio` gives it two audio outputs beside, "out_L" and
+    // "out_R", playing silence: the shape of a software synthesizer (FluidSynth, Qsynth),
+    // which start-up takes unasked. False when the server does not answer or refuses the
+    // client.
+    bool open(std::string clientName = {}, bool playsAudio = false);
 
     // Closes the client; harmless when it is not open.
     void close();

@@ -13,7 +13,7 @@ JackMidiTestClient::~JackMidiTestClient()
 
 bool JackMidiTestClient::open(std::string clientName, const char *role, const char *port,
                               unsigned long flags, std::size_t bufferBytes,
-                              JackProcessCallback process, void *self)
+                              JackProcessCallback process, void *self, bool audioOutputs)
 {
     close();
     if (clientName.empty()) {
@@ -28,7 +28,13 @@ bool JackMidiTestClient::open(std::string clientName, const char *role, const ch
     }
     m_events = jackLibrary()->jack_ringbuffer_create(bufferBytes);
     m_port = jack_port_register(m_client, port, JACK_DEFAULT_MIDI_TYPE, flags, 0);
-    if (m_events == nullptr || m_port == nullptr ||
+    // Ports nobody writes to play silence, which is all a synthesizer's shape needs.
+    const bool audioMissing =
+        audioOutputs && (jack_port_register(m_client, "out_L", JACK_DEFAULT_AUDIO_TYPE,
+                                            ::JackPortIsOutput, 0) == nullptr ||
+                         jack_port_register(m_client, "out_R", JACK_DEFAULT_AUDIO_TYPE,
+                                            ::JackPortIsOutput, 0) == nullptr);
+    if (m_events == nullptr || m_port == nullptr || audioMissing ||
         jack_set_process_callback(m_client, process, self) != 0 || jack_activate(m_client) != 0) {
         close();
         return false;

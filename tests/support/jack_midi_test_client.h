@@ -25,10 +25,12 @@ public:
 
     // Opens the client `clientName` (empty: `role`, "-" and the process id) with the MIDI port
     // `port` of `flags` and a ring buffer of `bufferBytes`, and starts it with `process`
-    // called each cycle with `self`. False, and nothing left open, when the server does not
-    // answer or refuses a step.
+    // called each cycle with `self`; with `audioOutputs`, also two audio outputs "out_L" and
+    // "out_R" that play nothing. False, and nothing left open, when the server does not answer
+    // or refuses a step.
     bool open(std::string clientName, const char *role, const char *port, unsigned long flags,
-              std::size_t bufferBytes, JackProcessCallback process, void *self);
+              std::size_t bufferBytes, JackProcessCallback process, void *self,
+              bool audioOutputs = false);
 
     // Closes the client, then frees its ring buffer; harmless when it is not open.
     void close();

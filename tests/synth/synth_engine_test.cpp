@@ -287,27 +287,113 @@ double peakDbfs(SynthEngine &engine, double seconds)
     return 20.0 * std::log10(std::max(peak, 1e-10f));
 }
 
-// Middle C at velocity 100 on Piano 1 is as loud as other General MIDI players make it, well
-// above FluidSynth's own -32 dBFS and with room to spare.
-TEST(SynthEngine, DefaultNoteIsLoudWithoutClipping)
+// Debian's General MIDI fonts, each where its package puts it; a test of one the machine
+// lacks is skipped.
+struct FontCase
 {
-    const std::unique_ptr<SynthEngine> engine = loadedEngine();
+    std::string name;
+    std::string path;
+};
+
+const std::vector<FontCase> kDebianFonts{
+    {"TimGM6mb", "/usr/share/sounds/sf2/TimGM6mb.sf2"},     // timgm6mb-soundfont
+    {"FluidR3_GM", "/usr/share/sounds/sf2/FluidR3_GM.sf2"}, // fluid-soundfont-gm
+    // MuseScore General as its three packages give it: -small, the HQ one, -lossless.
+    {"MuseScore_General_Lite", "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3"},
+    {"MuseScore_General_Full", "/usr/share/sounds/sf3/MuseScore_General_Full.sf3"},
+    {"MuseScore_General_Lossless", "/usr/share/sounds/sf2/MuseScore_General_Full.sf2"},
+};
+
+// A synthesizer with the font `path` alone; empty when it does not load.
+std::unique_ptr<SynthEngine> engineWith(const std::string &path)
+{
+    std::unique_ptr<SynthEngine> engine = SynthEngine::create();
+    if (engine && !engine->loadSoundFont(path)) {
+        engine.reset();
+    }
+    return engine;
+}
+
+// The window's default note, Piano 1 on channel 1, and the peak of its first two seconds.
+double defaultNotePeakDbfs(SynthEngine &engine)
+{
+    EXPECT_EQ(engine.play(Bytes{0xC0, 0x00}), kMidiOk);
+    EXPECT_EQ(engine.play(kNoteOn60), kMidiOk);
+    return peakDbfs(engine, 2.0);
+}
+
+class FontLoudnessTest : public testing::TestWithParam<FontCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(GetParam().path)) {
+            GTEST_SKIP() << GetParam().path << " is not installed";
+        }
+    }
+};
+
+// Middle C at velocity 100 on Piano 1 is as loud as other General MIDI players make it, well
+// above FluidSynth's own -32 dBFS and with room to spare, whichever font plays it.
+TEST_P(FontLoudnessTest, DefaultNoteIsLoudWithoutClipping)
+{
+    const std::unique_ptr<SynthEngine> engine = engineWith(GetParam().path);
     ASSERT_TRUE(engine);
-    ASSERT_EQ(engine->play(kNoteOn60), kMidiOk);
-    const double peak = peakDbfs(*engine, 2.0);
+    const double peak = defaultNotePeakDbfs(*engine);
     EXPECT_GE(peak, -12.0);
     EXPECT_LE(peak, -3.0);
 }
 
-TEST(SynthEngine, SixteenChannelsTogetherDoNotClip)
+TEST_P(FontLoudnessTest, SixteenChannelsTogetherDoNotClip)
 {
-    const std::unique_ptr<SynthEngine> engine = loadedEngine();
+    const std::unique_ptr<SynthEngine> engine = engineWith(GetParam().path);
     ASSERT_TRUE(engine);
     for (std::uint8_t channel = 0; channel < 16; ++channel) {
         ASSERT_EQ(engine->play(Bytes{static_cast<std::uint8_t>(0x90 | channel), 0x3C, 0x64}),
                   kMidiOk);
     }
     EXPECT_LT(peakDbfs(*engine, 2.0), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DebianFonts, FontLoudnessTest, testing::ValuesIn(kDebianFonts),
+                         test::CaseName{});
+
+// A user who changes fonts hears the default note at much the same level.
+TEST(SynthEngine, DefaultNoteOfEachFontIsWithinFourDecibels)
+{
+    std::vector<double> peaks;
+    for (const FontCase &font : kDebianFonts) {
+        if (std::filesystem::exists(font.path)) {
+            const std::unique_ptr<SynthEngine> engine = engineWith(font.path);
+            ASSERT_TRUE(engine) << font.path;
+            peaks.push_back(defaultNotePeakDbfs(*engine));
+        }
+    }
+    if (peaks.size() < 2) {
+        GTEST_SKIP() << "fewer than two of Debian's General MIDI fonts are installed";
+    }
+    const auto [quietest, loudest] = std::minmax_element(peaks.begin(), peaks.end());
+    EXPECT_LE(*loudest - *quietest, 4.0);
+}
+
+// The level is the font's own, not whatever font played before it.
+TEST(SynthEngine, ASecondFontLoadedTakesItsOwnLevel)
+{
+    std::vector<const FontCase *> present;
+    for (const FontCase &font : kDebianFonts) {
+        if (std::filesystem::exists(font.path)) {
+            present.push_back(&font);
+        }
+    }
+    if (present.size() < 2) {
+        GTEST_SKIP() << "fewer than two of Debian's General MIDI fonts are installed";
+    }
+    const std::unique_ptr<SynthEngine> engine = engineWith(present[0]->path);
+    ASSERT_TRUE(engine);
+    ASSERT_TRUE(engine->loadSoundFont(present[1]->path));
+    const double peak = defaultNotePeakDbfs(*engine);
+    EXPECT_GE(peak, -12.0);
+    EXPECT_LE(peak, -3.0);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// The destination control against a real JACK server with two receiving clients: the user
-// chooses with the mouse, and "Test" reaches the chosen client only; the choice is
-// remembered, and a client that quits shows as gone.
+// The destination control against a real JACK server with two receiving clients, shaped as
+// synthesizers: the user chooses with the mouse, and "Test" reaches the chosen client only; the
+// choice is remembered, and a client that quits shows as gone.
 #include "jack/jack_port_key.h"
 #include "window/zembrita.h"
 
@@ -78,8 +78,9 @@ void DestinationJackTest::init()
 {
     QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin")).clear();
     QVERIFY2(m_server.start(), m_server.error().c_str());
-    QVERIFY(m_first.open(m_firstName));
-    QVERIFY(m_second.open(m_secondName));
+    // Both shaped as synthesizers, which start-up takes unasked.
+    QVERIFY(m_first.open(m_firstName, true));
+    QVERIFY(m_second.open(m_secondName, true));
 }
 
 void DestinationJackTest::cleanup()
@@ -241,7 +242,7 @@ void DestinationJackTest::clientThatQuitsShowsAsGone()
     QTest::mouseClick(window.TestButton, Qt::LeftButton);
     QCOMPARE(window.List1->count(), 1);
 
-    QVERIFY(m_second.open(m_secondName));
+    QVERIFY(m_second.open(m_secondName, true));
     QVERIFY(QTest::qWaitFor(
         [&] {
             return window.destinationBox->currentText() ==
@@ -309,7 +310,7 @@ void DestinationJackTest::choiceFromAListOlderThanItsPortIsTakenWhenThePortRetur
         window.destinationBox->currentText().endsWith(QStringLiteral(" — gone")), 5000);
     QCOMPARE(window.destinationBox->currentData().toString(), QString::fromStdString(m_secondPort));
 
-    QVERIFY(m_second.open(m_secondName));
+    QVERIFY(m_second.open(m_secondName, true));
     QTRY_COMPARE_WITH_TIMEOUT(window.destinationBox->currentText(),
                               QString::fromStdString(m_secondName + ":in"), 5000);
     QTest::mouseClick(window.TestButton, Qt::LeftButton);

@@ -25,10 +25,11 @@ void EndToEndJackTest::testAndSysexReachTheClient()
     velbrin::test::JackTestServer server;
     QVERIFY2(server.start(), server.error().c_str());
     velbrin::test::JackMidiReceiver receiver;
-    QVERIFY(receiver.open());
+    // Shaped as a synthesizer, with audio outputs beside its MIDI input.
+    QVERIFY(receiver.open({}, true));
     {
         // The program's own start-up, with the default output of this machine: no ALSA
-        // sequencer here, so the JACK server is the first destination.
+        // sequencer here, so the synthesizer on the JACK server is the first destination.
         ZEMBRITA window;
         window.Form_Load();
         QVERIFY(window.midiOutPort().handle != nullptr);

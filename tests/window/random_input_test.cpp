@@ -303,7 +303,8 @@ void RandomInputTest::holdsItsTruthsUnderRandomInput()
     JackTestServer server;
     QVERIFY2(server.start(), server.error().c_str());
     JackMidiReceiver receiver;
-    QVERIFY(receiver.open());
+    // Shaped as a synthesizer, so that start-up takes it.
+    QVERIFY(receiver.open({}, true));
     ZEMBRITA window;
     window.Form_Load();
     window.show();

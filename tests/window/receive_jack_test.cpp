@@ -125,7 +125,8 @@ void ReceiveJackTest::init()
 {
     QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin")).clear();
     QVERIFY2(m_server.start(), m_server.error().c_str());
-    QVERIFY(m_peer.open());
+    // Shaped as a synthesizer, so that start-up takes it.
+    QVERIFY(m_peer.open({}, true));
     // Shown as a device's output, so the default source, all hardware inputs, takes it.
     QVERIFY(m_keyboard.open({}, true));
     startWindow();

@@ -63,7 +63,8 @@ private:
 void ReceivedSysExJackTest::init()
 {
     QVERIFY2(m_server.start(), m_server.error().c_str());
-    QVERIFY(m_device.open());
+    // A sound module: audio outputs beside its MIDI input, so start-up takes it.
+    QVERIFY(m_device.open({}, true));
     QVERIFY(m_deviceOut.open({}, true));
     m_window = std::make_unique<ZEMBRITA>();
     m_window->Form_Load();
