@@ -48,7 +48,7 @@ void ZEMBRITA::buildControls()
     setWindowIcon(QIcon(QPixmap(velbrin_icon)));
     setFixedSize(756, 527);
     // Set before any control is made, so every control takes it from the window.
-    setPalette(designedPalette());
+    setPalette(lightWindowPalette());
     applyBackground(this, kWindowGrey);
     setFont(controlFont(FontChoice::Default));
 

@@ -236,7 +236,7 @@ void KeyboardTest::tabFollowsTheScreenAfterTest()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         reached.append(QApplication::focusWidget()->objectName());
     }
-    // Test, the one step the window's design gives; then down the log's frame row by row,
+    // Test right after the event types, as ever; then down the log's frame row by row,
     // left to right: "Empty List" beside Test, the destination and the source below them,
     // the two name lists, the SysEx strip, the file strip and Exit; then from the top of the
     // window, the byte panels' scroll bars and the log, and back to the event types.

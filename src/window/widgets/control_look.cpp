@@ -8,7 +8,9 @@ int pixels(int twips)
     return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
 }
 
-// The light desktop's colours, as Qt's own defaults give them on a desktop without a theme.
+// The light desktop's colours, as Qt's own defaults give them on a desktop without a theme;
+// only the highlight is a darker blue than Qt's (48, 140, 198), so that a selected entry's
+// white text stands out from it at 5.2 to 1, over the 4.5 that WCAG asks of text.
 struct RoleColour
 {
     QPalette::ColorRole role;
@@ -71,7 +73,7 @@ QFont controlFont(FontChoice choice)
     return fontOf(sans, 11);
 }
 
-QPalette designedPalette()
+QPalette lightWindowPalette()
 {
     QPalette palette;
     for (const RoleColour &colour : kLightColours) {

@@ -43,7 +43,7 @@ QFont controlFont(FontChoice choice);
 inline const QColor kWindowGrey(224, 224, 224);
 
 // The window's own colours: a light desktop's at its defaults, set on the window so that a
-// dark palette or theme changes nothing in it. The design gives the boxes' colours and draws
-// their text, borders and buttons on a light desktop; the dialogs, menus and other windows
-// are windows of their own and keep the desktop's colours.
-QPalette designedPalette();
+// dark palette or theme changes nothing in it. The coloured boxes were drawn for black text,
+// and the window's text, borders and buttons for a light desktop; the dialogs, menus and
+// other windows are windows of their own and keep the desktop's colours.
+QPalette lightWindowPalette();

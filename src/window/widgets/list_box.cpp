@@ -101,7 +101,7 @@ ListBox::ListBox(ListBoxModel *model, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A list shows its entries on the list colour of the window's look, not on its grey.
     QPalette own;
-    own.setColor(QPalette::Base, designedPalette().color(QPalette::Base));
+    own.setColor(QPalette::Base, lightWindowPalette().color(QPalette::Base));
     setPalette(own);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
