@@ -161,7 +161,9 @@ void KeyboardTest::typingSelectsByName()
         QTest::keyClicks(box, typed.at(burst));
     }
     QCOMPARE(box->listIndex(), selected);
-    QVERIFY(clicks.count() >= (selected == start ? 0 : 1));
+    // Every case moves the selection at least once, and each move is a click.
+    QVERIFY(selected != start);
+    QVERIFY(!clicks.isEmpty());
     // The choice reaches the composer as a click on the entry does.
     if (list == "Status") {
         QCOMPARE(w.TxtDecimal1->text(), QString::number(0x80 + 0x10 * selected));
