@@ -29,6 +29,8 @@ PACKAGE_TEST_PACKAGES=(lintian mmdebstrap desktop-file-utils appstream man-db ne
 # The screen reader test: an X server, the session and accessibility buses, pyatspi, and Qt's
 # xcb platform plugin, the one that bridges to AT-SPI.
 TEST_PACKAGES+=(xvfb dbus at-spi2-core python3-pyatspi qt6-qpa-plugins)
+# The window on GNOME's dark style: Qt's GTK platform theme, under that X server.
+TEST_PACKAGES+=(qt6-gtk-platformtheme)
 # A saved log is read back by an independent MIDI file reader.
 TEST_PACKAGES+=(midicsv)
 # The built-in synthesizer's loudness is measured with each of Debian's General MIDI fonts

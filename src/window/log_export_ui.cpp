@@ -4,6 +4,7 @@
 
 #include "log/log_text.h"
 #include "window/captions.h"
+#include "window/file_dialog_folder.h"
 #include "window/notice.h"
 #include "window/progress_dialog.h"
 #include "window/widgets/event_hook.h"
@@ -88,7 +89,7 @@ void ZEMBRITA::copyLog(bool all)
 
 QString ZEMBRITA::askSavePath(const QString &title, const QString &filter, const QString &suffix)
 {
-    QFileDialog dialog(this, title);
+    QFileDialog dialog(this, title, fileDialogFolder());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -97,6 +98,7 @@ QString ZEMBRITA::askSavePath(const QString &title, const QString &filter, const
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
+    rememberFileDialogChoice(dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 

@@ -1,5 +1,7 @@
 #include "window/open_dialog_ui.h"
 
+#include "window/file_dialog_folder.h"
+
 #include "smf/odd_file_names.h"
 #include "smf/open_filter.h"
 
@@ -152,7 +154,7 @@ QString ShowOpenDialog(QWidget *owner, std::string &filter, const QString &title
                        const QString &initialDir)
 {
     velbrin::rewriteOpenFilter(filter);
-    QFileDialog dialog(owner, title, initialDir);
+    QFileDialog dialog(owner, title, initialDir.isEmpty() ? fileDialogFolder() : initialDir);
     // Qt's own dialog behaves the same on every desktop, and has no read-only option.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -163,5 +165,8 @@ QString ShowOpenDialog(QWidget *owner, std::string &filter, const QString &title
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }
-    return undecodable.chosen().isEmpty() ? dialog.selectedFiles().value(0) : undecodable.chosen();
+    const QString chosen =
+        undecodable.chosen().isEmpty() ? dialog.selectedFiles().value(0) : undecodable.chosen();
+    rememberFileDialogChoice(chosen);
+    return chosen;
 }

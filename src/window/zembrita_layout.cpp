@@ -14,6 +14,10 @@ namespace {
 const QColor kGreen(192, 255, 192);
 const QColor kYellow(255, 255, 192);
 
+// Page Up and Page Down on a data byte's bar: an eighth of its 128 values, where an arrow
+// or a click in the trough moves it by one.
+constexpr int kDataBytePageKeys = 16;
+
 constexpr std::array<int, 8> kBitLefts{270, 765, 1260, 1755, 2265, 2760, 3255, 3750};
 constexpr std::array<int, 8> kStatusCellLefts{270, 767, 1264, 1761, 2258, 2755, 3252, 3750};
 
@@ -43,6 +47,8 @@ void ZEMBRITA::buildControls()
     // image format plugin to find its reader, which held up the first frame.
     setWindowIcon(QIcon(QPixmap(velbrin_icon)));
     setFixedSize(756, 527);
+    // Set before any control is made, so every control takes it from the window.
+    setPalette(lightWindowPalette());
     applyBackground(this, kWindowGrey);
     setFont(controlFont(FontChoice::Default));
 
@@ -61,11 +67,18 @@ void ZEMBRITA::buildControls()
     Command6 = makeButton(this, "Command6", "Exit", twipsBox(10410, 7110, 705, 585));
     buildHiddenControls();
 
-    // Focus starts on the event types, with "Test" next.
-    QWidget::setTabOrder(Status, TestButton);
-    QWidget::setTabOrder(TestButton, Command5);
-    QWidget::setTabOrder(Command5, destinationBox);
-    QWidget::setTabOrder(destinationBox, sourceBox);
+    // Focus starts on the event types, with "Test" next. From there it follows the screen:
+    // down the log's frame, row by row, through the SysEx and file strips to "Exit", then the
+    // byte panels' scroll bars from the top, and the log.
+    std::vector<QWidget *> tabOrder{TestButton, Command5,   destinationBox, sourceBox,
+                                    Controller, Instrument, Panic};
+    tabOrder.insert(tabOrder.end(), SysTxt.begin(), SysTxt.end());
+    tabOrder.insert(tabOrder.end(), {OpenSMF, Command6, MIDICH, DataByte1, DataByte2, List1});
+    QWidget *previous = Status;
+    for (QWidget *next : tabOrder) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
     Status->setFocus();
 }
 
@@ -117,6 +130,7 @@ void ZEMBRITA::buildStatusPanel()
     Label1[9] =
         makeLabel(this, "Label1(9)", "0V", twipsBox(4170, 990, 495, 225), legend(Qt::AlignHCenter));
     Status = makeList(this, new StringListBoxModel, "Status", twipsBox(4710, 510, 1335, 1425));
+    Status->setTypeAhead(true);
     Status->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Label1[32] =
         makeLabel(this, "Label1(32)", "Ch.", twipsBox(6120, 510, 345, 225), legend(Qt::AlignLeft));
@@ -142,6 +156,7 @@ void ZEMBRITA::buildData1Panel()
                            legend(Qt::AlignHCenter));
     DataByte1 =
         makeScrollBar(this, "DataByte1", Qt::Horizontal, 0, 127, twipsBox(4740, 4170, 1440, 255));
+    DataByte1->setKeyPageStep(kDataBytePageKeys);
     Label1[13] = makeLabel(this, "Label1(13)", "0", twipsBox(4620, 4500, 315, 225),
                            legend(Qt::AlignHCenter));
     Label1[16] = makeLabel(this, "Label1(16)", "127", twipsBox(5970, 4500, 315, 225),
@@ -166,6 +181,7 @@ void ZEMBRITA::buildData2Panel()
                            legend(Qt::AlignHCenter));
     DataByte2 =
         makeScrollBar(this, "DataByte2", Qt::Horizontal, 0, 127, twipsBox(4740, 6720, 1440, 255));
+    DataByte2->setKeyPageStep(kDataBytePageKeys);
     Label1[12] = makeLabel(this, "Label1(12)", "0", twipsBox(4650, 7050, 255, 225),
                            legend(Qt::AlignHCenter));
     Label1[17] = makeLabel(this, "Label1(17)", "127", twipsBox(6090, 7050, 315, 225),
@@ -235,6 +251,7 @@ void ZEMBRITA::buildComposerLists()
         makeList(this, new StringListBoxModel, "Instrument", twipsBox(7830, 5850, 3315, 255));
     for (ListBox *oneRow : {Controller, Instrument}) {
         oneRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        oneRow->setTypeAhead(true);
     }
 }
 

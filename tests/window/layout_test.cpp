@@ -1,6 +1,7 @@
 // The window as it opens: size, places, captions and the two rules of the controls.
 #include "window/zembrita.h"
 
+#include "desktop_look.h"
 #include "window_support.h"
 
 #include <QSignalSpy>
@@ -236,5 +237,5 @@ void LayoutTest::clickingBitCellsAndTitlesChangesNothing()
     QCOMPARE(window.List1->count(), 0);
 }
 
-QTEST_MAIN(LayoutTest)
+VELBRIN_WINDOW_TEST_MAIN(LayoutTest)
 #include "layout_test.moc"

@@ -3,6 +3,7 @@
 // was reported, loaded and sent.
 #include "window/zembrita.h"
 
+#include "desktop_look.h"
 #include "window_support.h"
 
 #include <QAccessible>
@@ -37,7 +38,7 @@ private Q_SLOTS:
     void channelArrowThenUpKeyRaisesTheChannel();
     void scrollBarWheel_data();
     void scrollBarWheel();
-    void listsUseTheDesktopListColour();
+    void listsShowTheirEntriesOnWhite();
     void focusedListShowsItsFocus();
     void focusedScrollBarShowsItsFocus();
     void listsShowEntriesAndSelectionToAssistiveTechnology();
@@ -415,8 +416,13 @@ void ListControlsTest::scrollBarKeys_data()
     QTest::newRow("channel up at the top") << "MIDICH" << 15 << int(Qt::Key_Up) << 15;
     QTest::newRow("data 1 right") << "DataByte1" << 60 << int(Qt::Key_Right) << 61;
     QTest::newRow("data 1 left") << "DataByte1" << 60 << int(Qt::Key_Left) << 59;
-    QTest::newRow("data 1 page down") << "DataByte1" << 60 << int(Qt::Key_PageDown) << 61;
-    QTest::newRow("data 1 page up") << "DataByte1" << 60 << int(Qt::Key_PageUp) << 59;
+    // Page Up and Page Down move a data byte by 16, an eighth of its 128 values.
+    QTest::newRow("data 1 page down") << "DataByte1" << 60 << int(Qt::Key_PageDown) << 76;
+    QTest::newRow("data 1 page up") << "DataByte1" << 60 << int(Qt::Key_PageUp) << 44;
+    QTest::newRow("data 1 page up near 0") << "DataByte1" << 10 << int(Qt::Key_PageUp) << 0;
+    QTest::newRow("data 2 page down near 127")
+        << "DataByte2" << 120 << int(Qt::Key_PageDown) << 127;
+    QTest::newRow("data 2 page down") << "DataByte2" << 0 << int(Qt::Key_PageDown) << 16;
     QTest::newRow("data 1 home") << "DataByte1" << 60 << int(Qt::Key_Home) << 0;
     QTest::newRow("data 1 end") << "DataByte1" << 60 << int(Qt::Key_End) << 127;
     QTest::newRow("data 2 right") << "DataByte2" << 100 << int(Qt::Key_Right) << 101;
@@ -496,10 +502,10 @@ void ListControlsTest::scrollBarWheel()
     QCOMPARE(changes.count(), value == start ? 0 : 1);
 }
 
-void ListControlsTest::listsUseTheDesktopListColour()
+void ListControlsTest::listsShowTheirEntriesOnWhite()
 {
-    const QColor base = QApplication::palette().color(QPalette::Base);
-    QCOMPARE(base, QColor(Qt::white));
+    // A light desktop's list colour, whatever the desktop's is.
+    const QColor base(Qt::white);
     ZEMBRITA &w = *m_window;
     // Status: row 0 is not selected; the log: below its three rows; the name lists show
     // only their selected entry, so they lose it first.
@@ -603,5 +609,5 @@ void ListControlsTest::listsShowEntriesAndSelectionToAssistiveTechnology()
              QStringLiteral("Edited value"));
 }
 
-QTEST_MAIN(ListControlsTest)
+VELBRIN_WINDOW_TEST_MAIN(ListControlsTest)
 #include "list_controls_test.moc"

@@ -1,6 +1,7 @@
 // The byte panels and the whole-message panel, read back from the screen.
 #include "window/zembrita.h"
 
+#include "desktop_look.h"
 #include "window_support.h"
 
 #include <QTest>
@@ -173,5 +174,5 @@ void PanelsTest::picturesSurviveBeingCovered()
     verifyDashes(window.Picture2, "00111100", 6, 33, 25, 25, 50);
 }
 
-QTEST_MAIN(PanelsTest)
+VELBRIN_WINDOW_TEST_MAIN(PanelsTest)
 #include "panels_test.moc"

@@ -3,6 +3,7 @@
 #include "window/widgets/text_fit.h"
 #include "window/zembrita.h"
 
+#include "desktop_look.h"
 #include "modal_watcher.h"
 #include "window_support.h"
 
@@ -153,5 +154,5 @@ void TextFitTest::narrowedTextTakesTheWidestStretchThatFits()
     }
 }
 
-QTEST_MAIN(TextFitTest)
+VELBRIN_WINDOW_TEST_MAIN(TextFitTest)
 #include "text_fit_test.moc"

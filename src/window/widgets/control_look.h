@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRect>
 #include <optional>
 
@@ -40,3 +41,9 @@ QFont controlFont(FontChoice choice);
 
 // The window's background.
 inline const QColor kWindowGrey(224, 224, 224);
+
+// The window's own colours: a light desktop's at its defaults, set on the window so that a
+// dark palette or theme changes nothing in it. The coloured boxes were drawn for black text,
+// and the window's text, borders and buttons for a light desktop; the dialogs, menus and
+// other windows are windows of their own and keep the desktop's colours.
+QPalette lightWindowPalette();

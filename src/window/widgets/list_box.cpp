@@ -6,7 +6,7 @@
 #include "window/widgets/text_fit.h"
 
 #include <QAccessible>
-#include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -108,9 +108,9 @@ ListBox::ListBox(ListBoxModel *model, QWidget *parent)
     });
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A list shows its entries on the desktop's list colour, not on the window's grey.
+    // A list shows its entries on the list colour of the window's look, not on its grey.
     QPalette own;
-    own.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+    own.setColor(QPalette::Base, lightWindowPalette().color(QPalette::Base));
     setPalette(own);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
@@ -493,10 +493,82 @@ void ListBox::mouseReleaseEvent(QMouseEvent *event)
     Q_EMIT Click();
 }
 
+int ListBox::typeAheadTarget(const QString &text)
+{
+    if (!m_sinceTyped.isValid() || m_sinceTyped.elapsed() > kTypeAheadPauseMs) {
+        m_typed.clear();
+    }
+    m_sinceTyped.restart();
+    m_typed += text;
+    // "vvv" steps through the entries that begin with "v"; "vio" narrows to "Violin".
+    const bool oneCharacterAgain =
+        m_typed.size() > 1 && m_typed.count(m_typed.front(), Qt::CaseInsensitive) == m_typed.size();
+    const QString prefix = oneCharacterAgain ? m_typed.left(1) : m_typed;
+    const int from = m_selected >= 0 ? m_selected : m_caret;
+    // A new search, or the same character again, starts after the selected entry; a longer
+    // prefix may still fit the selected entry itself.
+    const int first = from < 0 ? 0 : (m_typed.size() == 1 || oneCharacterAgain ? from + 1 : from);
+    const int entries = count();
+    for (int i = 0; i < entries; ++i) {
+        const int index = (first + i) % entries;
+        if (m_model->entryText(index).startsWith(prefix, Qt::CaseInsensitive)) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+QPoint ListBox::keyboardMenuPoint()
+{
+    const int entry = m_selected >= 0 ? m_selected : m_caret;
+    if (entry < 0 || entry >= count()) {
+        return viewport()->mapTo(this, QPoint(0, 0));
+    }
+    scrollToEntry(entry);
+    return viewport()->mapTo(this, entryRect(entry).bottomLeft() + QPoint(0, 1));
+}
+
+bool ListBox::event(QEvent *event)
+{
+    // The window system places a menu asked for from the keyboard at the pointer or at the
+    // list's corner; it belongs with the entry the keys are on.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        const auto *asked = static_cast<QContextMenuEvent *>(event);
+        const QPoint at = keyboardMenuPoint();
+        QContextMenuEvent placed(QContextMenuEvent::Keyboard, at, mapToGlobal(at),
+                                 asked->modifiers());
+        const bool handled = QAbstractScrollArea::event(&placed);
+        event->setAccepted(placed.isAccepted());
+        return handled;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void ListBox::keyPressEvent(QKeyEvent *event)
 {
     Q_EMIT KeyDown(listKeyCode(event->key()), shiftState(event->modifiers()));
-    const int target = keyTarget(event->key());
+    const Qt::KeyboardModifiers held =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && held == Qt::ShiftModifier)) {
+        event->accept();
+        QContextMenuEvent asked(QContextMenuEvent::Keyboard, QPoint(), QPoint(),
+                                event->modifiers());
+        ListBox::event(&asked);
+        return;
+    }
+    int target = keyTarget(event->key());
+    const bool typed =
+        m_typeAhead && target < 0 && !event->text().isEmpty() && event->text().front().isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typed) {
+        target = typeAheadTarget(event->text());
+        event->accept();
+        if (target < 0) {
+            return; // no entry begins so: the selection stays
+        }
+    }
     if (target < 0) {
         event->ignore();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,13 @@ public:
 //   not unselect;
 // - the arrow, Page, Home and End keys move the selection and raise Click when it moves;
 //   after the selected entry is removed, they move on from where it was;
+// - with type-ahead on, typed characters select the next entry that begins with them, as a
+//   platform's list box does: the first character searches from the entry after the
+//   selected one, each character typed soon after it narrows the search from the selected
+//   entry on, the same character again goes on to the next entry that begins with it, and a
+//   pause starts a new search;
+// - the menu key and Shift+F10 ask for the list's context menu just below the selected
+//   entry (or the one the keys move on from), scrolled into sight, wherever the pointer is;
 // - MouseDown reports the button and the pointer in twips from the list's left edge,
 //   and KeyDown the key code, before the list's own handling.
 // It paints only the rows on screen and keeps its selection as a row number, so every
@@ -101,6 +109,11 @@ public:
     // Selects `index` (-1 clears the selection); any index from 0 up raises Click.
     void setListIndex(int index);
 
+    // Typed characters select entries by the text they begin with; off unless turned on.
+    void setTypeAhead(bool on) { m_typeAhead = on; }
+    // The pause after which typing starts a new search.
+    static constexpr int kTypeAheadPauseMs = 1000;
+
     // The rectangle of entry `index` in pixels of the list's inner area; it lies outside
     // that area when the entry is scrolled out of sight.
     QRect entryRect(int index) const;
@@ -116,6 +129,7 @@ Q_SIGNALS:
     void entriesRenumbered();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -148,6 +162,11 @@ private:
     // The row a key moves the selection to, from the selection or, without one, from where
     // the last selected entry was.
     int keyTarget(int key) const;
+    // The entry that the characters typed so far, `text` the latest of them, select; -1 when
+    // no entry begins with them.
+    int typeAheadTarget(const QString &text);
+    // Where a context menu asked for from the keyboard opens, in the list's coordinates.
+    QPoint keyboardMenuPoint();
 
     ListBoxModel *m_model;
     std::unique_ptr<ListEntryPainter> m_painter;
@@ -162,6 +181,9 @@ private:
     bool m_tracking = false;
     // Where the pointer was when the highlight last followed it, in the inner area.
     QPoint m_trackedAt;
+    bool m_typeAhead = false;
+    QString m_typed;            // the characters of the search under way
+    QElapsedTimer m_sinceTyped; // since the last of them
 };
 
 // Key codes as the list's KeyDown reports them (the Delete key is 46); 0 for keys without one.

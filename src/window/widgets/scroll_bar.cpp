@@ -79,10 +79,10 @@ void ScrollBar::keyPressEvent(QKeyEvent *event)
         stepTowardLast(singleStep());
         break;
     case Qt::Key_PageUp:
-        stepTowardLast(-pageStep());
+        stepTowardLast(-m_keyPageStep);
         break;
     case Qt::Key_PageDown:
-        stepTowardLast(pageStep());
+        stepTowardLast(m_keyPageStep);
         break;
     case Qt::Key_Home:
         setValue(m_first);
