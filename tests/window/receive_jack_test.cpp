@@ -371,8 +371,9 @@ void ReceiveJackTest::receivingLeavesTheOpenEditorInPlace()
     QCOMPARE(w.LabCh->text(), QStringLiteral("2"));
 }
 
-// A file is imported while a keyboard plays: what arrives meanwhile shows at once, and stays
-// in the log after the imported lines, in the order it came; the composer shows the latest.
+// A file is imported while a keyboard plays: what arrives meanwhile shows at once, also while
+// the file is read, and stays in the log after the imported lines, in the order it came; the
+// composer shows the latest.
 void ReceiveJackTest::receivedDuringAnImportFollowTheImportedLines()
 {
     ZEMBRITA &w = *m_window;
@@ -388,14 +389,16 @@ void ReceiveJackTest::receivedDuringAnImportFollowTheImportedLines()
     bool sent = false;
     bool shownDuringImport = false;
     QTimer player;
-    player.setInterval(5);
+    player.setInterval(1);
     connect(&player, &QTimer::timeout, this, [&] {
-        const bool importing =
-            qobject_cast<QProgressDialog *>(QApplication::activeModalWidget()) != nullptr;
-        if (importing && !sent) {
+        QWidget *modal = QApplication::activeModalWidget();
+        // Played while the file is still being chosen, which is part of the import: the two
+        // are in the log before its reading starts, however fast the machine reads.
+        if (qobject_cast<QFileDialog *>(modal) != nullptr && !sent) {
             sent = m_keyboard.send({0xB1, 7, 99}) && m_keyboard.send({0x92, 67, 80});
         }
-        shownDuringImport = shownDuringImport || (importing && w.List1->count() == 3);
+        const bool reading = qobject_cast<QProgressDialog *>(modal) != nullptr;
+        shownDuringImport = shownDuringImport || (reading && w.List1->count() == 3);
     });
     player.start();
     typeIntoNextOpenDialog(this, path);
