@@ -296,6 +296,8 @@ private:
     void buildSysExStrip();
     void buildFileStrip();
     void buildHiddenControls();
+    // Tab moves through the controls as they stand on the screen; the focus starts on Status.
+    void orderFocusByScreen();
     // Names every control for assistive technology.
     void nameControls();
     // The controls the user sets, and those that show the message and the file.

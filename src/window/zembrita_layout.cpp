@@ -66,7 +66,11 @@ void ZEMBRITA::buildControls()
     // The exit box holds one button.
     Command6 = makeButton(this, "Command6", "Exit", twipsBox(10410, 7110, 705, 585));
     buildHiddenControls();
+    orderFocusByScreen();
+}
 
+void ZEMBRITA::orderFocusByScreen()
+{
     // Focus starts on the event types, with "Test" next. From there it follows the screen:
     // down the log's frame, row by row, through the SysEx and file strips to "Exit", then the
     // byte panels' scroll bars from the top, and the log.
