@@ -159,6 +159,11 @@ int main(int argc, char *argv[])
         }
     }
     server.stop();
+    std::fprintf(say, "each, in order:");
+    for (const double took : times) {
+        std::fprintf(say, " %.0f", took);
+    }
+    std::fprintf(say, " ms\n");
     std::sort(times.begin(), times.end());
     if (!times.empty()) {
         std::fprintf(say,
