@@ -8,9 +8,9 @@
 #include <jack/midiport.h>
 
 #include <csignal>
-#include <initializer_list>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace {
