@@ -62,7 +62,7 @@ void JackKeeper::refresh()
     // No open ever meets a half-made registry, whoever is making or removing it.
     const bool worthTrying =
         !m_tried || !m_arrival->watching() || (now < m_tryUntil && ServerArrival::socketThere());
-    if (!m_client && deadClosed() && worthTrying && m_registry.safeToOpen()) {
+    if (!m_client && deadClosed() && worthTrying && m_registry.mayOpen(now)) {
         m_tried = true;
         ClientOpening<JackClient> opening = JackClient::open(m_received, m_watch);
         m_client = std::move(opening.client);

@@ -55,7 +55,7 @@ private:
     bool m_tried = false;                     // an open was tried since the start
     bool m_closingDead = false;               // a client of a server that went is closing
     std::chrono::steady_clock::time_point m_tryUntil{}; // opens are tried until then
-    const JackRegistry m_registry{kJackServerFolder};
+    JackRegistry m_registry{kJackServerFolder};
     std::shared_ptr<JackClient> m_client;
     std::string m_openFailure; // of the last try
     // The last client of a server that went away, closing: none opens until it has.

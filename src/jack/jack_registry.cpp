@@ -28,4 +28,16 @@ bool JackRegistry::safeToOpen() const
     return !exists(m_path) || exists(m_path + "/metadata.db");
 }
 
+bool JackRegistry::mayOpen(std::chrono::steady_clock::time_point now)
+{
+    if (safeToOpen()) {
+        m_halfMadeSince.reset();
+        return true;
+    }
+    if (!m_halfMadeSince) {
+        m_halfMadeSince = now;
+    }
+    return now - *m_halfMadeSince >= kHalfMadeLimit;
+}
+
 } // namespace velbrin
