@@ -1,9 +1,10 @@
-// jack_return [DEATHS]: a JACK server dies under the program (SIGKILL and SIGTERM in turn) and
-// starts again, and the receiver chosen as the destination, a process of its own
-// (return_receiver), opens on it at once, as a user's synthesizer does. Test is pressed every
-// 50 ms from then on. Prints, over DEATHS (20 by default), the time from the returned
-// receiver's port appearing to its first byte (best, median, 90th percentile, worst), and
-// every line libdb wrote to standard error meanwhile, the program's and the receiver's.
+// jack_return [DEATHS]: the program plays to a receiver of another process (return_receiver),
+// its chosen destination; then, again and again, the JACK server dies under them (SIGKILL and
+// SIGTERM in turn) and starts again, and the receiver opens on it at once, as a user's
+// synthesizer does. Test is pressed every 50 ms from then on. Prints, over DEATHS (20 by
+// default), the time from the returned receiver's port appearing to its first byte (each, then
+// best, median, 90th percentile, worst), and every line libdb wrote to standard error
+// meanwhile, the program's and the receiver's.
 #include "child_process.h"
 #include "jack/jack_port_key.h"
 #include "jack_test_server.h"
@@ -79,42 +80,69 @@ std::vector<std::string> libdbLines(const std::string &path)
     return lines;
 }
 
-// One death and return: the time from the receiver's port to its first byte, in ms.
+// A return_receiver running, and when its port appeared (CLOCK_MONOTONIC, in ns).
+struct Receiver
+{
+    pid_t pid = -1;
+    int output = -1; // its standard output
+    long long port = 0;
+};
+
+// Starts a return_receiver named `name` and waits for its port; nothing when it did not come.
+std::optional<Receiver> startReceiver(const std::string &name, int errors)
+{
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        return std::nullopt;
+    }
+    Receiver receiver;
+    receiver.pid = velbrin::test::spawnChild({RETURN_RECEIVER_PATH, name}, output[1], errors);
+    close(output[1]);
+    receiver.output = output[0];
+    if (const std::optional<long long> port = timeOf(readLine(receiver.output, kLimit), "port")) {
+        receiver.port = *port;
+        return receiver;
+    }
+    close(receiver.output);
+    ::kill(receiver.pid, SIGTERM);
+    waitpid(receiver.pid, nullptr, 0);
+    return std::nullopt;
+}
+
+// Presses Test every 50 ms until `receiver` has its first byte, then lets it end; the time
+// from its port to that byte, in ms, or nothing when none came.
+std::optional<double> firstByte(Receiver receiver, velbrin::MidiMapper &mapper)
+{
+    const std::uint8_t noteOn[] = {0x90, 0x3C, 0x64};
+    std::optional<double> took;
+    const auto until = Clock::now() + kLimit;
+    while (!took && Clock::now() < until) {
+        mapper.write(noteOn);
+        if (const std::optional<long long> byte =
+                timeOf(readLine(receiver.output, kTestInterval), "byte")) {
+            took = static_cast<double>(*byte - receiver.port) / 1e6;
+        }
+    }
+    close(receiver.output);
+    ::kill(receiver.pid, SIGTERM);
+    waitpid(receiver.pid, nullptr, 0);
+    return took;
+}
+
+// One death and return: the time from the returned receiver's port to its first byte, in ms.
 std::optional<double> dieAndReturn(velbrin::test::JackTestServer &server,
                                    velbrin::MidiMapper &mapper, const std::string &receiverName,
                                    int signal, int receiverErrors)
 {
-    const std::uint8_t noteOn[] = {0x90, 0x3C, 0x64};
     ::kill(server.pid(), signal);
     server.kill();
     velbrin::test::waitUntil(
         [&] { return mapper.destinationState() != velbrin::DestinationState::Connected; }, kLimit);
     if (!server.restart()) {
-        std::fprintf(stderr, "jack_return: %s\n", server.error().c_str());
         return std::nullopt;
     }
-    int output[2];
-    if (pipe2(output, O_CLOEXEC) != 0) {
-        return std::nullopt;
-    }
-    const pid_t receiver =
-        velbrin::test::spawnChild({RETURN_RECEIVER_PATH, receiverName}, output[1], receiverErrors);
-    close(output[1]);
-    std::optional<double> took;
-    if (const std::optional<long long> port = timeOf(readLine(output[0], kLimit), "port")) {
-        const auto until = Clock::now() + kLimit;
-        while (!took && Clock::now() < until) {
-            mapper.write(noteOn);
-            if (const std::optional<long long> byte =
-                    timeOf(readLine(output[0], kTestInterval), "byte")) {
-                took = static_cast<double>(*byte - *port) / 1e6;
-            }
-        }
-    }
-    close(output[0]);
-    ::kill(receiver, SIGTERM);
-    waitpid(receiver, nullptr, 0);
-    return took;
+    std::optional<Receiver> receiver = startReceiver(receiverName, receiverErrors);
+    return receiver ? firstByte(*receiver, mapper) : std::nullopt;
 }
 
 } // namespace
@@ -145,9 +173,16 @@ int main(int argc, char *argv[])
     std::vector<double> times;
     int failed = 0;
     {
+        // The receiver is there as the program starts, and chosen: the program plays to it
+        // before the first death, as a user's does.
+        std::optional<Receiver> first = startReceiver(receiverName, receiverErrors);
         velbrin::MidiMapper mapper(velbrin::programBackends(),
                                    {velbrin::jackPortKey(receiverName + ":in"), {}});
         mapper.waitForStartup();
+        if (!first || !firstByte(*first, mapper)) {
+            std::fprintf(say, "jack_return: the receiver was not reached before the deaths\n");
+            return 1;
+        }
         for (int death = 0; death < deaths; ++death) {
             const std::optional<double> took = dieAndReturn(
                 server, mapper, receiverName, death % 2 == 0 ? SIGKILL : SIGTERM, receiverErrors);
