@@ -1,9 +1,12 @@
 // synth_idle STACK [SECONDS [BUSY]]: what the program costs while nothing plays. Starts the
 // program (QT_QPA_PLATFORM offscreen unless the environment names a display) with the built-in
 // synthesizer as its remembered destination, lets it settle, and prints the share of one core
-// its process took over SECONDS (20 by default), its busiest threads, and how many bytes it
-// wrote to standard error meanwhile. STACK is
+// its process took over SECONDS (20 by default), all its threads counted, its busiest threads,
+// and how many bytes it wrote to standard error meanwhile. STACK is
 //   jack      a JACK2 server of its own (the synthesizer plays on the program's JACK client);
+//             beside the program, over the same seconds, an empty JACK client with the same
+//             four ports (empty_jack_client) is measured the same way: JACK's floor, and the
+//             program's share as a multiple of it;
 //   pipewire  a private PipeWire with its Pulse server, and no JACK;
 //   pulse     a private PulseAudio (PipeWire's Pulse where PulseAudio is not installed);
 //   none      no sound server at all.
@@ -64,6 +67,40 @@ std::map<std::string, long long> threadTimes(pid_t pid)
         }
     }
     return times;
+}
+
+// What one process took of a core between two readings of threadTimes, and its threads by
+// what each took, busiest first. A thread that started meanwhile counts from zero.
+struct CpuShare
+{
+    double percent = 0;
+    std::vector<std::pair<double, std::string>> threads;
+};
+
+CpuShare shareBetween(const std::map<std::string, long long> &before,
+                      const std::map<std::string, long long> &after, double wallNanoseconds)
+{
+    CpuShare share;
+    for (const auto &[thread, time] : after) {
+        const auto found = before.find(thread);
+        const long long used = time - (found != before.end() ? found->second : 0);
+        const double percent = 100.0 * static_cast<double>(used) / wallNanoseconds;
+        share.percent += percent;
+        share.threads.emplace_back(percent, thread);
+    }
+    std::sort(share.threads.rbegin(), share.threads.rend());
+    return share;
+}
+
+// Prints a process's busiest threads, up to four of them.
+void printThreads(const CpuShare &share)
+{
+    for (std::size_t index = 0; index < std::min<std::size_t>(4, share.threads.size()); ++index) {
+        if (share.threads[index].first > 0) {
+            std::printf("          thread %-24s %.3f %%\n", share.threads[index].second.c_str(),
+                        share.threads[index].first);
+        }
+    }
 }
 
 std::uintmax_t sizeOf(const std::string &path)
@@ -129,41 +166,50 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "synth_idle: cannot start the program\n");
         return 1;
     }
+    // JACK's floor, on the same server over the same seconds.
+    const pid_t empty = stack == "jack"
+                            ? velbrin::test::spawnChild({EMPTY_JACK_CLIENT_PATH, "empty-idle"},
+                                                        STDOUT_FILENO, STDERR_FILENO)
+                            : 0;
     std::this_thread::sleep_for(kSettle);
     const std::uintmax_t errorsBefore = sizeOf(errors);
     const std::map<std::string, long long> before = threadTimes(program);
+    const std::map<std::string, long long> emptyBefore =
+        empty > 0 ? threadTimes(empty) : std::map<std::string, long long>{};
     const auto from = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const std::map<std::string, long long> after = threadTimes(program);
+    const std::map<std::string, long long> emptyAfter =
+        empty > 0 ? threadTimes(empty) : std::map<std::string, long long>{};
     const double wall =
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - from).count();
     const std::uintmax_t errorsAfter = sizeOf(errors);
-    kill(program, SIGTERM);
-    waitpid(program, nullptr, 0);
+    for (const pid_t child : {program, empty}) {
+        if (child > 0) {
+            kill(child, SIGTERM);
+            waitpid(child, nullptr, 0);
+        }
+    }
     if (before.empty() || after.empty()) {
         std::fprintf(stderr, "synth_idle: the program ended early\n");
         return 1;
     }
-    // Threads that came and went meanwhile are not counted; the window's ports stay.
-    long long spent = 0;
-    std::vector<std::pair<long long, std::string>> busiest;
-    for (const auto &[thread, time] : after) {
-        const auto found = before.find(thread);
-        const long long used = time - (found != before.end() ? found->second : 0);
-        spent += used;
-        busiest.emplace_back(used, thread);
-    }
+    const CpuShare share = shareBetween(before, after, wall);
     std::printf("%-9s%s idle for %d s: %.2f %% of a core, %ju bytes to stderr (%ju since start)\n",
                 stack.c_str(),
                 busy > 0 ? (" beside " + std::to_string(busy) + " busy loops").c_str() : "",
-                seconds, 100.0 * static_cast<double>(spent) / wall, errorsAfter - errorsBefore,
-                errorsAfter);
-    std::sort(busiest.rbegin(), busiest.rend());
-    for (std::size_t index = 0; index < std::min<std::size_t>(4, busiest.size()); ++index) {
-        if (busiest[index].first > 0) {
-            std::printf("          thread %-24s %.3f %%\n", busiest[index].second.c_str(),
-                        100.0 * static_cast<double>(busiest[index].first) / wall);
+                seconds, share.percent, errorsAfter - errorsBefore, errorsAfter);
+    printThreads(share);
+    if (stack == "jack") {
+        if (emptyBefore.empty() || emptyAfter.empty()) {
+            std::fprintf(stderr, "synth_idle: the empty JACK client did not run\n");
+            return 1;
         }
+        const CpuShare floor = shareBetween(emptyBefore, emptyAfter, wall);
+        std::printf("empty JACK client, same four ports, same %d s: %.2f %% of a core; the "
+                    "program takes %.2fx that\n",
+                    seconds, floor.percent, share.percent / floor.percent);
+        printThreads(floor);
     }
     std::ifstream firstErrors(errors);
     std::string line;

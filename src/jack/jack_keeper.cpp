@@ -24,10 +24,6 @@ constexpr auto kDeadCloseLimit = 3s;
 // How long opens are tried after a server's socket appeared or a server went: a server takes
 // clients a moment after its socket is there, and one that went may be back at once.
 constexpr auto kTryAfterArrival = 3s;
-// How long after its socket appears a server is first tried: jackd makes its socket before its
-// metadata registry in /dev/shm, and a client opened in between finds the registry half made
-// (libdb then says "__db.001: No such file or directory" on standard error, and leaks).
-constexpr auto kSettleAfterArrival = 200ms;
 
 } // namespace
 
@@ -49,7 +45,6 @@ void JackKeeper::refresh()
         m_arrival = std::make_unique<ServerArrival>(m_watch);
     }
     if (m_arrival->takeArrival()) {
-        m_tryFrom = now + kSettleAfterArrival;
         m_tryUntil = now + kTryAfterArrival;
     }
     if (m_client && !m_client->alive()) {
@@ -62,9 +57,12 @@ void JackKeeper::refresh()
         m_closingDead = false;
         m_tryUntil = std::max(m_tryUntil, now + kTryAfterArrival);
     }
+    // A server binds its socket once its registry is whole, and one that ends removes the
+    // registry after its socket went: within the window of tries, an open waits for a socket.
+    // No open ever meets a half-made registry, whoever is making or removing it.
     const bool worthTrying =
-        !m_tried || !m_arrival->watching() || (now >= m_tryFrom && now < m_tryUntil);
-    if (!m_client && deadClosed() && worthTrying) {
+        !m_tried || !m_arrival->watching() || (now < m_tryUntil && ServerArrival::socketThere());
+    if (!m_client && deadClosed() && worthTrying && m_registry.mayOpen(now)) {
         m_tried = true;
         ClientOpening<JackClient> opening = JackClient::open(m_received, m_watch);
         m_client = std::move(opening.client);

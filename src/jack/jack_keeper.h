@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jack/jack_registry.h"
 #include "jack/server_arrival.h"
 #include "ports/backend_keeper.h"
 #include "ports/graph_watch.h"
@@ -18,7 +19,8 @@ class JackClient;
 // and when that server goes, closes what is left of the client on a thread of its own and
 // opens a new one once the old one has closed (libjack names a client's sockets after the
 // client, and a close that hung would hold every open in the process). While no server runs it
-// tries again only when a server's socket appears (ServerArrival), for a few seconds from then.
+// tries again only when a server's socket appears (ServerArrival), for a few seconds from then,
+// and never while JACK2's metadata registry is half made (JackRegistry).
 class JackKeeper final : public BackendKeeper
 {
 public:
@@ -52,8 +54,8 @@ private:
     std::unique_ptr<ServerArrival> m_arrival; // made on the mapper's thread, at its first look
     bool m_tried = false;                     // an open was tried since the start
     bool m_closingDead = false;               // a client of a server that went is closing
-    std::chrono::steady_clock::time_point m_tryFrom{};  // opens are tried from then
-    std::chrono::steady_clock::time_point m_tryUntil{}; // until then
+    std::chrono::steady_clock::time_point m_tryUntil{}; // opens are tried until then
+    JackRegistry m_registry{kJackServerFolder};
     std::shared_ptr<JackClient> m_client;
     std::string m_openFailure; // of the last try
     // The last client of a server that went away, closing: none opens until it has.

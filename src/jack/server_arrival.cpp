@@ -6,14 +6,12 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velbrin {
 
 namespace {
-
-// Where JACK2's libjack keeps its servers' sockets (jack_server_dir in JACK2's sources).
-constexpr const char *kJackServerFolder = "/dev/shm";
 
 // The variable's value, or `fallback` when it is not set or empty.
 std::string environment(const char *name, const char *fallback)
@@ -41,6 +39,22 @@ std::vector<std::string> ServerArrival::socketNames()
     return {"jack_" + environment("JACK_DEFAULT_SERVER", "default") + "_" +
                 std::to_string(getuid()) + "_0",
             environment("PIPEWIRE_REMOTE", "pipewire-0")};
+}
+
+bool ServerArrival::socketThere()
+{
+    // The folders and the names come in the same order: JACK2's, then PipeWire's.
+    const std::vector<std::string> folders = socketFolders();
+    const std::vector<std::string> names = socketNames();
+    for (std::size_t index = 0; index < folders.size() && index < names.size(); ++index) {
+        struct stat status
+        {
+        };
+        if (::stat((folders[index] + "/" + names[index]).c_str(), &status) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 ServerArrival::ServerArrival(const GraphWatch &watch) : m_watch(watch)

@@ -9,6 +9,10 @@
 
 namespace velbrin {
 
+// Where JACK2's libjack keeps its servers' sockets and its metadata registry (jack_server_dir
+// in JACK2's sources).
+inline constexpr const char *kJackServerFolder = "/dev/shm";
+
 // Notices that a JACK server may have started, without trying to open a client again and
 // again: it watches the folders where the server's socket appears and wakes `watch` when it
 // does. JACK2's libjack finds its server at "jack_NAME_UID_0" in /dev/shm, NAME being
@@ -33,6 +37,8 @@ public:
 
     // The names of the sockets looked for, for the environment as it is now.
     static std::vector<std::string> socketNames();
+    // True when one of those sockets is there now; a server killed leaves its socket behind.
+    static bool socketThere();
 
 private:
     // The folders watched, for the environment as it is now.

@@ -20,8 +20,10 @@ ReceivedQueue::ReceivedQueue(std::size_t capacity)
 
 void ReceivedQueue::keepResident()
 {
-    velbrin::keepResident(m_slots.get(), (m_mask + 1) * sizeof(Slot));
-    velbrin::keepResident(m_bytes.get(), kSystemRingBytes);
+    std::call_once(m_madeResident, [this] {
+        velbrin::keepResident(m_slots.get(), (m_mask + 1) * sizeof(Slot));
+        velbrin::keepResident(m_bytes.get(), kSystemRingBytes);
+    });
 }
 
 bool ReceivedQueue::push(const ChannelMessage &message, std::int64_t arrivalMicros)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -61,7 +62,8 @@ public:
 
     // Any thread but the writer's: makes the rings resident now (keepResident), before a
     // real-time writer touches them first. For the client that writes, as it opens: making the
-    // queue stays free.
+    // queue stays free. Only the first call does it: the pages stay resident and locked for the
+    // queue's life, and a client tried again every second must not walk megabytes each time.
     void keepResident();
 
     // Any thread: which system messages the log takes from now on.
@@ -128,6 +130,7 @@ private:
     std::unique_ptr<Slot[]> m_slots;
     std::size_t m_mask;
     std::unique_ptr<std::uint8_t[]> m_bytes;
+    std::once_flag m_madeResident;
     alignas(64) std::atomic<std::size_t> m_written = 0; // only the writer stores it
     std::atomic<std::size_t> m_bytesWritten = 0;        // likewise
     alignas(64) std::atomic<std::size_t> m_read = 0;    // only the reader stores it
