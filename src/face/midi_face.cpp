@@ -150,7 +150,8 @@ bool MidiFace::sleepUntilArrival()
 {
     MidiMapper *midi = mapper();
     // A change that came while the bell was cleared is seen here.
-    return midi != nullptr && midi->sleepUntilArrival() && midi->changeCount() == m_sourceChanges;
+    return midi != nullptr && midi->sleepUntilArrival() && midi->changeCount() == m_sourceChanges &&
+           !destinationsChanged();
 }
 
 } // namespace velbrin

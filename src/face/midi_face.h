@@ -70,8 +70,8 @@ public:
     // A descriptor that becomes readable when something arrives or changes, once
     // sleepUntilArrival() said true; open as long as the mapper; -1 when there is none.
     int arrivalDescriptor() const;
-    // Arms the descriptor; false when messages wait already or the sources changed since
-    // they were shown, and the window must look again before it sleeps.
+    // Arms the descriptor; false when messages wait already or the sources or destinations
+    // changed since they were shown, and the window must look again before it sleeps.
     bool sleepUntilArrival();
 
 private:

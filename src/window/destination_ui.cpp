@@ -18,9 +18,6 @@ namespace {
 // the built-in synthesizer.
 const QString kDestinationKey = QStringLiteral("destination");
 const QString kSoundFontKey = QStringLiteral("soundFont");
-// How often the control looks at the mapper: quick enough that a device coming or going
-// shows at once, rare enough to cost nothing.
-constexpr int kWatchIntervalMs = 100;
 
 } // namespace
 
@@ -35,9 +32,6 @@ void ZEMBRITA::buildDestinationControl()
     showChoiceList(*destinationBox, first);
     destinationBox->setToolTip(qtText(first.toolTip));
     connect(destinationBox, &QComboBox::activated, this, &ZEMBRITA::chooseDestination);
-    m_destinationWatch.timer = new QTimer(this);
-    m_destinationWatch.timer->setInterval(kWatchIntervalMs);
-    connect(m_destinationWatch.timer, &QTimer::timeout, this, &ZEMBRITA::refreshDestinationList);
 }
 
 velbrin::MidiResult ZEMBRITA::openDefaultOutput(velbrin::MidiOutPort &port)

@@ -67,6 +67,9 @@ void ZEMBRITA::takeReceived()
     if (!m_face.open()) {
         return;
     }
+    // Every change of the MIDI side rings the same bell as an arrival: both lists follow it
+    // here, with no timer of their own.
+    refreshDestinationList();
     if (m_face.sourcesChanged()) {
         refreshSourceList();
     }

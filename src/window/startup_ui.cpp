@@ -46,8 +46,8 @@ void ZEMBRITA::Form_Load()
     if (rc != velbrin::kMidiOk) {
         showNotice(this, QStringLiteral("Couldn't open midi out, rc = %1").arg(rc));
     }
-    // The control shows "nowhere" until the mapper, held until the first frame, has looked.
-    m_destinationWatch.timer->start();
+    // The control shows "nowhere" until the mapper, held until the first frame, has looked;
+    // the receive path brings it up to date with every change (receive_ui.cpp).
     // A window that is never drawn (started hidden, or on a desktop out of view) still opens
     // its ports for the routing tools.
     QTimer::singleShot(kLatestMapperStartMs, this, &ZEMBRITA::releaseMapper);

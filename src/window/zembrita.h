@@ -101,7 +101,8 @@ public:
     // designed controls; it sits in the blank strip under "Test". Its tooltip counts the
     // messages left out of the log, and those lost, since the last "Empty List".
     StateComboBox *sourceBox = nullptr;
-    // Takes the received messages into the log, once a frame.
+    // Takes the received messages into the log, once a frame while they come; with them, both
+    // lists follow the MIDI side.
     QTimer *receiveTimer = nullptr;
     ShapeFigure Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7;
     ShapeFigure MIDILED;
@@ -200,7 +201,7 @@ private:
     // The user chose the source at `index` of the control.
     void chooseSource(int index);
     // Appends what arrived since the last tick to the log in one step, shows the latest
-    // message and blinks the LED green; keeps the source list up to date.
+    // message and blinks the LED green; keeps the destination and source lists up to date.
     void takeReceived();
     // After a quiet while, stops the receive timer until the face's descriptor says that
     // something came or changed: a window with nothing arriving costs nothing.
@@ -338,10 +339,9 @@ private:
         QSocketNotifier *notifier = nullptr; // on a copy of the face's descriptor
         int descriptor = -1;                 // that copy, the window's own
     };
-    // The destination control's watch on the MIDI side (destination_ui.cpp).
+    // What the destination control has told of the MIDI side (destination_ui.cpp).
     struct DestinationWatch
     {
-        QTimer *timer = nullptr;
         bool startupReported = false;
     };
     CellEditor m_editor;
