@@ -1,5 +1,7 @@
 #include "window/widgets/log_list_model.h"
 
+#include "log/memory_return.h"
+
 #include <QPainter>
 
 #include <thread>
@@ -52,25 +54,32 @@ void LogListModel::removeEntry(int index)
 
 void LogListModel::removeAllEntries()
 {
-    releaseElsewhere(std::exchange(m_lines, velbrin::LogLineStore()));
     m_extras.clear();
+    releaseElsewhere(std::exchange(m_lines, velbrin::LogLineStore()));
 }
 
 void LogListModel::replaceAll(velbrin::LogLineStore lines, std::vector<velbrin::IndexedBytes> bytes)
 {
+    m_extras.resetPlain(lines.size(), std::move(bytes));
     releaseElsewhere(std::exchange(m_lines, std::move(lines)));
-    m_extras.resetPlain(m_lines.size(), std::move(bytes));
     Q_EMIT entriesReplaced();
 }
 
 // Giving a hundred million lines back to the system takes longer than a frame; a thread of
 // its own does it, so emptying the log stays immediate. The lines are no longer reachable.
+// Either way the freed heap goes back to the system afterwards, so that an emptied log leaves
+// the program's resident memory as it was before the log filled.
 void LogListModel::releaseElsewhere(velbrin::LogLineStore old)
 {
     if (old.memoryBytes() < kReleaseInPlaceBytes) {
-        return; // small enough to free here, as `old` goes out of scope
+        old = velbrin::LogLineStore();
+        velbrin::returnFreedMemory();
+        return;
     }
-    std::thread([discarded = std::move(old)] {}).detach();
+    std::thread([discarded = std::move(old)]() mutable {
+        discarded = velbrin::LogLineStore();
+        velbrin::returnFreedMemory();
+    }).detach();
 }
 
 void LogLineDelegate::paintEntry(QPainter &painter, const QRect &row, const QString &line) const
