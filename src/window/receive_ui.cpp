@@ -27,9 +27,16 @@ const QString kSourceTip = QStringLiteral("Where received messages come from");
 // The stable name of the source the user chose last.
 const QString kSourceKey = QStringLiteral("source");
 
+// "once" or "7 times".
+QString timesText(std::uint64_t times)
+{
+    return times == 1 ? QStringLiteral("once") : QStringLiteral("%1 times").arg(times);
+}
+
 // What the source's and the log's tooltips add once received messages were lost: `lost` the
-// queue could not hold, and `missed` that JACK or ALSA dropped before the program saw them.
-QString lostNote(std::uint64_t lost, std::uint64_t missed)
+// queue could not hold, and `missed` what JACK or ALSA dropped before the program saw it,
+// counted in their own units since no one can say how many messages were on their way then.
+QString lostNote(std::uint64_t lost, const velbrin::MissedInput &missed)
 {
     QString note;
     if (lost != 0) {
@@ -37,10 +44,18 @@ QString lostNote(std::uint64_t lost, std::uint64_t missed)
                                "than the log could take them")
                     .arg(lost);
     }
-    if (missed != 0) {
-        note += QStringLiteral("\n%1 messages or more may be lost since Empty List (the system "
-                               "was too busy)")
-                    .arg(missed);
+    if (missed.jackCycles != 0) {
+        note += QStringLiteral("\nThe system was too busy %1 since Empty List (JACK cycles "
+                               "missed while a source was connected); what arrived then is lost: "
+                               "%2 frames, %3 ms")
+                    .arg(timesText(missed.jackCycles))
+                    .arg(missed.jackFrames)
+                    .arg(static_cast<double>(missed.jackMicros) / 1000.0, 0, 'f', 1);
+    }
+    if (missed.alsaOverruns != 0) {
+        note += QStringLiteral("\nThe system was too busy %1 since Empty List (ALSA input "
+                               "overruns); what arrived then is lost")
+                    .arg(timesText(missed.alsaOverruns));
     }
     return note;
 }
@@ -221,7 +236,8 @@ void ZEMBRITA::showLeftOut()
     const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(MidiOutPort);
     const std::uint64_t leftOut = mapper != nullptr ? mapper->leftOut() - m_leftOutAtEmpty : 0;
     const std::uint64_t lost = mapper != nullptr ? mapper->lost() - m_lostAtEmpty : 0;
-    const std::uint64_t missed = mapper != nullptr ? mapper->missed() - m_missedAtEmpty : 0;
+    const velbrin::MissedInput missed =
+        mapper != nullptr ? mapper->missed() - m_missedAtEmpty : velbrin::MissedInput{};
     if (leftOut == m_leftOutShown && lost == m_lostShown && missed == m_missedShown) {
         return;
     }

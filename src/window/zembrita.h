@@ -309,8 +309,8 @@ private:
     std::uint64_t m_leftOutShown = UINT64_MAX;
     std::uint64_t m_lostAtEmpty = 0; // the mapper's lost count at the last "Empty List"
     std::uint64_t m_lostShown = 0;
-    std::uint64_t m_missedAtEmpty = 0; // the mapper's missed count at the last "Empty List"
-    std::uint64_t m_missedShown = 0;
+    velbrin::MissedInput m_missedAtEmpty; // what the mapper had missed at the last "Empty List"
+    velbrin::MissedInput m_missedShown;
     int m_quietTicks = 0;                         // receive ticks in a row that took nothing
     QSocketNotifier *m_arrivalNotifier = nullptr; // on a copy of the mapper's descriptor
     int m_arrivalDescriptor = -1;                 // that copy, the window's own
