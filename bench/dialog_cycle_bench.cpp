@@ -134,7 +134,8 @@ int main(int argc, char **argv)
     const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(window.midiOutPort());
     const std::vector<int> threads = realtimeThreads();
     if (mapper == nullptr || threads.empty() || keyboard.connectionCount() != 1) {
-        std::fprintf(stderr, "not set up: mapper %d, real-time threads %zu, source connections %d\n",
+        std::fprintf(stderr,
+                     "not set up: mapper %d, real-time threads %zu, source connections %d\n",
                      mapper != nullptr, threads.size(), keyboard.connectionCount());
         return 1;
     }
@@ -170,9 +171,10 @@ int main(int argc, char **argv)
           {dialogStart.minorFaults - quietStart.minorFaults,
            dialogStart.majorFaults - quietStart.majorFaults,
            dialogStart.involuntarySwitches - quietStart.involuntarySwitches});
-    print(("dialogs (" + std::to_string(times) + " in " + std::to_string(dialogMs) + " ms)").c_str(),
-          mapper->missed() - dialogMissed,
-          {end.minorFaults - dialogStart.minorFaults, end.majorFaults - dialogStart.majorFaults,
-           end.involuntarySwitches - dialogStart.involuntarySwitches});
+    print(
+        ("dialogs (" + std::to_string(times) + " in " + std::to_string(dialogMs) + " ms)").c_str(),
+        mapper->missed() - dialogMissed,
+        {end.minorFaults - dialogStart.minorFaults, end.majorFaults - dialogStart.majorFaults,
+         end.involuntarySwitches - dialogStart.involuntarySwitches});
     return 0;
 }

@@ -8,7 +8,6 @@
 // Empty List and its growth, extrapolated to an hour, are printed.
 #include "window/zembrita.h"
 
-
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>

@@ -153,9 +153,9 @@ void JackClient::onPortConnected(jack_port_id_t from, jack_port_id_t to, int con
     // Counted after the change, whichever ports it joined: the program's own output does not
     // count as a source.
     const bool feedsItself = client->m_feedsItself.load(std::memory_order_acquire);
-    client->m_sourceConnected.store(
-        jack().jack_port_connected(client->m_input) > (feedsItself ? 1 : 0),
-        std::memory_order_release);
+    client->m_sourceConnected.store(jack().jack_port_connected(client->m_input) >
+                                        (feedsItself ? 1 : 0),
+                                    std::memory_order_release);
     client->m_watch.notify();
 }
 

@@ -73,9 +73,8 @@ const QByteArray kOldContent("saved before\n");
         }
     });
     progressShown.start();
-    QTimer::singleShot(0, &window, [&window] {
-        chooseInLogMenu(window, QStringLiteral("Save log as text…"));
-    });
+    QTimer::singleShot(0, &window,
+                       [&window] { chooseInLogMenu(window, QStringLiteral("Save log as text…")); });
     endProgram(QApplication::exec());
 }
 

@@ -71,7 +71,8 @@ TEST_F(MissedCyclesTest, CyclesTheClientWasLateForWhileASourceWasConnectedAreCou
 {
     test::JackMidiSender source;
     ASSERT_TRUE(source.open("keys-" + std::to_string(getpid())));
-    ASSERT_TRUE(waitUntil([&] { return client->connect(PortDirection::Source, source.portName()); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return client->connect(PortDirection::Source, source.portName()); }));
     // A connection made is no cycle missed.
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(received.missed(), MissedInput{});
