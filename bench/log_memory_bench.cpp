@@ -5,7 +5,8 @@
 // shortened soak like a day's use: for SECONDS (180 by default; 1800 for the half-hour soak),
 // every 10 s 50,000 lines come in one by one as received messages do, every 30 s a file of 2
 // million lines is imported, and every 50 s the log is emptied; resident memory after each
-// Empty List and its growth, extrapolated to an hour, are printed.
+// Empty List and its growth, from the start and from the first Empty List on, extrapolated to
+// an hour, are printed.
 #include "window/zembrita.h"
 
 #include <QApplication>
@@ -128,7 +129,8 @@ int main(int argc, char **argv)
     // The shortened soak.
     const double soakStart = residentMiB();
     std::printf("soak of %d s: start %.1f MiB\n", soakSeconds, soakStart);
-    double lastEmptied = soakStart;
+    double firstEmptied = -1; // after the first Empty List of the soak, once caches are warm
+    int firstEmptiedAt = 0;
     QElapsedTimer clock;
     clock.start();
     for (int second = 10; second <= soakSeconds; second += 10) {
@@ -139,8 +141,12 @@ int main(int argc, char **argv)
         if (second % 50 == 0) {
             QTest::mouseClick(window.Command5, Qt::LeftButton);
             runFor(2'000);
-            lastEmptied = residentMiB();
-            std::printf("  %4d s: after Empty List %.1f MiB\n", second, lastEmptied);
+            const double emptiedNow = residentMiB();
+            if (firstEmptied < 0) {
+                firstEmptied = emptiedNow;
+                firstEmptiedAt = second;
+            }
+            std::printf("  %4d s: after Empty List %.1f MiB\n", second, emptiedNow);
         }
         const qint64 until = static_cast<qint64>(second) * 1000;
         if (clock.elapsed() < until) {
@@ -154,5 +160,14 @@ int main(int argc, char **argv)
                 "hour extrapolated\n",
                 end, end - soakStart, soakSeconds,
                 (end - soakStart) * 3600.0 / static_cast<double>(soakSeconds));
+    if (firstEmptied >= 0 && soakSeconds + 2 > firstEmptiedAt + 2) {
+        // The window's own caches (fonts, styles, the view's) fill once in the first minute:
+        // the growth after them is what a long run adds.
+        const double seconds = soakSeconds - firstEmptiedAt;
+        std::printf("growth after the first Empty List (%d s): %+.1f MiB in %.0f s, %+.1f MiB an "
+                    "hour extrapolated\n",
+                    firstEmptiedAt, end - firstEmptied, seconds,
+                    (end - firstEmptied) * 3600.0 / seconds);
+    }
     return 0;
 }
