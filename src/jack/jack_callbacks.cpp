@@ -79,10 +79,11 @@ void JackClient::countMissedCycles(jack_nframes_t frames)
 {
     // The server's frame time runs on through cycles that this client did not run. When its
     // last cycle ended late, the server went on without it, the sources ran and what they
-    // sent in the gap is gone. When it ended in time, the server itself skipped the cycles
-    // (as it does while it takes a killed client out of the graph), for the sources too, and
-    // nothing was sent in them: that counts as nothing, nor does an xrun elsewhere in the
-    // graph that leaves this client's cycles whole.
+    // sent in the gap is gone. When it ended in time, the gap is cycles that the server
+    // skipped for every client, sources included (as while it takes a killed client out of
+    // the graph), or, which cannot be told from it here, a wake-up of this thread late by
+    // whole cycles: neither counts, nor does an xrun elsewhere that leaves these cycles whole.
+
     // This cycle's times, read as it starts: later they may be a later cycle's already.
     jack_nframes_t start = 0;
     jack_time_t startMicros = 0;
