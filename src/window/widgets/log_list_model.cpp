@@ -55,30 +55,37 @@ void LogListModel::removeEntry(int index)
 void LogListModel::removeAllEntries()
 {
     m_extras.clear();
-    releaseElsewhere(std::exchange(m_lines, velbrin::LogLineStore()));
+    releaseElsewhere(std::exchange(m_lines, velbrin::LogLineStore()), GiveBack::ToTheSystem);
 }
 
 void LogListModel::replaceAll(velbrin::LogLineStore lines, std::vector<velbrin::IndexedBytes> bytes)
 {
     m_extras.resetPlain(lines.size(), std::move(bytes));
-    releaseElsewhere(std::exchange(m_lines, std::move(lines)));
+    // The new lines take the old ones' place: the heap keeps the room for what comes next.
+    releaseElsewhere(std::exchange(m_lines, std::move(lines)), GiveBack::ToTheHeap);
     Q_EMIT entriesReplaced();
 }
 
 // Giving a hundred million lines back to the system takes longer than a frame; a thread of
 // its own does it, so emptying the log stays immediate. The lines are no longer reachable.
-// Either way the freed heap goes back to the system afterwards, so that an emptied log leaves
-// the program's resident memory as it was before the log filled.
-void LogListModel::releaseElsewhere(velbrin::LogLineStore old)
+// Emptied, the log gives the freed heap back to the system afterwards, so that the program's
+// resident memory is as it was before the log filled. That walk holds the heap's lock while
+// it runs, which would stall an import that allocates meanwhile: a replaced log leaves it.
+void LogListModel::releaseElsewhere(velbrin::LogLineStore old, GiveBack giveBack)
 {
+    const bool toTheSystem = giveBack == GiveBack::ToTheSystem;
     if (old.memoryBytes() < kReleaseInPlaceBytes) {
         old = velbrin::LogLineStore();
-        velbrin::returnFreedMemory();
+        if (toTheSystem) {
+            velbrin::returnFreedMemory();
+        }
         return;
     }
-    std::thread([discarded = std::move(old)]() mutable {
+    std::thread([discarded = std::move(old), toTheSystem]() mutable {
         discarded = velbrin::LogLineStore();
-        velbrin::returnFreedMemory();
+        if (toTheSystem) {
+            velbrin::returnFreedMemory();
+        }
     }).detach();
 }
 
