@@ -211,7 +211,7 @@ void AlsaClient::readInput()
             if (got == -ENOSPC) {
                 // The kernel's input pool overflowed while the reader was away, and dropped
                 // what did not fit.
-                m_received.addMissed(1);
+                m_received.addOverrun();
                 continue;
             }
             if (event == nullptr) {

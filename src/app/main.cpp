@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/display_check.h"
+#include "app/end_on_signal.h"
 #include "app/start_window.h"
 #include "midi_out/midi_out.h"
 #include "window/font_warmup.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
         fonts.wait();
         ZEMBRITA window;
         startWindow(window, commandLine.file);
+        endOnSignal(window);
         status = app.exec();
     }
     endProgram(status);

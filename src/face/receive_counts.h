@@ -1,5 +1,7 @@
 #pragma once
 
+#include "received/received_queue.h"
+
 #include <cstdint>
 #include <string>
 
@@ -8,10 +10,13 @@ namespace velbrin {
 // What did not reach the log of all that the program received.
 struct ReceiveCounts
 {
-    std::uint64_t leftOut =
-        0;                    // messages the log does not take (its menu's choice, SysEx cut short)
-    std::uint64_t lost = 0;   // messages that found the queue full
-    std::uint64_t missed = 0; // times JACK or ALSA dropped messages before the program saw them
+    // Messages the log does not take (its menu's choice, SysEx cut short).
+    std::uint64_t leftOut = 0;
+    // Messages that found the queue full.
+    std::uint64_t lost = 0;
+    // What JACK or ALSA dropped before the program saw it, in their own units: nobody can say
+    // how many messages were on their way then.
+    MissedInput missed{};
 
     bool operator==(const ReceiveCounts &) const = default;
 };

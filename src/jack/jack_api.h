@@ -26,6 +26,7 @@ using jack_client_t = jack_api::Client;
 using jack_port_t = jack_api::Port;
 using jack_ringbuffer_t = jack_api::RingBuffer;
 using jack_nframes_t = std::uint32_t;
+using jack_time_t = std::uint64_t; // microseconds
 using jack_port_id_t = std::uint32_t;
 using jack_midi_data_t = unsigned char;
 using jack_default_audio_sample_t = float;
@@ -72,7 +73,6 @@ using JackPortRegistrationCallback = void (*)(jack_port_id_t port, int registere
 using JackClientRegistrationCallback = void (*)(const char *name, int registered, void *arg);
 using JackPortConnectCallback = void (*)(jack_port_id_t a, jack_port_id_t b, int connected,
                                          void *arg);
-using JackXRunCallback = int (*)(void *arg);
 using JackMessageFunction = void (*)(const char *message);
 using jack_thread_creator_t = int (*)(pthread_t *thread, const pthread_attr_t *attributes,
                                       void *(*routine)(void *), void *arg);
@@ -87,6 +87,10 @@ char *jack_get_client_name(jack_client_t *client);
 char *jack_client_get_uuid(jack_client_t *client);
 char *jack_get_client_name_by_uuid(jack_client_t *client, const char *uuid);
 jack_nframes_t jack_get_sample_rate(jack_client_t *client);
+jack_nframes_t jack_last_frame_time(const jack_client_t *client);
+int jack_get_cycle_times(const jack_client_t *client, jack_nframes_t *currentFrames,
+                         jack_time_t *currentMicros, jack_time_t *nextMicros, float *periodMicros);
+jack_time_t jack_get_time();
 jack_nframes_t jack_get_buffer_size(jack_client_t *client);
 void jack_free(void *pointer);
 
@@ -98,7 +102,6 @@ int jack_set_client_registration_callback(jack_client_t *client,
                                           JackClientRegistrationCallback callback, void *arg);
 int jack_set_port_connect_callback(jack_client_t *client, JackPortConnectCallback callback,
                                    void *arg);
-int jack_set_xrun_callback(jack_client_t *client, JackXRunCallback callback, void *arg);
 void jack_set_error_function(JackMessageFunction function);
 void jack_set_info_function(JackMessageFunction function);
 void jack_set_thread_creator(jack_thread_creator_t creator);

@@ -10,6 +10,14 @@
 
 namespace velbrin {
 
+namespace {
+
+// A frame time that jumps further, a minute at 192 kHz, is the server's clock started again,
+// not cycles missed.
+constexpr jack_nframes_t kMaxGapFrames = 192'000 * 60;
+
+} // namespace
+
 int JackClient::process(jack_nframes_t frames, void *self)
 {
     auto *client = static_cast<JackClient *>(self);
@@ -20,8 +28,11 @@ int JackClient::process(jack_nframes_t frames, void *self)
         !client->m_held.load(std::memory_order_acquire)) {
         client->sendQueued(client->m_queue, buffer);
     }
+    client->countMissedCycles(frames);
     client->receive(frames);
     client->renderAudio(frames);
+    // Past the time the server gave for the next cycle, it has started it without this client.
+    client->m_lastCycleEndedLate = jack().jack_get_time() > client->m_nextCycleMicros;
     client->m_cycles.fetch_add(1, std::memory_order_release);
     return 0;
 }
@@ -64,6 +75,41 @@ void JackClient::receive(jack_nframes_t frames)
     }
 }
 
+void JackClient::countMissedCycles(jack_nframes_t frames)
+{
+    // The server's frame time runs on through cycles that this client did not run. When its
+    // last cycle ended late, the server went on without it, the sources ran and what they
+    // sent in the gap is gone. When it ended in time, the gap is cycles that the server
+    // skipped for every client, sources included (as while it takes a killed client out of
+    // the graph), or, which cannot be told from it here, a wake-up of this thread late by
+    // whole cycles: neither counts, nor does an xrun elsewhere that leaves these cycles whole.
+
+    // This cycle's times, read as it starts: later they may be a later cycle's already.
+    jack_nframes_t start = 0;
+    jack_time_t startMicros = 0;
+    float periodMicros = 0;
+    if (jack().jack_get_cycle_times(m_client, &start, &startMicros, &m_nextCycleMicros,
+                                    &periodMicros) != 0) {
+        start = jack().jack_last_frame_time(m_client);
+        m_nextCycleMicros = UINT64_MAX; // not known: never late
+    }
+    const bool connected = m_sourceConnected.load(std::memory_order_acquire);
+    if (m_lastCycleFrames != 0 && m_lastCycleEndedLate && m_sourceWasConnected && connected) {
+        // Unsigned: right across the frame time's wrap-around too.
+        const jack_nframes_t gap = start - m_lastCycleStart - m_lastCycleFrames;
+        // A frame time that did not advance, or went back after the server restarted its
+        // clock, is no gap.
+        if (gap != 0 && gap < kMaxGapFrames) {
+            const std::uint64_t cycles = (gap + m_lastCycleFrames - 1) / m_lastCycleFrames;
+            const double micros = 1e6 * gap / jack().jack_get_sample_rate(m_client);
+            m_received.addMissedCycles(cycles, gap, static_cast<std::uint64_t>(micros));
+        }
+    }
+    m_lastCycleStart = start;
+    m_lastCycleFrames = frames;
+    m_sourceWasConnected = connected;
+}
+
 void JackClient::renderAudio(jack_nframes_t frames)
 {
     auto *left = static_cast<float *>(jack().jack_port_get_buffer(m_audioLeft, frames));
@@ -82,17 +128,6 @@ void JackClient::onShutdown(void *self)
     auto *client = static_cast<JackClient *>(self);
     client->m_serverGone.store(true, std::memory_order_release);
     client->m_watch.notify();
-}
-
-int JackClient::onXrun(void *self)
-{
-    auto *client = static_cast<JackClient *>(self);
-    // A cycle went by without every client finishing: what a source sent in it may never
-    // reach the input. Without a source connected nothing was on its way.
-    if (jack().jack_port_connected(client->m_input) > 0) {
-        client->m_received.addMissed(1);
-    }
-    return 0;
 }
 
 void JackClient::onPortRegistered(jack_port_id_t, int, void *self)
@@ -116,6 +151,12 @@ void JackClient::onPortConnected(jack_port_id_t from, jack_port_id_t to, int con
         client->m_inputName == jack().jack_port_name(target)) {
         client->m_feedsItself.store(connected != 0, std::memory_order_release);
     }
+    // Counted after the change, whichever ports it joined: the program's own output does not
+    // count as a source.
+    const bool feedsItself = client->m_feedsItself.load(std::memory_order_acquire);
+    client->m_sourceConnected.store(jack().jack_port_connected(client->m_input) >
+                                        (feedsItself ? 1 : 0),
+                                    std::memory_order_release);
     client->m_watch.notify();
 }
 

@@ -81,8 +81,7 @@ std::string JackClient::start()
             0 ||
         jack().jack_set_client_registration_callback(m_client, &JackClient::onClientRegistered,
                                                      this) != 0 ||
-        jack().jack_set_port_connect_callback(m_client, &JackClient::onPortConnected, this) != 0 ||
-        jack().jack_set_xrun_callback(m_client, &JackClient::onXrun, this) != 0) {
+        jack().jack_set_port_connect_callback(m_client, &JackClient::onPortConnected, this) != 0) {
         return "the JACK server refused the client's ports";
     }
     jack().jack_on_shutdown(m_client, &JackClient::onShutdown, this);

@@ -138,8 +138,6 @@ private:
     static int process(jack_nframes_t frames, void *self);
     // Called by libjack when the server goes away; nothing will carry the queue any more.
     static void onShutdown(void *self);
-    // JACK's notification thread: a cycle ran late somewhere in the graph (an xrun).
-    static int onXrun(void *self);
     // JACK's notification thread: a port or a client came or went.
     static void onPortRegistered(jack_port_id_t port, int registered, void *self);
     static void onClientRegistered(const char *name, int registered, void *self);
@@ -149,6 +147,9 @@ private:
     bool sendQueued(jack_ringbuffer_t *queue, void *buffer);
     // Reads this cycle's input events, unless the output feeds the input.
     void receive(jack_nframes_t frames);
+    // Counts the cycles that went by since the last one without this client while a source
+    // was connected: their input is gone.
+    void countMissedCycles(jack_nframes_t frames);
     // Fills this cycle's audio buffers from the source playing, with silence when none is.
     void renderAudio(jack_nframes_t frames);
     // Connects the audio outputs to the first two physical playback ports.
@@ -176,6 +177,16 @@ private:
     std::atomic<bool> m_feedsItself = false; // the output is connected to the input
     std::atomic<bool> m_held = false;        // m_queue waits
     std::atomic<std::uint64_t> m_cycles = 0; // process cycles completed
+    // Another client's port is connected to the input; the notification thread keeps it.
+    std::atomic<bool> m_sourceConnected = false;
+    // The process thread's alone: the frame time at which the last cycle started, its length
+    // (0 before the first), whether a source was connected in it and whether it ended after
+    // its time.
+    jack_nframes_t m_lastCycleStart = 0;
+    jack_nframes_t m_lastCycleFrames = 0;
+    bool m_sourceWasConnected = false;
+    bool m_lastCycleEndedLate = false;
+    jack_time_t m_nextCycleMicros = 0; // when the server starts the cycle after this one
     // The sound the audio outputs play, and whether the process thread is inside it: stopAudio
     // waits for the flag to drop after it took the source away. Sequentially consistent, so
     // that a cycle that saw the source has raised the flag before stopAudio looks at it.

@@ -15,10 +15,12 @@ namespace velbrin {
     X(jack_set_port_registration_callback)                                                         \
     X(jack_set_client_registration_callback)                                                       \
     X(jack_set_port_connect_callback)                                                              \
-    X(jack_set_xrun_callback)                                                                      \
     X(jack_get_client_name)                                                                        \
     X(jack_get_sample_rate)                                                                        \
     X(jack_get_buffer_size)                                                                        \
+    X(jack_last_frame_time)                                                                        \
+    X(jack_get_cycle_times)                                                                        \
+    X(jack_get_time)                                                                               \
     X(jack_client_get_uuid)                                                                        \
     X(jack_get_client_name_by_uuid)                                                                \
     X(jack_port_by_id)                                                                             \

@@ -76,7 +76,7 @@ void LogLineExtras::clear()
 {
     m_plainBefore = 0;
     m_arrivals.clear();
-    m_bytes.clear();
+    std::vector<IndexedBytes>().swap(m_bytes); // gives its room back, as the lines do
     m_fileTimes = {};
 }
 

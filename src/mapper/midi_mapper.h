@@ -160,9 +160,9 @@ public:
     std::uint64_t leftOut() const;
     // Messages received since the start that found the queue full and were lost.
     std::uint64_t lost() const;
-    // Times since the start that JACK or ALSA dropped received messages before the program saw
-    // them, the system being too busy: so many messages at least may be lost.
-    std::uint64_t missed() const;
+    // What JACK and ALSA dropped since the start before the program saw it, the system being
+    // too busy, each in its own unit.
+    MissedInput missed() const;
 
     // A descriptor that becomes readable when a message arrives (or is lost or left out) or
     // anything changes, once sleepUntilArrival() said true: a window may then stop looking on

@@ -188,9 +188,9 @@ bool MidiMapper::sleepUntilArrival()
     return quiet;
 }
 
-std::uint64_t MidiMapper::missed() const
+MissedInput MidiMapper::missed() const
 {
-    std::uint64_t count = 0;
+    MissedInput count;
     for (const std::unique_ptr<Backend> &backend : m_backends) {
         count += backend->received.missed();
     }

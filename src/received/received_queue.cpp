@@ -9,6 +9,29 @@
 
 namespace velbrin {
 
+MissedInput &MissedInput::operator+=(const MissedInput &more)
+{
+    jackCycles += more.jackCycles;
+    jackFrames += more.jackFrames;
+    jackMicros += more.jackMicros;
+    alsaOverruns += more.alsaOverruns;
+    return *this;
+}
+
+MissedInput MissedInput::operator-(const MissedInput &earlier) const
+{
+    return {jackCycles - earlier.jackCycles, jackFrames - earlier.jackFrames,
+            jackMicros - earlier.jackMicros, alsaOverruns - earlier.alsaOverruns};
+}
+
+MissedInput ReceivedQueue::missed() const
+{
+    return {m_missedCycles.load(std::memory_order_relaxed),
+            m_missedFrames.load(std::memory_order_relaxed),
+            m_missedMicros.load(std::memory_order_relaxed),
+            m_overruns.load(std::memory_order_relaxed)};
+}
+
 ReceivedQueue::ReceivedQueue(std::size_t capacity)
     // Left unwritten: a slot is read only after the writer filled it, and untouched slots take
     // no memory, so making the queue costs the window's start-up nothing.

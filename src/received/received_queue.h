@@ -21,6 +21,24 @@ struct ReceivedMessage
     std::int64_t arrivalMicros = 0;  // on the steady clock
 };
 
+// What the sound server dropped before the program saw it, each in the unit the server knows
+// it by: a count of messages cannot be known, since nothing says what was on its way then.
+struct MissedInput
+{
+    // JACK cycles that went by without the program's process callback while a source was
+    // connected, and the frames they held, also in microseconds of the server's clock.
+    std::uint64_t jackCycles = 0;
+    std::uint64_t jackFrames = 0;
+    std::uint64_t jackMicros = 0;
+    // Times the ALSA sequencer's input pool for the program overflowed (an overrun).
+    std::uint64_t alsaOverruns = 0;
+
+    bool operator==(const MissedInput &) const = default;
+    MissedInput &operator+=(const MissedInput &more);
+    // What came after `earlier`, a reading of the same counts.
+    MissedInput operator-(const MissedInput &earlier) const;
+};
+
 // Which system messages the log takes; System Exclusive always.
 struct SystemLogging
 {
@@ -82,16 +100,23 @@ public:
     // Messages that found their ring full.
     std::uint64_t lost() const { return m_lost.load(std::memory_order_relaxed); }
 
-    // Any thread: the sound server dropped received messages `times` more times before the
-    // program saw them (JACK ran a cycle without the program, ALSA's input overflowed), one
-    // message at least each time.
-    void addMissed(std::uint64_t times)
+    // Writer: JACK ran `cycles` cycles of `frames` frames in all (`micros` long) without the
+    // program while a source was connected; what the source sent in them is gone.
+    void addMissedCycles(std::uint64_t cycles, std::uint64_t frames, std::uint64_t micros)
     {
-        m_missed.fetch_add(times, std::memory_order_relaxed);
+        m_missedCycles.fetch_add(cycles, std::memory_order_relaxed);
+        m_missedFrames.fetch_add(frames, std::memory_order_relaxed);
+        m_missedMicros.fetch_add(micros, std::memory_order_relaxed);
         wakeReader();
     }
-    // Those times since the queue was made: so many messages at least may be lost.
-    std::uint64_t missed() const { return m_missed.load(std::memory_order_relaxed); }
+    // Writer: the ALSA sequencer's input for the program overflowed once more.
+    void addOverrun()
+    {
+        m_overruns.fetch_add(1, std::memory_order_relaxed);
+        wakeReader();
+    }
+    // Any thread: what the sound server dropped since the queue was made.
+    MissedInput missed() const;
 
     // Eight seconds of a fast source's 8,000 messages a second.
     static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 16;
@@ -137,7 +162,10 @@ private:
     std::atomic<std::size_t> m_bytesRead = 0;           // likewise
     alignas(64) std::atomic<std::uint64_t> m_leftOut = 0;
     std::atomic<std::uint64_t> m_lost = 0;
-    std::atomic<std::uint64_t> m_missed = 0;
+    std::atomic<std::uint64_t> m_missedCycles = 0;
+    std::atomic<std::uint64_t> m_missedFrames = 0;
+    std::atomic<std::uint64_t> m_missedMicros = 0;
+    std::atomic<std::uint64_t> m_overruns = 0;
     const ArrivalBell *m_bell = nullptr;
     std::atomic<bool> m_readerAsleep = false;
     std::atomic<bool> m_logCommon = false;

@@ -115,5 +115,11 @@ void ZEMBRITA::chooseSoundFont()
         return; // cancelled: the synthesizer keeps the font it has
     }
     settings.setValue(kSoundFontKey, path);
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        // Said in the destination's tooltip, which the list's refresh rebuilds, as for a
+        // destination that cannot be remembered; the font itself is taken for this run.
+        m_settingsUnwritable = true;
+    }
     m_face.chooseSoundFont(path.toStdString());
 }

@@ -8,10 +8,12 @@ namespace {
 TEST(CountsSinceEmpty, StartAgainAtEmptyList)
 {
     CountsSinceEmpty counts;
-    EXPECT_EQ(counts.since({5, 2, 1}), (ReceiveCounts{5, 2, 1}));
-    counts.emptied({5, 2, 1});
-    EXPECT_EQ(counts.since({5, 2, 1}), (ReceiveCounts{0, 0, 0}));
-    EXPECT_EQ(counts.since({9, 2, 4}), (ReceiveCounts{4, 0, 3}));
+    const MissedInput oneCycle{1, 256, 5333, 0};
+    const MissedInput fourCycles{4, 1024, 21333, 2};
+    EXPECT_EQ(counts.since({5, 2, oneCycle}), (ReceiveCounts{5, 2, oneCycle}));
+    counts.emptied({5, 2, oneCycle});
+    EXPECT_EQ(counts.since({5, 2, oneCycle}), (ReceiveCounts{0, 0, {}}));
+    EXPECT_EQ(counts.since({9, 2, fourCycles}), (ReceiveCounts{4, 0, {3, 768, 16000, 2}}));
 }
 
 struct NoteCase
@@ -32,25 +34,36 @@ TEST_P(CountsNoteTest, SaysWhatTheLogLacks)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CountsNoteTest,
     testing::Values(
-        NoteCase{{0, 0, 0}, CountsFor::Log, ""}, NoteCase{{7, 0, 0}, CountsFor::Log, ""},
-        NoteCase{{0, 0, 0},
+        NoteCase{{0, 0, {}}, CountsFor::Log, ""}, NoteCase{{7, 0, {}}, CountsFor::Log, ""},
+        NoteCase{{0, 0, {}},
                  CountsFor::Source,
                  "\n0 other messages (system messages the log's menu leaves out, System "
                  "Exclusive cut short) left out of the log since Empty List"},
-        NoteCase{{0, 3, 0},
+        NoteCase{{0, 3, {}},
                  CountsFor::Log,
                  "\n3 received messages lost since Empty List: they came faster than the log "
                  "could take them"},
-        NoteCase{{0, 0, 2},
+        // Seven cycles of 256 frames at 48 kHz: 1792 frames, 37.3 ms.
+        NoteCase{{0, 0, {7, 1792, 37333, 0}},
                  CountsFor::Log,
-                 "\n2 messages or more may be lost since Empty List (the system was too busy)"},
-        NoteCase{{12, 3, 2},
+                 "\nThe system was too busy 7 times since Empty List (JACK cycles missed while a "
+                 "source was connected); what arrived then is lost: 1792 frames, 37.3 ms"},
+        NoteCase{{0, 0, {1, 256, 5333, 0}},
+                 CountsFor::Log,
+                 "\nThe system was too busy once since Empty List (JACK cycles missed while a "
+                 "source was connected); what arrived then is lost: 256 frames, 5.3 ms"},
+        NoteCase{{0, 0, {0, 0, 0, 3}},
+                 CountsFor::Log,
+                 "\nThe system was too busy 3 times since Empty List (ALSA input overruns); what "
+                 "arrived then is lost"},
+        NoteCase{{12, 3, {0, 0, 0, 1}},
                  CountsFor::Source,
                  "\n12 other messages (system messages the log's menu leaves out, System "
                  "Exclusive cut short) left out of the log since Empty List"
                  "\n3 received messages lost since Empty List: they came faster than the log "
                  "could take them"
-                 "\n2 messages or more may be lost since Empty List (the system was too busy)"}));
+                 "\nThe system was too busy once since Empty List (ALSA input overruns); what "
+                 "arrived then is lost"}));
 
 } // namespace
 } // namespace velbrin

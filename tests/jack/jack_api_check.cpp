@@ -83,6 +83,7 @@ VELBRIN_CHECK_JACK_VALUE(JackPortIsOutput)
 VELBRIN_CHECK_JACK_VALUE(JackPortIsPhysical)
 VELBRIN_CHECK_JACK_VALUE(JackPortIsTerminal)
 static_assert(std::is_same_v<velbrin::jack_nframes_t, ::jack_nframes_t>);
+static_assert(std::is_same_v<velbrin::jack_time_t, ::jack_time_t>);
 static_assert(std::is_same_v<velbrin::jack_port_id_t, ::jack_port_id_t>);
 static_assert(std::is_same_v<velbrin::jack_midi_data_t, ::jack_midi_data_t>);
 static_assert(std::is_same_v<velbrin::jack_default_audio_sample_t, ::jack_default_audio_sample_t>);

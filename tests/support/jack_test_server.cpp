@@ -138,9 +138,14 @@ bool JackTestServer::launch(std::chrono::milliseconds timeout, Readiness readine
     }
     // -S: the server waits for every client in each cycle. In the default asynchronous mode a
     // client that a loaded machine runs late misses its cycle, and the events in it are lost.
-    m_pid = spawnChild({"jackd", "-n", m_name, m_realtime ? "-R" : "-r", "-S", "-d", "dummy", "-r",
-                        "48000", "-p", "256"},
-                       logFd, logFd);
+    std::vector<std::string> command{"jackd", "-n", m_name, m_realtime ? "-R" : "-r"};
+    if (m_cycles == Cycles::Synchronous) {
+        command.emplace_back("-S");
+    }
+    for (const char *driver : {"-d", "dummy", "-r", "48000", "-p", "256"}) {
+        command.emplace_back(driver);
+    }
+    m_pid = spawnChild(command, logFd, logFd);
     close(logFd);
     if (m_pid < 0) {
         fail("cannot fork jackd");

@@ -30,7 +30,18 @@ class JackTestServer
 public:
     // A real-time server runs its clients' process threads under SCHED_FIFO, as a musician's
     // does; the tests' default is without, so that a loaded machine only slows them.
-    explicit JackTestServer(bool realtime = false) : m_realtime(realtime) {}
+    // How the server runs its cycles: waiting for every client (-S, the tests' default, so
+    // that a loaded machine loses no cycle), or as JACK's default does, going on without a
+    // client that is late, whose input of the cycles it missed is then gone.
+    enum class Cycles
+    {
+        Synchronous,
+        Asynchronous,
+    };
+    explicit JackTestServer(bool realtime = false, Cycles cycles = Cycles::Synchronous)
+        : m_realtime(realtime), m_cycles(cycles)
+    {
+    }
     ~JackTestServer();
     JackTestServer(const JackTestServer &) = delete;
     JackTestServer &operator=(const JackTestServer &) = delete;
@@ -88,6 +99,7 @@ private:
     bool claimFreeSlot(const std::filesystem::path &folder);
 
     bool m_realtime = false;
+    Cycles m_cycles = Cycles::Synchronous;
     int m_nameLock = -1;
     std::string m_name;
     std::string m_logPath;

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -115,6 +116,20 @@ void typeIntoFileDialog(QObject *parent, const QString &path)
     timer->start();
 }
 
+// Copies the system's General MIDI font to `font`, the user's own copy outside the folders
+// that are hidden; false when the machine has none.
+bool copyGeneralMidiFont(const std::filesystem::path &font)
+{
+    std::filesystem::remove(font);
+    for (const char *system :
+         {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3"}) {
+        if (std::filesystem::exists(system)) {
+            return std::filesystem::copy_file(system, font);
+        }
+    }
+    return false;
+}
+
 // The child: the program's window, started as the program starts it; with a font path, the
 // user then picks it through "Choose SoundFont…". Prints what the control shows once the
 // synthesizer has settled.
@@ -179,6 +194,7 @@ private Q_SLOTS:
     void tellsWhyAndWhatToDo();
     void chosenSoundFontIsUsedAndRemembered();
     void chosenFileThatIsNoSoundFontIsRefused();
+    void soundFontThatCannotBeRememberedSaysSo();
 
 private:
     // Runs the child in a mount namespace of its own where the `hidden` paths are covered
@@ -337,15 +353,7 @@ void DestinationReasonsTest::chosenSoundFontIsUsedAndRemembered()
 {
     // The user's own copy of a General MIDI font, outside the folders that are hidden.
     const std::filesystem::path font = m_dir.path() / "My GM Font.sf2";
-    std::filesystem::remove(font);
-    bool copied = false;
-    for (const char *system :
-         {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3"}) {
-        if (!copied && std::filesystem::exists(system)) {
-            copied = std::filesystem::copy_file(system, font);
-        }
-    }
-    if (!copied) {
+    if (!copyGeneralMidiFont(font)) {
         QSKIP("no General MIDI font on this machine to copy");
     }
     const QStringList fonts{QStringLiteral("/usr/share/sounds"),
@@ -384,6 +392,37 @@ void DestinationReasonsTest::chosenFileThatIsNoSoundFontIsRefused()
     QCOMPARE(tooltip.size(), 2);
     QCOMPARE(tooltip[0], QStringLiteral("no SoundFont"));
     QVERIFY2(tooltip[1].contains(kChooseFontText), qPrintable(tooltip[1]));
+}
+
+// The settings cannot be written (a file stands where their folder belongs, which stops even
+// root): choosing a SoundFont still takes it, and the destination's tooltip says once that the
+// choice will not be remembered.
+void DestinationReasonsTest::soundFontThatCannotBeRememberedSaysSo()
+{
+    const std::filesystem::path font = m_dir.path() / "My GM Font.sf2";
+    if (!copyGeneralMidiFont(font)) {
+        QSKIP("no General MIDI font on this machine to copy");
+    }
+    // Where the child's settings go: it runs in QStandardPaths' test mode.
+    const std::filesystem::path settingsFolder =
+        m_dir.path() / "home" / ".qttest" / "config" / "Velbrin";
+    std::filesystem::remove_all(settingsFolder);
+    std::filesystem::create_directories(settingsFolder.parent_path());
+    QFile blocker(QString::fromStdString(settingsFolder.string()));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto unblock = qScopeGuard([&] { std::filesystem::remove(settingsFolder); });
+
+    const QStringList chosen =
+        runChild({QStringLiteral("/usr/share/sounds"), QStringLiteral("/usr/share/soundfonts")},
+                 m_nullDeviceConfig, QString::fromStdString(font.string()));
+    QVERIFY2(valueOf(chosen, QStringLiteral("state")) == QStringLiteral("Built-in synth"),
+             qPrintable(chosen.join('\n')));
+    const QString tooltip = valueOf(chosen, QStringLiteral("tooltip"));
+    QVERIFY2(tooltip.startsWith(QStringLiteral("Where Test sends its messages")),
+             qPrintable(tooltip));
+    QCOMPARE(tooltip.count(QStringLiteral("This choice cannot be remembered for the next start")),
+             1);
 }
 
 int main(int argc, char **argv)

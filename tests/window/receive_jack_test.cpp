@@ -66,6 +66,7 @@ public:
     void beLateOnce() { m_late.store(true); }
     // The cycles the server has run the client in since it opened.
     int cycles() const { return m_cycles.load(); }
+    bool wasLate() const { return m_wasLate.load(); }
 
 private:
     static int process(jack_nframes_t, void *self)
@@ -73,6 +74,7 @@ private:
         auto *client = static_cast<LateClient *>(self);
         if (client->m_late.exchange(false)) {
             std::this_thread::sleep_for(50ms);
+            client->m_wasLate.store(true);
         }
         client->m_cycles.fetch_add(1);
         return 0;
@@ -80,6 +82,7 @@ private:
     jack_client_t *m_client = nullptr;
     std::atomic<bool> m_late = false;
     std::atomic<int> m_cycles = 0;
+    std::atomic<bool> m_wasLate = false;
 };
 
 } // namespace
@@ -100,7 +103,7 @@ private Q_SLOTS:
     void receivingLeavesTheOpenEditorInPlace();
     void receivedDuringAnImportFollowTheImportedLines();
     void overflowingTheQueueIsCountedAndShown();
-    void aCycleTheServerRanLateIsShownAsMessagesThatMayBeLost();
+    void aClientLateElsewhereLosesNothingAndSaysNothing();
     void numberedStreamDuringImportsIsLoggedOnceInOrderOrCounted();
 
 private:
@@ -447,13 +450,12 @@ void ReceiveJackTest::overflowingTheQueueIsCountedAndShown()
     QVERIFY(!w.List1->toolTip().contains(QStringLiteral("lost")));
 }
 
-// A cycle that JACK ran late while a source was connected: what the source sent then may never
-// have reached the program, and the source and the log say so beside the queue's own count.
-void ReceiveJackTest::aCycleTheServerRanLateIsShownAsMessagesThatMayBeLost()
+// Another client late on a server that waits for every client (as the tests' servers do):
+// every cycle reaches the program whole, so nothing is lost and neither the source nor the log
+// says the system was too busy.
+void ReceiveJackTest::aClientLateElsewhereLosesNothingAndSaysNothing()
 {
     ZEMBRITA &w = *m_window;
-    const QString mayBeLost = QStringLiteral("messages or more may be lost since Empty List (the "
-                                             "system was too busy)");
     LateClient late;
     QVERIFY(late.open());
     // A client joining may itself make a cycle late, in the cycle the graph changes: the count
@@ -462,14 +464,13 @@ void ReceiveJackTest::aCycleTheServerRanLateIsShownAsMessagesThatMayBeLost()
     QVERIFY(QTest::qWaitFor([&] { return late.cycles() >= 10; }, 5000));
     QTest::mouseClick(w.Command5, Qt::LeftButton);
     late.beLateOnce();
-    QTRY_VERIFY2_WITH_TIMEOUT(w.sourceBox->toolTip().contains(mayBeLost),
-                              qPrintable(w.sourceBox->toolTip()), 5000);
-    QVERIFY2(w.List1->toolTip().contains(mayBeLost), qPrintable(w.List1->toolTip()));
-    QVERIFY(!w.sourceBox->toolTip().contains(QStringLiteral("received messages lost")));
-
-    QTest::mouseClick(w.Command5, Qt::LeftButton);
-    QVERIFY(!w.sourceBox->toolTip().contains(mayBeLost));
-    QVERIFY(!w.List1->toolTip().contains(mayBeLost));
+    QVERIFY(QTest::qWaitFor([&] { return late.wasLate(); }, 5000));
+    // Long enough for a count to reach the window, which looks on a timer.
+    QTest::qWait(500);
+    QVERIFY2(!w.sourceBox->toolTip().contains(QStringLiteral("too busy")),
+             qPrintable(w.sourceBox->toolTip()));
+    QVERIFY2(!w.List1->toolTip().contains(QStringLiteral("too busy")),
+             qPrintable(w.List1->toolTip()));
 }
 
 namespace {
@@ -605,7 +606,7 @@ void ReceiveJackTest::numberedStreamDuringImportsIsLoggedOnceInOrderOrCounted()
 
     const velbrin::MidiMapper *mapper = velbrin::midiMapperOf(w.midiOutPort());
     QVERIFY(mapper != nullptr);
-    const std::uint64_t counted = mapper->lost() + mapper->missed();
+    const std::uint64_t counted = mapper->lost() + mapper->missed().jackCycles;
     for (std::size_t index = 1; index < logged.size(); ++index) {
         QVERIFY2(logged[index] > logged[index - 1],
                  qPrintable(QStringLiteral("%1 logged after %2: again or out of order")

@@ -1,5 +1,7 @@
 #include "window/widgets/log_list_model.h"
 
+#include "log/memory_return.h"
+
 #include <QPainter>
 
 #include <thread>
@@ -52,25 +54,39 @@ void LogListModel::removeEntry(int index)
 
 void LogListModel::removeAllEntries()
 {
-    releaseElsewhere(std::exchange(m_lines, velbrin::LogLineStore()));
     m_extras.clear();
+    releaseElsewhere(std::exchange(m_lines, velbrin::LogLineStore()), GiveBack::ToTheSystem);
 }
 
 void LogListModel::replaceAll(velbrin::LogLineStore lines, std::vector<velbrin::IndexedBytes> bytes)
 {
-    releaseElsewhere(std::exchange(m_lines, std::move(lines)));
-    m_extras.resetPlain(m_lines.size(), std::move(bytes));
+    m_extras.resetPlain(lines.size(), std::move(bytes));
+    // The new lines take the old ones' place: the heap keeps the room for what comes next.
+    releaseElsewhere(std::exchange(m_lines, std::move(lines)), GiveBack::ToTheHeap);
     Q_EMIT entriesReplaced();
 }
 
 // Giving a hundred million lines back to the system takes longer than a frame; a thread of
 // its own does it, so emptying the log stays immediate. The lines are no longer reachable.
-void LogListModel::releaseElsewhere(velbrin::LogLineStore old)
+// Emptied, the log gives the freed heap back to the system afterwards, so that the program's
+// resident memory is as it was before the log filled. That walk holds the heap's lock while
+// it runs, which would stall an import that allocates meanwhile: a replaced log leaves it.
+void LogListModel::releaseElsewhere(velbrin::LogLineStore old, GiveBack giveBack)
 {
+    const bool toTheSystem = giveBack == GiveBack::ToTheSystem;
     if (old.memoryBytes() < kReleaseInPlaceBytes) {
-        return; // small enough to free here, as `old` goes out of scope
+        old = velbrin::LogLineStore();
+        if (toTheSystem) {
+            velbrin::returnFreedMemory();
+        }
+        return;
     }
-    std::thread([discarded = std::move(old)] {}).detach();
+    std::thread([discarded = std::move(old), toTheSystem]() mutable {
+        discarded = velbrin::LogLineStore();
+        if (toTheSystem) {
+            velbrin::returnFreedMemory();
+        }
+    }).detach();
 }
 
 void LogLineDelegate::paintEntry(QPainter &painter, const QRect &row, const QString &line) const

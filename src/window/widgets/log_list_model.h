@@ -32,7 +32,13 @@ private:
     static constexpr std::size_t kReleaseInPlaceBytes = std::size_t{64} << 20;
 
     std::string_view bytesOf(const QString &text);
-    static void releaseElsewhere(velbrin::LogLineStore old);
+    // Where the memory of a log let go of goes: back to the system, or kept by the heap.
+    enum class GiveBack
+    {
+        ToTheSystem,
+        ToTheHeap,
+    };
+    static void releaseElsewhere(velbrin::LogLineStore old, GiveBack giveBack);
 
     velbrin::LogLineStore m_lines;
     velbrin::LogLineExtras m_extras;
