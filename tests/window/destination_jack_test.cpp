@@ -188,8 +188,12 @@ void DestinationJackTest::rememberedChoiceIsTakenAtTheNextStart()
     }
     ZEMBRITA window;
     QVERIFY(showStarted(window));
-    QTRY_COMPARE_WITH_TIMEOUT(window.destinationBox->currentData().toString(),
-                              QString::fromStdString(m_secondPort), 10000);
+    // The control's tooltip says why, should the remembered choice not be taken.
+    QTRY_VERIFY2_WITH_TIMEOUT(window.destinationBox->currentData().toString() ==
+                                  QString::fromStdString(m_secondPort),
+                              qPrintable(window.destinationBox->currentData().toString() + ": " +
+                                         window.destinationBox->toolTip()),
+                              10000);
     QVERIFY(m_second.waitForConnections(1, 5s));
     QCOMPARE(m_first.connectionCount(), 0);
 }
