@@ -153,4 +153,10 @@ bool MidiFace::sleepUntilArrival()
     return midi != nullptr && midi->sleepUntilArrival() && midi->changeCount() == m_sourceChanges;
 }
 
+DestinationKind MidiFace::currentDestinationKind() const
+{
+    const MidiMapper *midi = mapper();
+    return midi != nullptr ? midi->currentDestination().kind : DestinationKind::Nowhere;
+}
+
 } // namespace velbrin

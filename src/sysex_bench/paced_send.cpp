@@ -19,6 +19,11 @@ std::chrono::microseconds startToNextStart(std::uint64_t length, const Pacing &p
     return onTheWire + pacing.pause;
 }
 
+bool cablePaceByDefault(DestinationKind kind)
+{
+    return kind == DestinationKind::AlsaPort;
+}
+
 SendClock steadySendClock()
 {
     return {[] { return std::chrono::steady_clock::now(); },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ports/destination.h"
 #include "work/work_progress.h"
 
 #include <chrono>
@@ -25,6 +26,11 @@ struct Pacing
 
 // The time `length` bytes take on a MIDI cable.
 std::chrono::microseconds cableTime(std::uint64_t length);
+
+// Whether a list goes out at a cable's pace unless the user says otherwise: to an ALSA port,
+// which may be a device's MIDI out with a real cable behind it, yes; to a program's JACK input
+// or the built-in synthesizer, which take bytes as fast as they come, no.
+bool cablePaceByDefault(DestinationKind kind);
 
 // How long after the start of a message of `length` bytes the next one may begin.
 std::chrono::microseconds startToNextStart(std::uint64_t length, const Pacing &pacing);

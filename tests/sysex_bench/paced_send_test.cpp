@@ -31,6 +31,15 @@ TEST(CableTime, NextStartAddsThePauseToTheCableTime)
     EXPECT_EQ(velbrin::startToNextStart(3125, Pacing{false, 50ms}), 50ms);
 }
 
+TEST(CableTime, IsOnByDefaultForAPortThatMayHaveACableBehindIt)
+{
+    using velbrin::DestinationKind;
+    EXPECT_TRUE(velbrin::cablePaceByDefault(DestinationKind::AlsaPort));
+    EXPECT_FALSE(velbrin::cablePaceByDefault(DestinationKind::JackPort));
+    EXPECT_FALSE(velbrin::cablePaceByDefault(DestinationKind::Synthesizer));
+    EXPECT_FALSE(velbrin::cablePaceByDefault(DestinationKind::Nowhere));
+}
+
 // A clock that moves only when the sender sleeps, and notes when each message went out.
 struct FakeClock
 {

@@ -1,0 +1,411 @@
+#include "window/sysex_window/sysex_window.h"
+
+#include "face/midi_face.h"
+#include "sysex_bench/opened_messages.h"
+#include "sysex_bench/paced_send.h"
+#include "syx/syx_file.h"
+#include "window/notice.h"
+#include "window/program_settings.h"
+#include "window/progress_dialog.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+enum Column
+{
+    kNumberColumn,
+    kLengthColumn,
+    kManufacturerColumn,
+    kWhatColumn,
+    kColumnCount,
+};
+
+const QString kPauseKey = QStringLiteral("sysexWindow/pauseMs");
+constexpr int kLongestPauseMs = 60'000;
+// Problems of an opened file listed in the window; the rest are counted.
+constexpr std::size_t kListedProblems = 20;
+
+QPushButton *namedButton(const QString &words, QWidget *parent)
+{
+    auto *button = new QPushButton(words, parent);
+    QString name = words;
+    name.remove(QChar(u'…'));
+    button->setAccessibleName(name);
+    return button;
+}
+
+// Sends one whole message through the long-message calls.
+bool writeWhole(velbrin::MidiOutPort &port, std::span<const std::uint8_t> message)
+{
+    velbrin::MidiHeader header{};
+    // The calls take a writable buffer; the bytes are only read.
+    header.lpData = const_cast<std::uint8_t *>(message.data());
+    header.dwBufferLength = static_cast<std::uint32_t>(message.size());
+    header.dwBytesRecorded = header.dwBufferLength;
+    if (velbrin::midiOutPrepareHeader(port, &header, velbrin::kMidiHeaderSize) !=
+        velbrin::kMidiOk) {
+        return false;
+    }
+    const velbrin::MidiResult sent =
+        velbrin::midiOutLongMsg(port, &header, velbrin::kMidiHeaderSize);
+    velbrin::midiOutUnprepareHeader(port, &header, velbrin::kMidiHeaderSize);
+    return sent == velbrin::kMidiOk;
+}
+
+} // namespace
+
+SysExWindow::SysExWindow(velbrin::MidiOutPort &port, velbrin::MidiFace &face, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_port(port), m_face(face)
+{
+    setWindowTitle(QStringLiteral("System Exclusive"));
+    setAccessibleName(QStringLiteral("System Exclusive"));
+    buildControls();
+    showSelected();
+}
+
+void SysExWindow::buildControls()
+{
+    m_rows = new QTreeWidget(this);
+    m_rows->setAccessibleName(QStringLiteral("Messages"));
+    m_rows->setColumnCount(kColumnCount);
+    m_rows->setHeaderLabels({QStringLiteral("#"), QStringLiteral("Length"),
+                             QStringLiteral("Manufacturer"), QStringLiteral("What it is")});
+    m_rows->setRootIsDecorated(false);
+    m_rows->setUniformRowHeights(true);
+    m_rows->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_rows->header()->setStretchLastSection(true);
+
+    m_hex = new QPlainTextEdit(this);
+    m_hex->setAccessibleName(QStringLiteral("Hexadecimal"));
+    m_hex->setPlaceholderText(QStringLiteral("F0 … F7"));
+    m_fault = new QLabel(this);
+    m_fault->setAccessibleName(QStringLiteral("Fault"));
+    m_fault->setWordWrap(true);
+    m_status = new QLabel(this);
+    m_status->setAccessibleName(QStringLiteral("Status"));
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    m_new = namedButton(QStringLiteral("New"), this);
+    m_duplicate = namedButton(QStringLiteral("Duplicate"), this);
+    m_delete = namedButton(QStringLiteral("Delete"), this);
+    m_moveUp = namedButton(QStringLiteral("Move up"), this);
+    m_moveDown = namedButton(QStringLiteral("Move down"), this);
+    m_open = namedButton(QStringLiteral("Open…"), this);
+    m_saveAll = namedButton(QStringLiteral("Save all…"), this);
+    m_saveSelected = namedButton(QStringLiteral("Save selected…"), this);
+    m_sendSelected = namedButton(QStringLiteral("Send selected"), this);
+    m_sendAll = namedButton(QStringLiteral("Send all"), this);
+    m_record = new QCheckBox(QStringLiteral("Record"), this);
+    m_record->setAccessibleName(QStringLiteral("Record"));
+    m_cablePace = new QCheckBox(QStringLiteral("No faster than a MIDI cable"), this);
+    m_cablePace->setAccessibleName(m_cablePace->text());
+    m_cablePace->setChecked(velbrin::cablePaceByDefault(m_face.currentDestinationKind()));
+    m_pause = new QSpinBox(this);
+    m_pause->setAccessibleName(QStringLiteral("Pause between messages"));
+    m_pause->setRange(0, kLongestPauseMs);
+    m_pause->setSuffix(QStringLiteral(" ms"));
+    m_pause->setValue(programSettings().value(kPauseKey, 0).toInt());
+    auto *pauseLabel = new QLabel(QStringLiteral("Pause between messages:"), this);
+    pauseLabel->setBuddy(m_pause);
+
+    auto *editRow = new QHBoxLayout;
+    for (QPushButton *button : {m_new, m_duplicate, m_delete, m_moveUp, m_moveDown}) {
+        editRow->addWidget(button);
+    }
+    editRow->addStretch();
+    auto *fileRow = new QHBoxLayout;
+    for (QPushButton *button : {m_open, m_saveAll, m_saveSelected}) {
+        fileRow->addWidget(button);
+    }
+    fileRow->addStretch();
+    fileRow->addWidget(m_record);
+    auto *sendRow = new QHBoxLayout;
+    for (QPushButton *button : {m_sendSelected, m_sendAll}) {
+        sendRow->addWidget(button);
+    }
+    sendRow->addWidget(m_cablePace);
+    sendRow->addWidget(pauseLabel);
+    sendRow->addWidget(m_pause);
+    sendRow->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fileRow);
+    layout->addWidget(m_rows, 3);
+    layout->addLayout(editRow);
+    layout->addWidget(m_hex, 2);
+    layout->addWidget(m_fault);
+    layout->addLayout(sendRow);
+    layout->addWidget(m_status);
+    resize(720, 520);
+
+    connect(m_rows, &QTreeWidget::itemSelectionChanged, this, &SysExWindow::showSelected);
+    connect(m_hex, &QPlainTextEdit::textChanged, this, &SysExWindow::hexEdited);
+    connect(m_new, &QPushButton::clicked, this, [this] { select(m_list.addNew(current())); });
+    connect(m_duplicate, &QPushButton::clicked, this,
+            [this] { select(m_list.duplicate(current())); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { select(m_list.remove(current())); });
+    connect(m_moveUp, &QPushButton::clicked, this, [this] { select(m_list.moveUp(current())); });
+    connect(m_moveDown, &QPushButton::clicked, this,
+            [this] { select(m_list.moveDown(current())); });
+    connect(m_open, &QPushButton::clicked, this, &SysExWindow::askOpen);
+    connect(m_saveAll, &QPushButton::clicked, this, [this] { askSave(false); });
+    connect(m_saveSelected, &QPushButton::clicked, this, [this] { askSave(true); });
+    connect(m_sendSelected, &QPushButton::clicked, this, [this] { send(true); });
+    connect(m_sendAll, &QPushButton::clicked, this, [this] { send(false); });
+    connect(m_pause, &QSpinBox::valueChanged, this, &SysExWindow::rememberPacing);
+}
+
+void SysExWindow::showList()
+{
+    // The rows are made again from the list: a few thousand of them take a moment at most.
+    const QSignalBlocker blocker(m_rows);
+    m_rows->clear();
+    QList<QTreeWidgetItem *> items;
+    items.reserve(static_cast<qsizetype>(m_list.size()));
+    for (std::size_t i = 0; i < m_list.size(); ++i) {
+        const velbrin::BenchRow row = velbrin::benchRow(i, m_list.at(i).bytes);
+        items.push_back(new QTreeWidgetItem(
+            {QString::fromStdString(row.number), QString::fromStdString(row.length),
+             QString::fromStdString(row.manufacturer), QString::fromStdString(row.what)}));
+    }
+    m_rows->addTopLevelItems(items);
+}
+
+void SysExWindow::showRow(std::size_t index)
+{
+    QTreeWidgetItem *item = m_rows->topLevelItem(static_cast<int>(index));
+    if (item == nullptr) {
+        return;
+    }
+    const velbrin::BenchRow row = velbrin::benchRow(index, m_list.at(index).bytes);
+    item->setText(kLengthColumn, QString::fromStdString(row.length));
+    item->setText(kManufacturerColumn, QString::fromStdString(row.manufacturer));
+    item->setText(kWhatColumn, QString::fromStdString(row.what));
+}
+
+void SysExWindow::select(std::optional<std::size_t> row)
+{
+    showList();
+    if (row) {
+        QTreeWidgetItem *item = m_rows->topLevelItem(static_cast<int>(*row));
+        m_rows->setCurrentItem(item);
+        m_rows->scrollToItem(item);
+    }
+    showSelected();
+}
+
+std::optional<std::size_t> SysExWindow::current() const
+{
+    QTreeWidgetItem *item = m_rows->currentItem();
+    if (item == nullptr || !item->isSelected()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(m_rows->indexOfTopLevelItem(item));
+}
+
+std::vector<std::size_t> SysExWindow::selectedRows() const
+{
+    std::vector<std::size_t> rows;
+    for (QTreeWidgetItem *item : m_rows->selectedItems()) {
+        rows.push_back(static_cast<std::size_t>(m_rows->indexOfTopLevelItem(item)));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void SysExWindow::showSelected()
+{
+    const std::optional<std::size_t> row = current();
+    m_showing = true;
+    m_hex->setPlainText(row ? QString::fromStdString(velbrin::hexText(m_list.at(*row).bytes))
+                            : QString());
+    m_showing = false;
+    m_hex->setEnabled(row.has_value());
+    m_fault->clear();
+    for (QPushButton *button : {m_duplicate, m_delete, m_moveUp, m_moveDown}) {
+        button->setEnabled(row.has_value());
+    }
+    m_saveSelected->setEnabled(row.has_value());
+    m_sendSelected->setEnabled(row.has_value());
+    m_saveAll->setEnabled(!m_list.empty());
+    m_sendAll->setEnabled(!m_list.empty());
+}
+
+void SysExWindow::hexEdited()
+{
+    const std::optional<std::size_t> row = current();
+    if (m_showing || !row) {
+        return;
+    }
+    // A fault leaves the message as it last was right; the row shows what would be sent.
+    const std::string fault = m_list.edit(*row, m_hex->toPlainText().toStdString());
+    m_fault->setText(QString::fromStdString(fault));
+    if (fault.empty()) {
+        showRow(*row);
+    }
+}
+
+void SysExWindow::addMessage(std::vector<std::uint8_t> message)
+{
+    select(m_list.append(velbrin::BenchMessage{std::move(message)}));
+}
+
+void SysExWindow::received(std::span<const std::uint8_t> kept, std::size_t length,
+                           std::int64_t arrivalMicros)
+{
+    if (!m_record->isChecked()) {
+        return;
+    }
+    if (kept.size() < length) {
+        m_status->setText(QStringLiteral("A message of %1 bytes arrived; only its first %2 bytes "
+                                         "are kept of a message received, so it is not recorded.")
+                              .arg(length)
+                              .arg(kept.size()));
+        return;
+    }
+    constexpr std::int64_t kMicrosPerMilli = 1000;
+    m_list.append(
+        velbrin::BenchMessage{{kept.begin(), kept.end()}, arrivalMicros / kMicrosPerMilli});
+    const std::optional<std::size_t> selected = current();
+    select(selected ? selected : std::optional<std::size_t>(m_list.size() - 1));
+}
+
+void SysExWindow::askOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Open System Exclusive"), QString(),
+        QStringLiteral(
+            "System Exclusive and MIDI files (*.syx *.mid *.midi *.smf);;All files (*)"));
+    if (!path.isEmpty()) {
+        openFile(path);
+    }
+}
+
+void SysExWindow::openFile(const QString &path)
+{
+    const std::string file = path.toStdString();
+    std::optional<velbrin::OpenedMessages> opened = runWithProgress<velbrin::OpenedMessages>(
+        this, QStringLiteral("Opening %1…").arg(path), LateCancel::Drops,
+        [file](const velbrin::WorkProgress &progress) {
+            return velbrin::openMessages(file, progress);
+        });
+    if (!opened) {
+        return;
+    }
+    if (!opened->failure.empty()) {
+        m_status->setText(QString::fromStdString(opened->failure));
+        showNotice(this, QString::fromStdString(opened->failure));
+        return;
+    }
+    const std::size_t before = m_list.size();
+    for (velbrin::BenchMessage &message : opened->messages) {
+        m_list.append(std::move(message));
+    }
+    QString status =
+        QStringLiteral("%1: %2 messages opened.").arg(path).arg(m_list.size() - before);
+    for (std::size_t i = 0; i < opened->problems.size() && i < kListedProblems; ++i) {
+        status += QLatin1Char('\n') + QString::fromStdString(opened->problems[i]);
+    }
+    if (opened->problems.size() > kListedProblems) {
+        status += QStringLiteral("\n… and %1 more problems.")
+                      .arg(opened->problems.size() - kListedProblems);
+    }
+    m_status->setText(status);
+    select(m_list.size() > before ? std::optional<std::size_t>(before) : current());
+}
+
+void SysExWindow::askSave(bool selectedOnly)
+{
+    QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save System Exclusive"), QString(),
+                                     QStringLiteral("System Exclusive (*.syx)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    if (!path.endsWith(QStringLiteral(".syx"), Qt::CaseInsensitive)) {
+        path += QStringLiteral(".syx");
+    }
+    std::vector<std::span<const std::uint8_t>> messages;
+    if (selectedOnly) {
+        for (const std::size_t row : selectedRows()) {
+            messages.emplace_back(m_list.at(row).bytes);
+        }
+    } else {
+        for (const velbrin::BenchMessage &message : m_list.messages()) {
+            messages.emplace_back(message.bytes);
+        }
+    }
+    const std::string failure = velbrin::saveSyxFile(path.toStdString(), messages);
+    const QString said =
+        failure.empty()
+            ? QStringLiteral("%1 messages saved to %2.").arg(messages.size()).arg(path)
+            : QStringLiteral("%1 was not saved: %2").arg(path, QString::fromStdString(failure));
+    m_status->setText(said);
+    if (!failure.empty()) {
+        showNotice(this, said);
+    }
+}
+
+void SysExWindow::send(bool selectedOnly)
+{
+    // The bytes go with the work: the list may change while they go out.
+    auto bytes = std::make_shared<std::vector<std::vector<std::uint8_t>>>();
+    if (selectedOnly) {
+        for (const std::size_t row : selectedRows()) {
+            bytes->push_back(m_list.at(row).bytes);
+        }
+    } else {
+        for (const velbrin::BenchMessage &message : m_list.messages()) {
+            bytes->push_back(message.bytes);
+        }
+    }
+    if (bytes->empty()) {
+        return;
+    }
+    const velbrin::Pacing pacing{m_cablePace->isChecked(),
+                                 std::chrono::milliseconds(m_pause->value())};
+    velbrin::MidiOutPort *port = &m_port;
+    std::optional<velbrin::SendOutcome> outcome = runWithProgress<velbrin::SendOutcome>(
+        this, QStringLiteral("Sending %1 messages…").arg(bytes->size()), LateCancel::Leaves,
+        [bytes, pacing, port](const velbrin::WorkProgress &progress) {
+            const std::vector<std::span<const std::uint8_t>> messages(bytes->begin(), bytes->end());
+            return velbrin::sendPaced(
+                messages, pacing,
+                [port](std::span<const std::uint8_t> message) {
+                    return writeWhole(*port, message);
+                },
+                progress, velbrin::steadySendClock());
+        });
+    QString said;
+    if (!outcome) {
+        said = QStringLiteral("Cancelled: messages went out whole up to the Cancel.");
+    } else if (!outcome->failure.empty()) {
+        said = QStringLiteral("%1 of %2 messages sent; %3.")
+                   .arg(outcome->sent)
+                   .arg(bytes->size())
+                   .arg(QString::fromStdString(outcome->failure));
+        showNotice(this, said);
+    } else {
+        said = QStringLiteral("%1 messages sent.").arg(outcome->sent);
+    }
+    m_status->setText(said);
+}
+
+void SysExWindow::rememberPacing()
+{
+    programSettings().setValue(kPauseKey, m_pause->value());
+}
