@@ -11,11 +11,15 @@
 #include "window_support.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
+#include <thread>
 
 using namespace velbrin::test;
 using namespace std::chrono_literals;
@@ -30,11 +34,18 @@ private Q_SLOTS:
     void identityRequestGoesOutAndTheReplyIsRecorded();
     void aDumpOfManyMessagesIsRecordedWhole();
     void sendAllReachesTheDeviceInOrder();
+    void sendAndWaitTakesTheIdentityReply();
+    void sendAndWaitTakesAWholeDumpForADumpRequest();
+    void sendAndWaitSaysWhenNoAnswerCame();
 
 private:
     SysExWindow *openSysExWindow();
     template <class Widget> Widget *named(const QString &name);
     void click(const QString &button);
+    // The stand-in device on a thread of its own: once the request came, it sends `answer`,
+    // each message in a cycle of its own, as a device does.
+    void answerOnce(std::vector<Bytes> answer);
+    std::thread m_answering;
 
     JackTestServer m_server;
     JackMidiReceiver m_device;  // the destination: a device that takes the requests
@@ -76,6 +87,9 @@ Bytes dumpMessage(std::size_t index, std::size_t data)
 
 void SysExWindowJackTest::init()
 {
+    // The pauses as the window first opens, whatever an earlier run chose.
+    QSettings settings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin"));
+    settings.remove(QStringLiteral("sysexWindow"));
     QVERIFY2(m_server.start(), m_server.error().c_str());
     QVERIFY(m_device.open());
     QVERIFY(m_deviceOut.open({}, true));
@@ -91,6 +105,9 @@ void SysExWindowJackTest::init()
 
 void SysExWindowJackTest::cleanup()
 {
+    if (m_answering.joinable()) {
+        m_answering.join();
+    }
     m_sysex = nullptr;
     m_window.reset();
     m_deviceOut.close();
@@ -186,6 +203,68 @@ void SysExWindowJackTest::sendAllReachesTheDeviceInOrder()
     }
     click(QStringLiteral("Send all"));
     QCOMPARE(m_device.waitForMessages(dump.size(), kArrival), dump);
+}
+
+void SysExWindowJackTest::answerOnce(std::vector<Bytes> answer)
+{
+    m_answering = std::thread([this, answer = std::move(answer)] {
+        if (m_device.waitForMessages(1, kArrival).empty()) {
+            return;
+        }
+        for (const Bytes &message : answer) {
+            if (!m_deviceOut.send(message) || !m_deviceOut.waitUntilSent(5s)) {
+                return;
+            }
+        }
+    });
+}
+
+void SysExWindowJackTest::sendAndWaitTakesTheIdentityReply()
+{
+    // Half a second of quiet ends the wait unless the user sets another pause.
+    QCOMPARE(named<QSpinBox>(QStringLiteral("Quiet pause"))->value(), 500);
+    answerOnce({kIdentityReply});
+    click(QStringLiteral("New"));
+    click(QStringLiteral("Send and wait for the answer"));
+    auto *status = named<QLabel>(QStringLiteral("Status"));
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(QStringLiteral("1 message came in answer")),
+                             5000);
+    QCOMPARE(m_sysex->messages().size(), std::size_t(2));
+    QCOMPARE(m_sysex->messages().at(0).bytes, kIdentityRequest);
+    QCOMPARE(m_sysex->messages().at(1).bytes, kIdentityReply);
+    QVERIFY(named<QPushButton>(QStringLiteral("Send and wait for the answer"))->isEnabled());
+}
+
+void SysExWindowJackTest::sendAndWaitTakesAWholeDumpForADumpRequest()
+{
+    // Roland's Data Request (RQ1, 11) for 40 00 00, size 00 00 40, checksum 40.
+    const Bytes request{0xF0, 0x41, 0x10, 0x42, 0x11, 0x40, 0x00,
+                        0x00, 0x00, 0x00, 0x40, 0x40, 0xF7};
+    std::vector<Bytes> dump;
+    for (std::size_t i = 0; i < 32; ++i) {
+        dump.push_back(dumpMessage(i, 64));
+    }
+    answerOnce(dump);
+    m_sysex->addMessage(request);
+    click(QStringLiteral("Send and wait for the answer"));
+    auto *status = named<QLabel>(QStringLiteral("Status"));
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(QStringLiteral("32 messages came in answer")),
+                             10000);
+    QCOMPARE(m_sysex->messages().size(), dump.size() + 1);
+    for (std::size_t i = 0; i < dump.size(); ++i) {
+        QCOMPARE(m_sysex->messages().at(i + 1).bytes, dump[i]);
+    }
+}
+
+void SysExWindowJackTest::sendAndWaitSaysWhenNoAnswerCame()
+{
+    click(QStringLiteral("New"));
+    click(QStringLiteral("Send and wait for the answer"));
+    auto *status = named<QLabel>(QStringLiteral("Status"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        status->text().contains(QStringLiteral("No answer came within 500 ms")), 5000);
+    QCOMPARE(m_sysex->messages().size(), std::size_t(1));
+    QCOMPARE(m_device.waitForMessages(1, kArrival), std::vector<Bytes>{kIdentityRequest});
 }
 
 QTEST_MAIN(SysExWindowJackTest)

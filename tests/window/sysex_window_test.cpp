@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void typedHexKeepsTheLastGoodBytesUntilItIsRight();
     void sendAllSendsEveryMessageInOrder();
     void theCommandLineOpensASyxFileAndNamesWhatIsNotWhole();
+    void thePauseBetweenMessagesIsRemembered();
 };
 
 namespace {
@@ -207,6 +210,9 @@ void SysExWindowTest::typedHexKeepsTheLastGoodBytesUntilItIsRight()
 
 void SysExWindowTest::sendAllSendsEveryMessageInOrder()
 {
+    // At full speed, whatever an earlier run chose.
+    QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin"))
+        .remove(QStringLiteral("sysexWindow"));
     auto output = std::make_shared<OutputLog>();
     ZEMBRITA main(recordingOpener(output));
     QVERIFY(showStarted(main));
@@ -255,6 +261,31 @@ void SysExWindowTest::theCommandLineOpensASyxFileAndNamesWhatIsNotWhole()
     const QString status = named<QLabel>(window, QStringLiteral("Status"))->text();
     QVERIFY2(status.contains(QStringLiteral("offset 6")), qPrintable(status));
     QVERIFY2(status.contains(QStringLiteral("offset 13")), qPrintable(status));
+}
+
+void SysExWindowTest::thePauseBetweenMessagesIsRemembered()
+{
+    QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin"))
+        .remove(QStringLiteral("sysexWindow"));
+    {
+        ZEMBRITA main(recordingOpener(std::make_shared<OutputLog>()));
+        QVERIFY(showStarted(main));
+        SysExWindow *window = openedByShortcut(main);
+        QVERIFY(window != nullptr);
+        auto *pause = named<QSpinBox>(window, QStringLiteral("Pause between messages"));
+        QCOMPARE(pause->value(), 0);
+        pause->setFocus();
+        QTest::keyClick(pause, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(pause, QStringLiteral("250"));
+        QCOMPARE(pause->value(), 250);
+    }
+    ZEMBRITA again(recordingOpener(std::make_shared<OutputLog>()));
+    QVERIFY(showStarted(again));
+    SysExWindow *window = openedByShortcut(again);
+    QVERIFY(window != nullptr);
+    QCOMPARE(named<QSpinBox>(window, QStringLiteral("Pause between messages"))->value(), 250);
+    QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin"))
+        .remove(QStringLiteral("sysexWindow"));
 }
 
 QTEST_MAIN(SysExWindowTest)

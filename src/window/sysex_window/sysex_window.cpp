@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -34,6 +35,9 @@ enum Column
 };
 
 const QString kPauseKey = QStringLiteral("sysexWindow/pauseMs");
+const QString kQuietPauseKey = QStringLiteral("sysexWindow/quietPauseMs");
+// How often a wait for an answer looks whether it is over.
+constexpr int kAnswerLookMs = 20;
 constexpr int kLongestPauseMs = 60'000;
 // Problems of an opened file listed in the window; the rest are counted.
 constexpr std::size_t kListedProblems = 20;
@@ -121,6 +125,24 @@ void SysExWindow::buildControls()
     m_pause->setValue(programSettings().value(kPauseKey, 0).toInt());
     auto *pauseLabel = new QLabel(QStringLiteral("Pause between messages:"), this);
     pauseLabel->setBuddy(m_pause);
+    m_sendAndWait = namedButton(QStringLiteral("Send and wait for the answer"), this);
+    m_quietPause = new QSpinBox(this);
+    m_quietPause->setAccessibleName(QStringLiteral("Quiet pause"));
+    m_quietPause->setToolTip(
+        QStringLiteral(
+            "The answer is over once nothing arrived for this long (or after %1 s in all).")
+            .arg(velbrin::AnswerWait::kLongestWait.count()));
+    m_quietPause->setRange(1, kLongestPauseMs);
+    m_quietPause->setSuffix(QStringLiteral(" ms"));
+    m_quietPause->setValue(
+        programSettings()
+            .value(kQuietPauseKey,
+                   static_cast<int>(velbrin::AnswerWait::kDefaultQuietPause.count()))
+            .toInt());
+    auto *quietLabel = new QLabel(QStringLiteral("until quiet for:"), this);
+    quietLabel->setBuddy(m_quietPause);
+    m_answerTimer = new QTimer(this);
+    m_answerTimer->setInterval(kAnswerLookMs);
 
     auto *editRow = new QHBoxLayout;
     for (QPushButton *button : {m_new, m_duplicate, m_delete, m_moveUp, m_moveDown}) {
@@ -141,6 +163,11 @@ void SysExWindow::buildControls()
     sendRow->addWidget(pauseLabel);
     sendRow->addWidget(m_pause);
     sendRow->addStretch();
+    auto *askRow = new QHBoxLayout;
+    askRow->addWidget(m_sendAndWait);
+    askRow->addWidget(quietLabel);
+    askRow->addWidget(m_quietPause);
+    askRow->addStretch();
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fileRow);
@@ -149,6 +176,7 @@ void SysExWindow::buildControls()
     layout->addWidget(m_hex, 2);
     layout->addWidget(m_fault);
     layout->addLayout(sendRow);
+    layout->addLayout(askRow);
     layout->addWidget(m_status);
     resize(720, 520);
 
@@ -167,6 +195,10 @@ void SysExWindow::buildControls()
     connect(m_sendSelected, &QPushButton::clicked, this, [this] { send(true); });
     connect(m_sendAll, &QPushButton::clicked, this, [this] { send(false); });
     connect(m_pause, &QSpinBox::valueChanged, this, &SysExWindow::rememberPacing);
+    connect(m_quietPause, &QSpinBox::valueChanged, this,
+            [this] { programSettings().setValue(kQuietPauseKey, m_quietPause->value()); });
+    connect(m_sendAndWait, &QPushButton::clicked, this, &SysExWindow::sendAndWait);
+    connect(m_answerTimer, &QTimer::timeout, this, &SysExWindow::lookAtAnswer);
 }
 
 void SysExWindow::showList()
@@ -241,6 +273,7 @@ void SysExWindow::showSelected()
     }
     m_saveSelected->setEnabled(row.has_value());
     m_sendSelected->setEnabled(row.has_value());
+    m_sendAndWait->setEnabled(row.has_value() && !m_answer);
     m_saveAll->setEnabled(!m_list.empty());
     m_sendAll->setEnabled(!m_list.empty());
 }
@@ -267,8 +300,15 @@ void SysExWindow::addMessage(std::vector<std::uint8_t> message)
 void SysExWindow::received(std::span<const std::uint8_t> kept, std::size_t length,
                            std::int64_t arrivalMicros)
 {
-    if (!m_record->isChecked()) {
+    if (!m_record->isChecked() && !m_answer) {
         return;
+    }
+    if (m_answer) {
+        // When it arrived, not when the window took it: a window busy for a moment does not
+        // end the wait while the answer's messages wait to be taken.
+        m_answer->arrived(velbrin::AnswerWait::Clock::time_point(
+            std::chrono::duration_cast<velbrin::AnswerWait::Clock::duration>(
+                std::chrono::microseconds(arrivalMicros))));
     }
     if (kept.size() < length) {
         m_status->setText(QStringLiteral("A message of %1 bytes arrived; only its first %2 bytes "
@@ -408,4 +448,49 @@ void SysExWindow::send(bool selectedOnly)
 void SysExWindow::rememberPacing()
 {
     programSettings().setValue(kPauseKey, m_pause->value());
+}
+
+void SysExWindow::sendAndWait()
+{
+    const std::optional<std::size_t> row = current();
+    if (!row || m_answer) {
+        return;
+    }
+    // One message: it is queued for the destination at once, as the Sysex button's is.
+    if (!writeWhole(m_port, m_list.at(*row).bytes)) {
+        m_status->setText(QStringLiteral("The destination refused the message."));
+        return;
+    }
+    m_answer.emplace(velbrin::AnswerWait::Clock::now(),
+                     std::chrono::milliseconds(m_quietPause->value()));
+    m_sendAndWait->setEnabled(false);
+    m_status->setText(QStringLiteral("Sent; waiting for the answer…"));
+    m_answerTimer->start();
+}
+
+void SysExWindow::lookAtAnswer()
+{
+    if (!m_answer) {
+        return;
+    }
+    const auto now = velbrin::AnswerWait::Clock::now();
+    if (m_takeArrivals) {
+        m_takeArrivals();
+    }
+    if (!m_answer->over(now)) {
+        return;
+    }
+    m_answerTimer->stop();
+    const std::uint64_t arrivals = m_answer->arrivals();
+    QString said = arrivals == 0
+                       ? QStringLiteral("No answer came within %1 ms.").arg(m_quietPause->value())
+                   : arrivals == 1 ? QStringLiteral("1 message came in answer.")
+                                   : QStringLiteral("%1 messages came in answer.").arg(arrivals);
+    if (m_answer->atLimit(now)) {
+        said += QStringLiteral(" The wait stopped at its limit of %1 s while messages still came.")
+                    .arg(velbrin::AnswerWait::kLongestWait.count());
+    }
+    m_answer.reset();
+    m_status->setText(said);
+    showSelected();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "midi_out/midi_out.h"
+#include "sysex_bench/answer_wait.h"
 #include "sysex_bench/message_list.h"
 
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -15,6 +17,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QTimer;
 class QTreeWidget;
 
 namespace velbrin {
@@ -42,6 +45,10 @@ public:
 
     const velbrin::MessageList &messages() const { return m_list; }
 
+    // How the window takes what has arrived before it decides that an answer is over: the
+    // main window's receiving, which hands the System Exclusive messages to received().
+    void setTakeArrivals(std::function<void()> take) { m_takeArrivals = std::move(take); }
+
 private:
     void buildControls();
     void showList();
@@ -55,6 +62,8 @@ private:
     void askSave(bool selectedOnly);
     void send(bool selectedOnly);
     void rememberPacing();
+    void sendAndWait();
+    void lookAtAnswer();
 
     velbrin::MidiOutPort &m_port;
     velbrin::MidiFace &m_face;
@@ -78,4 +87,10 @@ private:
     QCheckBox *m_record = nullptr;
     QCheckBox *m_cablePace = nullptr;
     QSpinBox *m_pause = nullptr;
+    QPushButton *m_sendAndWait = nullptr;
+    QSpinBox *m_quietPause = nullptr;
+    // The answer being waited for, and the timer that looks whether it is over.
+    std::optional<velbrin::AnswerWait> m_answer;
+    QTimer *m_answerTimer = nullptr;
+    std::function<void()> m_takeArrivals;
 };

@@ -38,6 +38,7 @@ SysExWindow &ZEMBRITA::showSysExWindow()
 {
     if (m_sysexWindow == nullptr) {
         m_sysexWindow = new SysExWindow(MidiOutPort, m_face, this);
+        m_sysexWindow->setTakeArrivals([this] { takeReceived(); });
     }
     m_sysexWindow->show();
     m_sysexWindow->raise();
