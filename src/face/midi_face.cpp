@@ -159,4 +159,10 @@ DestinationKind MidiFace::currentDestinationKind() const
     return midi != nullptr ? midi->currentDestination().kind : DestinationKind::Nowhere;
 }
 
+std::optional<std::size_t> MidiFace::largestMessage() const
+{
+    const MidiMapper *midi = mapper();
+    return midi != nullptr ? midi->largestMessage() : std::nullopt;
+}
+
 } // namespace velbrin

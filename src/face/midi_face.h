@@ -78,6 +78,8 @@ public:
     // --- The System Exclusive window. ---
     // The kind of the current destination; Nowhere while the port is closed.
     DestinationKind currentDestinationKind() const;
+    // The longest message the current destination takes in one piece; none when not known.
+    std::optional<std::size_t> largestMessage() const;
 
 private:
     MidiMapper *mapper() const;

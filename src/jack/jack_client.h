@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -84,6 +85,10 @@ public:
     void hold(bool held) override { m_held.store(held, std::memory_order_release); }
 
     DestinationKind destinationKind() const override { return DestinationKind::JackPort; }
+
+    // One cycle's MIDI buffer carries at most jack_midi_max_event_size bytes of one event, as
+    // the server's period sets it, and the queue holds what is waiting for it.
+    std::optional<std::size_t> largestMessage() const override;
     SourceKind sourceKind() const override { return SourceKind::JackPort; }
 
     // The MIDI inputs (destinations) or outputs (sources) of the other clients of the server.
@@ -173,6 +178,8 @@ private:
     std::atomic<bool> m_feedsItself = false; // the output is connected to the input
     std::atomic<bool> m_held = false;        // m_queue waits
     std::atomic<std::uint64_t> m_cycles = 0; // process cycles completed
+    // The largest event the output's buffer took in the last cycle; 0 before the first.
+    std::atomic<std::size_t> m_largestEvent = 0;
     // The sound the audio outputs play, and whether the process thread is inside it: stopAudio
     // waits for the flag to drop after it took the source away. Sequentially consistent, so
     // that a cycle that saw the source has raised the flag before stopAudio looks at it.

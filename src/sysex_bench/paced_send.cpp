@@ -87,4 +87,13 @@ std::optional<std::string> tooLongToSend(const std::vector<std::span<const std::
     return std::nullopt;
 }
 
+std::string tooLongRemedy(DestinationKind kind)
+{
+    if (kind == DestinationKind::JackPort) {
+        return "A JACK server with a larger period (jackd -p) carries longer messages; the "
+               "device's ALSA port takes them at any length.";
+    }
+    return "Split the message, or send it to another destination.";
+}
+
 } // namespace velbrin

@@ -70,4 +70,7 @@ SendOutcome sendPaced(const std::vector<std::span<const std::uint8_t>> &messages
 std::optional<std::string> tooLongToSend(const std::vector<std::span<const std::uint8_t>> &messages,
                                          std::uint64_t largest, const std::string &remedy);
 
+// What the user can do about a message too long for a destination of `kind`.
+std::string tooLongRemedy(DestinationKind kind);
+
 } // namespace velbrin

@@ -8,6 +8,7 @@
 #include "jack_midi_receiver.h"
 #include "jack_midi_sender.h"
 #include "jack_test_server.h"
+#include "modal_watcher.h"
 #include "window_support.h"
 
 #include <QCheckBox>
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void sendAndWaitTakesTheIdentityReply();
     void sendAndWaitTakesAWholeDumpForADumpRequest();
     void sendAndWaitSaysWhenNoAnswerCame();
+    void aMessageLongerThanTheServerCarriesIsRefusedBeforeAnythingGoesOut();
 
 private:
     SysExWindow *openSysExWindow();
@@ -265,6 +267,24 @@ void SysExWindowJackTest::sendAndWaitSaysWhenNoAnswerCame()
         status->text().contains(QStringLiteral("No answer came within 500 ms")), 5000);
     QCOMPARE(m_sysex->messages().size(), std::size_t(1));
     QCOMPARE(m_device.waitForMessages(1, kArrival), std::vector<Bytes>{kIdentityRequest});
+}
+
+void SysExWindowJackTest::aMessageLongerThanTheServerCarriesIsRefusedBeforeAnythingGoesOut()
+{
+    // 100,000 bytes: more than JACK's MIDI buffer holds at any usual period.
+    m_sysex->addMessage(kIdentityRequest);
+    m_sysex->addMessage(dumpMessage(0, 100'000 - 10));
+    QCOMPARE(m_sysex->messages().at(1).bytes.size(), std::size_t(100'000));
+    ModalWatcher watcher;
+    click(QStringLiteral("Send all"));
+    QTRY_COMPARE(watcher.seen().size(), 1);
+    const QString said = watcher.seen().front().text;
+    QVERIFY2(said.contains(QStringLiteral("Message 2 is 100000 bytes long")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("at most")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("larger period")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("Nothing was sent")), qPrintable(said));
+    // Not even the first, short message went out.
+    QVERIFY(m_device.waitForMessages(1, kStragglers).empty());
 }
 
 QTEST_MAIN(SysExWindowJackTest)

@@ -6,6 +6,7 @@
 #include "window/sysex_window/sysex_window.h"
 #include "window/zembrita.h"
 
+#include "modal_watcher.h"
 #include "window_support.h"
 
 #include <QFile>
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void sendAllSendsEveryMessageInOrder();
     void theCommandLineOpensASyxFileAndNamesWhatIsNotWhole();
     void thePauseBetweenMessagesIsRemembered();
+    void saveWritesAllOrTheSelectedMessagesBackToBack();
 };
 
 namespace {
@@ -286,6 +288,44 @@ void SysExWindowTest::thePauseBetweenMessagesIsRemembered()
     QCOMPARE(named<QSpinBox>(window, QStringLiteral("Pause between messages"))->value(), 250);
     QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin"))
         .remove(QStringLiteral("sysexWindow"));
+}
+
+void SysExWindowTest::saveWritesAllOrTheSelectedMessagesBackToBack()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ZEMBRITA main(recordingOpener(std::make_shared<OutputLog>()));
+    QVERIFY(showStarted(main));
+    SysExWindow *window = openedByShortcut(main);
+    QVERIFY(window != nullptr);
+    click(window, QStringLiteral("New"));
+    click(window, QStringLiteral("New"));
+    // GM2 System On: F0 7E 7F 09 03 F7.
+    typeHex(window, QStringLiteral("F0 7E 7F 09 03 F7"));
+    const auto readBack = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        ModalWatcher watcher;
+        watcher.chooseInNextFileDialog(dir.filePath(QStringLiteral("all")));
+        click(window, QStringLiteral("Save all"));
+    }
+    // The suffix is added to a name typed without it.
+    QCOMPARE(readBack(dir.filePath(QStringLiteral("all.syx"))),
+             QByteArray::fromHex("F07E7F0601F7 F07E7F0903F7"));
+    {
+        ModalWatcher watcher;
+        watcher.chooseInNextFileDialog(dir.filePath(QStringLiteral("one.syx")));
+        click(window, QStringLiteral("Save selected"));
+    }
+    QCOMPARE(readBack(dir.filePath(QStringLiteral("one.syx"))),
+             QByteArray::fromHex("F07E7F0903F7"));
+    // Saved and opened again, the messages come back as they were.
+    window->openFile(dir.filePath(QStringLiteral("all.syx")));
+    QCOMPARE(window->messages().size(), std::size_t(4));
+    QCOMPARE(window->messages().at(2).bytes, kIdentityRequest);
+    QCOMPARE(window->messages().at(3).bytes, (Bytes{0xF0, 0x7E, 0x7F, 0x09, 0x03, 0xF7}));
 }
 
 QTEST_MAIN(SysExWindowTest)

@@ -5,10 +5,12 @@
 #include "sysex_bench/paced_send.h"
 #include "syx/syx_file.h"
 #include "window/notice.h"
+#include "window/open_dialog_ui.h"
 #include "window/program_settings.h"
 #include "window/progress_dialog.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,7 +23,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -67,6 +71,22 @@ bool writeWhole(velbrin::MidiOutPort &port, std::span<const std::uint8_t> messag
         velbrin::midiOutLongMsg(port, &header, velbrin::kMidiHeaderSize);
     velbrin::midiOutUnprepareHeader(port, &header, velbrin::kMidiHeaderSize);
     return sent == velbrin::kMidiOk;
+}
+
+// The same from the sending's own thread: a list sent at full speed fills the destination's
+// queue faster than its cycles empty it, so a refused message is tried again for a moment.
+bool writeWhenThereIsRoom(velbrin::MidiOutPort &port, std::span<const std::uint8_t> message)
+{
+    constexpr auto kRoomWait = std::chrono::milliseconds(50);
+    constexpr auto kRetry = std::chrono::milliseconds(1);
+    const auto giveUp = std::chrono::steady_clock::now() + kRoomWait;
+    while (!writeWhole(port, message)) {
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(kRetry);
+    }
+    return true;
 }
 
 } // namespace
@@ -326,10 +346,9 @@ void SysExWindow::received(std::span<const std::uint8_t> kept, std::size_t lengt
 
 void SysExWindow::askOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open System Exclusive"), QString(),
-        QStringLiteral(
-            "System Exclusive and MIDI files (*.syx *.mid *.midi *.smf);;All files (*)"));
+    std::string filter = "System Exclusive and MIDI files|*.syx;*.mid;*.midi;*.smf|All files|*";
+    const QString path =
+        ShowOpenDialog(this, filter, QStringLiteral("Open System Exclusive"), QString());
     if (!path.isEmpty()) {
         openFile(path);
     }
@@ -337,7 +356,7 @@ void SysExWindow::askOpen()
 
 void SysExWindow::openFile(const QString &path)
 {
-    const std::string file = path.toStdString();
+    const std::string file = pathBytes(path);
     std::optional<velbrin::OpenedMessages> opened = runWithProgress<velbrin::OpenedMessages>(
         this, QStringLiteral("Opening %1…").arg(path), LateCancel::Drops,
         [file](const velbrin::WorkProgress &progress) {
@@ -370,15 +389,16 @@ void SysExWindow::openFile(const QString &path)
 
 void SysExWindow::askSave(bool selectedOnly)
 {
-    QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save System Exclusive"), QString(),
-                                     QStringLiteral("System Exclusive (*.syx)"));
-    if (path.isEmpty()) {
+    QFileDialog dialog(this, QStringLiteral("Save System Exclusive"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("System Exclusive (*.syx)"));
+    dialog.setDefaultSuffix(QStringLiteral("syx"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }
-    if (!path.endsWith(QStringLiteral(".syx"), Qt::CaseInsensitive)) {
-        path += QStringLiteral(".syx");
-    }
+    const QString path = dialog.selectedFiles().constFirst();
     std::vector<std::span<const std::uint8_t>> messages;
     if (selectedOnly) {
         for (const std::size_t row : selectedRows()) {
@@ -389,7 +409,8 @@ void SysExWindow::askSave(bool selectedOnly)
             messages.emplace_back(message.bytes);
         }
     }
-    const std::string failure = velbrin::saveSyxFile(path.toStdString(), messages);
+    const std::string failure =
+        velbrin::saveSyxFile(QFile::encodeName(path).toStdString(), messages);
     const QString said =
         failure.empty()
             ? QStringLiteral("%1 messages saved to %2.").arg(messages.size()).arg(path)
@@ -416,6 +437,9 @@ void SysExWindow::send(bool selectedOnly)
     if (bytes->empty()) {
         return;
     }
+    if (refusedAsTooLong({bytes->begin(), bytes->end()})) {
+        return;
+    }
     const velbrin::Pacing pacing{m_cablePace->isChecked(),
                                  std::chrono::milliseconds(m_pause->value())};
     velbrin::MidiOutPort *port = &m_port;
@@ -426,7 +450,7 @@ void SysExWindow::send(bool selectedOnly)
             return velbrin::sendPaced(
                 messages, pacing,
                 [port](std::span<const std::uint8_t> message) {
-                    return writeWhole(*port, message);
+                    return writeWhenThereIsRoom(*port, message);
                 },
                 progress, velbrin::steadySendClock());
         });
@@ -450,10 +474,30 @@ void SysExWindow::rememberPacing()
     programSettings().setValue(kPauseKey, m_pause->value());
 }
 
+bool SysExWindow::refusedAsTooLong(const std::vector<std::span<const std::uint8_t>> &messages)
+{
+    const std::optional<std::size_t> largest = m_face.largestMessage();
+    if (!largest) {
+        return false;
+    }
+    const std::optional<std::string> refusal = velbrin::tooLongToSend(
+        messages, *largest, velbrin::tooLongRemedy(m_face.currentDestinationKind()));
+    if (!refusal) {
+        return false;
+    }
+    const QString said = QString::fromStdString(*refusal);
+    m_status->setText(said);
+    showNotice(this, said);
+    return true;
+}
+
 void SysExWindow::sendAndWait()
 {
     const std::optional<std::size_t> row = current();
     if (!row || m_answer) {
+        return;
+    }
+    if (refusedAsTooLong({std::span<const std::uint8_t>(m_list.at(*row).bytes)})) {
         return;
     }
     // One message: it is queued for the destination at once, as the Sysex button's is.

@@ -62,6 +62,9 @@ private:
     void askSave(bool selectedOnly);
     void send(bool selectedOnly);
     void rememberPacing();
+    // Tells the user, and says true, when a message of `messages` is longer than the
+    // destination carries in one piece: then nothing is sent.
+    bool refusedAsTooLong(const std::vector<std::span<const std::uint8_t>> &messages);
     void sendAndWait();
     void lookAtAnswer();
 
