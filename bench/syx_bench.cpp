@@ -3,8 +3,8 @@
 //    is, made in a temporary folder: the time of the split alone (openSyxFile, mapped) and of
 //    the whole open into the window's list (openMessages, which copies each message), with the
 //    resident memory each added.
-// 2. Sends 32 KiB at a MIDI cable's pace through the paced sender on the real clock, to a
-//    writer that notes when each message left: the bytes a second it kept (3,125 is a cable).
+// 2. Runs the schedule of 32 KiB at a MIDI cable's pace on the real clock, waking when each
+//    message is due as the window's timer does: the bytes a second it keeps (3,125 is a cable).
 
 #include "sysex_bench/opened_messages.h"
 #include "sysex_bench/paced_send.h"
@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -92,15 +93,19 @@ int main(int argc, char **argv)
     for (std::size_t i = 0; i < 128; ++i) {
         list.push_back(message(i, 256));
     }
-    const std::vector<std::span<const std::uint8_t>> spans(list.begin(), list.end());
+    std::vector<std::uint64_t> lengths(list.size(), 256);
+    velbrin::PacedSchedule schedule(lengths, velbrin::Pacing{true, std::chrono::milliseconds(0)});
     std::vector<Clock::time_point> starts;
-    velbrin::sendPaced(
-        spans, velbrin::Pacing{true, std::chrono::milliseconds(0)},
-        [&](std::span<const std::uint8_t>) {
+    // As the window's timer does: wake when the next is due, send what is due.
+    while (!schedule.done()) {
+        if (const auto next = schedule.nextStart()) {
+            std::this_thread::sleep_until(*next);
+        }
+        while (schedule.due(Clock::now())) {
             starts.push_back(Clock::now());
-            return true;
-        },
-        [](std::uint64_t, std::uint64_t) { return true; }, velbrin::steadySendClock());
+            schedule.sent(Clock::now());
+        }
+    }
     // From the first start to the last, all messages but the last were on the wire.
     const double seconds = std::chrono::duration<double>(starts.back() - starts.front()).count();
     const double bytesPerSecond = static_cast<double>(256 * (list.size() - 1)) / seconds;

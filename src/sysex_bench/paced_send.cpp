@@ -1,7 +1,7 @@
 #include "sysex_bench/paced_send.h"
 
 #include <algorithm>
-#include <thread>
+#include <utility>
 
 namespace velbrin {
 
@@ -24,53 +24,35 @@ bool cablePaceByDefault(DestinationKind kind)
     return kind == DestinationKind::AlsaPort;
 }
 
-SendClock steadySendClock()
+PacedSchedule::PacedSchedule(std::vector<std::uint64_t> lengths, const Pacing &pacing)
+    : m_lengths(std::move(lengths)), m_pacing(pacing)
 {
-    return {[] { return std::chrono::steady_clock::now(); },
-            [](std::chrono::microseconds wait) { std::this_thread::sleep_for(wait); }};
+    for (const std::uint64_t length : m_lengths) {
+        m_totalBytes += length;
+    }
 }
 
-SendOutcome sendPaced(const std::vector<std::span<const std::uint8_t>> &messages,
-                      const Pacing &pacing, const MessageWriter &write,
-                      const WorkProgress &progress, const SendClock &clock)
+std::optional<std::size_t> PacedSchedule::due(Clock::time_point now) const
 {
-    std::uint64_t total = 0;
-    for (const std::span<const std::uint8_t> message : messages) {
-        total += message.size();
+    if (done() || (m_nextStart && now < *m_nextStart)) {
+        return std::nullopt;
     }
-    SendOutcome outcome;
-    std::uint64_t done = 0;
-    // Each start is reckoned from the one before, not from when a wait ended, so that the
-    // pace holds over a long dump however the sleeps fall.
-    std::optional<std::chrono::steady_clock::time_point> nextStart;
-    for (const std::span<const std::uint8_t> message : messages) {
-        if (!progress(done, total)) {
-            outcome.cancelled = true;
-            return outcome;
-        }
-        if (nextStart) {
-            for (auto now = clock.now(); now < *nextStart; now = clock.now()) {
-                clock.sleep(std::min<std::chrono::microseconds>(
-                    std::chrono::duration_cast<std::chrono::microseconds>(*nextStart - now),
-                    kCancelLook));
-                if (!progress(done, total)) {
-                    outcome.cancelled = true;
-                    return outcome;
-                }
-            }
-        }
-        const auto start = clock.now();
-        if (!write(message)) {
-            outcome.failure = "the destination refused message " + std::to_string(outcome.sent + 1);
-            return outcome;
-        }
-        ++outcome.sent;
-        done += message.size();
-        nextStart =
-            std::max(start, nextStart.value_or(start)) + startToNextStart(message.size(), pacing);
-    }
-    progress(done, total);
-    return outcome;
+    return m_next;
+}
+
+void PacedSchedule::sent(Clock::time_point now)
+{
+    const bool onTime = m_nextStart && now - *m_nextStart <= kLateness;
+    const Clock::time_point base = onTime ? *m_nextStart : now;
+    const std::uint64_t length = m_lengths.at(m_next);
+    m_nextStart = base + startToNextStart(length, m_pacing);
+    m_bytesSent += length;
+    ++m_next;
+}
+
+std::optional<PacedSchedule::Clock::time_point> PacedSchedule::nextStart() const
+{
+    return done() ? std::nullopt : m_nextStart;
 }
 
 std::optional<std::string> tooLongToSend(const std::vector<std::span<const std::uint8_t>> &messages,

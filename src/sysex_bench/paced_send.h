@@ -1,12 +1,10 @@
 #pragma once
 
 #include "ports/destination.h"
-#include "work/work_progress.h"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,34 +33,42 @@ bool cablePaceByDefault(DestinationKind kind);
 // How long after the start of a message of `length` bytes the next one may begin.
 std::chrono::microseconds startToNextStart(std::uint64_t length, const Pacing &pacing);
 
-// A wait looks at Cancel at least this often, so that Cancel acts well within a tenth of a
-// second; a message begun still goes out whole.
-inline constexpr std::chrono::milliseconds kCancelLook{20};
-
-// The clock the sending runs by; tests give one of their own.
-struct SendClock
+// When each message of a list may go out, for a sender that looks on a timer and sends one
+// whole message at a time: the first at once, each next one when the pause (and, at a cable's
+// pace, the time the last one takes on a cable) has passed since the last began. The times are
+// reckoned from when each message was due, so a timer a little late does not slow the whole
+// list down; one much later starts the reckoning again from when it went.
+class PacedSchedule
 {
-    std::function<std::chrono::steady_clock::time_point()> now;
-    std::function<void(std::chrono::microseconds)> sleep;
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // A message that went out later than this after it was due starts the reckoning again.
+    static constexpr std::chrono::milliseconds kLateness{5};
+
+    PacedSchedule(std::vector<std::uint64_t> lengths, const Pacing &pacing);
+
+    // The message that may go out at `now`: the next one once it is due; none while it is not
+    // or once all went.
+    std::optional<std::size_t> due(Clock::time_point now) const;
+    // The message due went out whole at `now`.
+    void sent(Clock::time_point now);
+    // When the next message is due; none for the first (at once) and once all went.
+    std::optional<Clock::time_point> nextStart() const;
+
+    bool done() const { return m_next == m_lengths.size(); }
+    std::size_t sentCount() const { return m_next; }
+    std::uint64_t bytesSent() const { return m_bytesSent; }
+    std::uint64_t totalBytes() const { return m_totalBytes; }
+
+private:
+    std::vector<std::uint64_t> m_lengths;
+    Pacing m_pacing;
+    std::size_t m_next = 0;
+    std::optional<Clock::time_point> m_nextStart;
+    std::uint64_t m_bytesSent = 0;
+    std::uint64_t m_totalBytes = 0;
 };
-SendClock steadySendClock();
-
-struct SendOutcome
-{
-    std::size_t sent = 0; // messages gone out whole
-    bool cancelled = false;
-    std::string failure; // why the destination refused a message; empty when none did
-};
-
-// Writes one whole message to the destination; false when it refused it.
-using MessageWriter = std::function<bool(std::span<const std::uint8_t>)>;
-
-// Sends `messages` in order, one whole message at a time, waiting between them as `pacing`
-// says. `progress` hears the bytes sent of the whole; its false stops the sending before the
-// next message. Stops at the first message the destination refuses.
-SendOutcome sendPaced(const std::vector<std::span<const std::uint8_t>> &messages,
-                      const Pacing &pacing, const MessageWriter &write,
-                      const WorkProgress &progress, const SendClock &clock);
 
 // Why `messages` cannot go out to a destination that carries at most `largest` bytes in one
 // piece, naming the first message too long (from 1), the limit and `remedy`; none when every

@@ -40,30 +40,7 @@ TEST(CableTime, IsOnByDefaultForAPortThatMayHaveACableBehindIt)
     EXPECT_FALSE(velbrin::cablePaceByDefault(DestinationKind::Nowhere));
 }
 
-// A clock that moves only when the sender sleeps, and notes when each message went out.
-struct FakeClock
-{
-    std::chrono::steady_clock::time_point now{};
-    std::vector<std::chrono::microseconds> sleeps;
-    velbrin::SendClock clock()
-    {
-        return {[this] { return now; },
-                [this](std::chrono::microseconds wait) {
-                    sleeps.push_back(wait);
-                    now += wait;
-                }};
-    }
-};
-
-std::vector<Bytes> messagesOf(std::size_t count, std::size_t length)
-{
-    std::vector<Bytes> out(count, Bytes(length, 0x00));
-    for (Bytes &message : out) {
-        message.front() = 0xF0;
-        message.back() = 0xF7;
-    }
-    return out;
-}
+using Clock = velbrin::PacedSchedule::Clock;
 
 std::vector<std::span<const std::uint8_t>> spans(const std::vector<Bytes> &messages)
 {
@@ -74,11 +51,31 @@ struct PaceCase
 {
     const char *name;
     Pacing pacing;
-    std::size_t length;
+    std::uint64_t length;
     std::vector<std::chrono::microseconds> starts; // of three messages, from the first
 };
 
-TEST(SendPaced, MessagesStartAtThePaceAsked)
+// Runs the schedule as a sender on a timer would, the timer firing exactly when asked (or,
+// with `late`, that much after it), and gives when each message went.
+std::vector<std::chrono::microseconds> startsOf(velbrin::PacedSchedule &schedule,
+                                                std::chrono::microseconds late = {})
+{
+    const Clock::time_point origin{};
+    Clock::time_point now = origin;
+    std::vector<std::chrono::microseconds> starts;
+    while (!schedule.done()) {
+        if (const auto next = schedule.nextStart(); next && now < *next) {
+            now = *next + late;
+        }
+        const std::optional<std::size_t> due = schedule.due(now);
+        EXPECT_EQ(due, schedule.sentCount());
+        starts.push_back(std::chrono::duration_cast<std::chrono::microseconds>(now - origin));
+        schedule.sent(now);
+    }
+    return starts;
+}
+
+TEST(PacedSchedule, MessagesStartAtThePaceAsked)
 {
     const PaceCase cases[] = {
         {"full speed", Pacing{false, 0ms}, 3125, {0us, 0us, 0us}},
@@ -87,71 +84,33 @@ TEST(SendPaced, MessagesStartAtThePaceAsked)
         {"cable and pause", Pacing{true, 100ms}, 625, {0us, 300ms, 600ms}},
     };
     for (const PaceCase &c : cases) {
-        FakeClock fake;
-        const auto origin = fake.now;
-        const std::vector<Bytes> messages = messagesOf(3, c.length);
-        std::vector<std::chrono::microseconds> starts;
-        std::vector<Bytes> written;
-        const velbrin::SendOutcome outcome = velbrin::sendPaced(
-            spans(messages), c.pacing,
-            [&](std::span<const std::uint8_t> message) {
-                starts.push_back(
-                    std::chrono::duration_cast<std::chrono::microseconds>(fake.now - origin));
-                written.emplace_back(message.begin(), message.end());
-                return true;
-            },
-            [](std::uint64_t, std::uint64_t) { return true; }, fake.clock());
-        EXPECT_EQ(outcome.sent, 3u) << c.name;
-        EXPECT_FALSE(outcome.cancelled) << c.name;
-        EXPECT_EQ(starts, c.starts) << c.name;
-        EXPECT_EQ(written, messages) << c.name;
-        for (const std::chrono::microseconds wait : fake.sleeps) {
-            EXPECT_LE(wait, velbrin::kCancelLook) << c.name;
-        }
+        velbrin::PacedSchedule schedule({c.length, c.length, c.length}, c.pacing);
+        EXPECT_EQ(schedule.totalBytes(), 3 * c.length) << c.name;
+        EXPECT_EQ(startsOf(schedule), c.starts) << c.name;
+        EXPECT_EQ(schedule.bytesSent(), 3 * c.length) << c.name;
+        EXPECT_EQ(schedule.due(Clock::time_point{} + 1h), std::nullopt) << c.name;
     }
 }
 
-TEST(SendPaced, CancelStopsBetweenMessagesWithinATenthOfASecond)
+TEST(PacedSchedule, ATimerALittleLateDoesNotSlowTheList)
 {
-    FakeClock fake;
-    const std::vector<Bytes> messages = messagesOf(3, 3125);
-    std::size_t written = 0;
-    std::chrono::steady_clock::time_point cancelledAt{};
-    bool cancelled = false;
-    const velbrin::SendOutcome outcome = velbrin::sendPaced(
-        spans(messages), Pacing{true, 0ms},
-        [&](std::span<const std::uint8_t>) {
-            ++written;
-            return true;
-        },
-        [&](std::uint64_t done, std::uint64_t total) {
-            EXPECT_EQ(total, 3u * 3125u);
-            // The user presses Cancel 0.3 s into the wait after the first message.
-            if (done > 0 && !cancelled &&
-                fake.now - std::chrono::steady_clock::time_point{} >= 300ms) {
-                cancelled = true;
-                cancelledAt = fake.now;
-            }
-            return !cancelled;
-        },
-        fake.clock());
-    EXPECT_TRUE(outcome.cancelled);
-    EXPECT_EQ(outcome.sent, 1u);
-    EXPECT_EQ(written, 1u);
-    EXPECT_LE(fake.now - cancelledAt, 100ms);
+    // 3,125 bytes a second over ten one-second messages, the timer 2 ms late each time: the
+    // tenth still starts 9 s (and 2 ms) after the first.
+    velbrin::PacedSchedule schedule(std::vector<std::uint64_t>(10, 3125), Pacing{true, 0ms});
+    const std::vector<std::chrono::microseconds> starts = startsOf(schedule, 2ms);
+    EXPECT_EQ(starts.back(), 9s + 2ms);
 }
 
-TEST(SendPaced, StopsAtTheFirstMessageRefused)
+TEST(PacedSchedule, AMessageMuchLateStartsTheReckoningAgain)
 {
-    FakeClock fake;
-    const std::vector<Bytes> messages = messagesOf(3, 10);
-    int calls = 0;
-    const velbrin::SendOutcome outcome = velbrin::sendPaced(
-        spans(messages), Pacing{}, [&](std::span<const std::uint8_t>) { return ++calls < 2; },
-        [](std::uint64_t, std::uint64_t) { return true; }, fake.clock());
-    EXPECT_EQ(outcome.sent, 1u);
-    EXPECT_EQ(calls, 2);
-    EXPECT_NE(outcome.failure.find("message 2"), std::string::npos) << outcome.failure;
+    velbrin::PacedSchedule schedule({3125, 3125, 3125}, Pacing{true, 0ms});
+    const Clock::time_point origin{};
+    schedule.sent(origin);
+    EXPECT_EQ(schedule.due(origin + 999ms), std::nullopt);
+    EXPECT_EQ(schedule.due(origin + 1s), std::optional<std::size_t>(1));
+    // Sent half a second late: the cable takes the next one a whole second after it.
+    schedule.sent(origin + 1500ms);
+    EXPECT_EQ(schedule.nextStart(), origin + 2500ms);
 }
 
 TEST(TooLongToSend, NamesTheFirstMessageTooLongAndTheLimit)

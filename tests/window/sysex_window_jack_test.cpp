@@ -35,6 +35,7 @@ private Q_SLOTS:
     void identityRequestGoesOutAndTheReplyIsRecorded();
     void aDumpOfManyMessagesIsRecordedWhole();
     void sendAllReachesTheDeviceInOrder();
+    void aMegabyteAtFullSpeedArrivesWholeAndInOrder();
     void sendAndWaitTakesTheIdentityReply();
     void sendAndWaitTakesAWholeDumpForADumpRequest();
     void sendAndWaitSaysWhenNoAnswerCame();
@@ -219,6 +220,23 @@ void SysExWindowJackTest::answerOnce(std::vector<Bytes> answer)
             }
         }
     });
+}
+
+void SysExWindowJackTest::aMegabyteAtFullSpeedArrivesWholeAndInOrder()
+{
+    // 512 Data Set messages of 2,048 bytes: 1 MiB, more than the client's queue holds at once.
+    std::vector<Bytes> dump;
+    for (std::size_t i = 0; i < 512; ++i) {
+        dump.push_back(dumpMessage(i, 2048 - 10));
+        m_sysex->addMessage(dump.back());
+    }
+    click(QStringLiteral("Send all"));
+    // The window sends on its own timer: its events go on while the test looks.
+    QTRY_COMPARE_WITH_TIMEOUT(m_device.waitForMessages(dump.size(), 1ms).size(), dump.size(),
+                              30000);
+    QVERIFY(m_device.waitForMessages(dump.size(), 1ms) == dump);
+    auto *status = named<QLabel>(QStringLiteral("Status"));
+    QTRY_COMPARE(status->text(), QStringLiteral("512 messages sent."));
 }
 
 void SysExWindowJackTest::sendAndWaitTakesTheIdentityReply()

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void theCommandLineOpensASyxFileAndNamesWhatIsNotWhole();
     void thePauseBetweenMessagesIsRemembered();
     void saveWritesAllOrTheSelectedMessagesBackToBack();
+    void cancelStopsTheSendingBetweenMessages();
 };
 
 namespace {
@@ -326,6 +327,45 @@ void SysExWindowTest::saveWritesAllOrTheSelectedMessagesBackToBack()
     QCOMPARE(window->messages().size(), std::size_t(4));
     QCOMPARE(window->messages().at(2).bytes, kIdentityRequest);
     QCOMPARE(window->messages().at(3).bytes, (Bytes{0xF0, 0x7E, 0x7F, 0x09, 0x03, 0xF7}));
+}
+
+void SysExWindowTest::cancelStopsTheSendingBetweenMessages()
+{
+    QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin"))
+        .remove(QStringLiteral("sysexWindow"));
+    auto output = std::make_shared<OutputLog>();
+    ZEMBRITA main(recordingOpener(output));
+    QVERIFY(showStarted(main));
+    SysExWindow *window = openedByShortcut(main);
+    QVERIFY(window != nullptr);
+    for (int i = 0; i < 5; ++i) {
+        click(window, QStringLiteral("New"));
+    }
+    // Half a second between messages, typed into its box.
+    auto *pause = named<QSpinBox>(window, QStringLiteral("Pause between messages"));
+    pause->setFocus();
+    QTest::keyClick(pause, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(pause, QStringLiteral("500"));
+    QCOMPARE(pause->value(), 500);
+    click(window, QStringLiteral("Send all"));
+    QCOMPARE(output->writes.size(), std::size_t(1));
+    auto *cancel = named<QPushButton>(window, QStringLiteral("Cancel"));
+    QVERIFY(cancel->isVisible());
+    QVERIFY(named<QWidget>(window, QStringLiteral("Sending"))->isVisible());
+    // The main window keeps working while the list goes out.
+    QTest::mouseClick(main.Panic, Qt::LeftButton);
+    QCOMPARE(output->writes.size(), std::size_t(2));
+    QTRY_COMPARE_WITH_TIMEOUT(output->writes.size(), std::size_t(3), 2000);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(!cancel->isVisible());
+    // Nothing more goes out: wait longer than two pauses.
+    QTest::qWait(1200);
+    QCOMPARE(output->writes.size(), std::size_t(3));
+    QCOMPARE(output->writes[2], kIdentityRequest);
+    const QString status = named<QLabel>(window, QStringLiteral("Status"))->text();
+    QVERIFY2(status.contains(QStringLiteral("Cancelled after 2 of 5")), qPrintable(status));
+    QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin"))
+        .remove(QStringLiteral("sysexWindow"));
 }
 
 QTEST_MAIN(SysExWindowTest)

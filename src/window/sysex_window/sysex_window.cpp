@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -42,6 +42,13 @@ const QString kPauseKey = QStringLiteral("sysexWindow/pauseMs");
 const QString kQuietPauseKey = QStringLiteral("sysexWindow/quietPauseMs");
 // How often a wait for an answer looks whether it is over.
 constexpr int kAnswerLookMs = 20;
+// The sending's progress bar counts in thousandths.
+constexpr int kProgressSteps = 1000;
+// How soon a message the destination's full queue refused is tried again, and how long a
+// destination may take nothing before the sending gives up.
+constexpr int kRetryMs = 2;
+constexpr auto kRefusalLimit = std::chrono::seconds(1);
+using Clock = velbrin::PacedSchedule::Clock;
 constexpr int kLongestPauseMs = 60'000;
 // Problems of an opened file listed in the window; the rest are counted.
 constexpr std::size_t kListedProblems = 20;
@@ -71,22 +78,6 @@ bool writeWhole(velbrin::MidiOutPort &port, std::span<const std::uint8_t> messag
         velbrin::midiOutLongMsg(port, &header, velbrin::kMidiHeaderSize);
     velbrin::midiOutUnprepareHeader(port, &header, velbrin::kMidiHeaderSize);
     return sent == velbrin::kMidiOk;
-}
-
-// The same from the sending's own thread: a list sent at full speed fills the destination's
-// queue faster than its cycles empty it, so a refused message is tried again for a moment.
-bool writeWhenThereIsRoom(velbrin::MidiOutPort &port, std::span<const std::uint8_t> message)
-{
-    constexpr auto kRoomWait = std::chrono::milliseconds(50);
-    constexpr auto kRetry = std::chrono::milliseconds(1);
-    const auto giveUp = std::chrono::steady_clock::now() + kRoomWait;
-    while (!writeWhole(port, message)) {
-        if (std::chrono::steady_clock::now() >= giveUp) {
-            return false;
-        }
-        std::this_thread::sleep_for(kRetry);
-    }
-    return true;
 }
 
 } // namespace
@@ -163,6 +154,14 @@ void SysExWindow::buildControls()
     quietLabel->setBuddy(m_quietPause);
     m_answerTimer = new QTimer(this);
     m_answerTimer->setInterval(kAnswerLookMs);
+    m_sendTimer = new QTimer(this);
+    m_sendTimer->setSingleShot(true);
+    m_sendTimer->setTimerType(Qt::PreciseTimer);
+    m_progress = new QProgressBar(this);
+    m_progress->setAccessibleName(QStringLiteral("Sending"));
+    m_progress->hide();
+    m_cancel = namedButton(QStringLiteral("Cancel"), this);
+    m_cancel->hide();
 
     auto *editRow = new QHBoxLayout;
     for (QPushButton *button : {m_new, m_duplicate, m_delete, m_moveUp, m_moveDown}) {
@@ -182,6 +181,8 @@ void SysExWindow::buildControls()
     sendRow->addWidget(m_cablePace);
     sendRow->addWidget(pauseLabel);
     sendRow->addWidget(m_pause);
+    sendRow->addWidget(m_progress);
+    sendRow->addWidget(m_cancel);
     sendRow->addStretch();
     auto *askRow = new QHBoxLayout;
     askRow->addWidget(m_sendAndWait);
@@ -218,6 +219,10 @@ void SysExWindow::buildControls()
     connect(m_quietPause, &QSpinBox::valueChanged, this,
             [this] { programSettings().setValue(kQuietPauseKey, m_quietPause->value()); });
     connect(m_sendAndWait, &QPushButton::clicked, this, &SysExWindow::sendAndWait);
+    connect(m_sendTimer, &QTimer::timeout, this, &SysExWindow::sendDue);
+    connect(m_cancel, &QPushButton::clicked, this, &SysExWindow::cancelSending);
+    // Once the user chose, the choice stands; until then it follows the destination.
+    connect(m_cablePace, &QCheckBox::clicked, this, [this] { m_cablePaceChosen = true; });
     connect(m_answerTimer, &QTimer::timeout, this, &SysExWindow::lookAtAnswer);
 }
 
@@ -292,10 +297,10 @@ void SysExWindow::showSelected()
         button->setEnabled(row.has_value());
     }
     m_saveSelected->setEnabled(row.has_value());
-    m_sendSelected->setEnabled(row.has_value());
-    m_sendAndWait->setEnabled(row.has_value() && !m_answer);
+    m_sendSelected->setEnabled(row.has_value() && !m_sending);
+    m_sendAndWait->setEnabled(row.has_value() && !m_answer && !m_sending);
     m_saveAll->setEnabled(!m_list.empty());
-    m_sendAll->setEnabled(!m_list.empty());
+    m_sendAll->setEnabled(!m_list.empty() && !m_sending);
 }
 
 void SysExWindow::hexEdited()
@@ -423,50 +428,107 @@ void SysExWindow::askSave(bool selectedOnly)
 
 void SysExWindow::send(bool selectedOnly)
 {
-    // The bytes go with the work: the list may change while they go out.
-    auto bytes = std::make_shared<std::vector<std::vector<std::uint8_t>>>();
+    if (m_sending) {
+        return;
+    }
+    // The bytes go as they are now: the list may change while they go out.
+    std::vector<std::vector<std::uint8_t>> bytes;
     if (selectedOnly) {
         for (const std::size_t row : selectedRows()) {
-            bytes->push_back(m_list.at(row).bytes);
+            bytes.push_back(m_list.at(row).bytes);
         }
     } else {
         for (const velbrin::BenchMessage &message : m_list.messages()) {
-            bytes->push_back(message.bytes);
+            bytes.push_back(message.bytes);
         }
     }
-    if (bytes->empty()) {
+    if (bytes.empty() || refusedAsTooLong({bytes.begin(), bytes.end()})) {
         return;
     }
-    if (refusedAsTooLong({bytes->begin(), bytes->end()})) {
-        return;
+    if (!m_cablePaceChosen) {
+        m_cablePace->setChecked(velbrin::cablePaceByDefault(m_face.currentDestinationKind()));
+    }
+    std::vector<std::uint64_t> lengths;
+    for (const std::vector<std::uint8_t> &message : bytes) {
+        lengths.push_back(message.size());
     }
     const velbrin::Pacing pacing{m_cablePace->isChecked(),
                                  std::chrono::milliseconds(m_pause->value())};
-    velbrin::MidiOutPort *port = &m_port;
-    std::optional<velbrin::SendOutcome> outcome = runWithProgress<velbrin::SendOutcome>(
-        this, QStringLiteral("Sending %1 messages…").arg(bytes->size()), LateCancel::Leaves,
-        [bytes, pacing, port](const velbrin::WorkProgress &progress) {
-            const std::vector<std::span<const std::uint8_t>> messages(bytes->begin(), bytes->end());
-            return velbrin::sendPaced(
-                messages, pacing,
-                [port](std::span<const std::uint8_t> message) {
-                    return writeWhenThereIsRoom(*port, message);
-                },
-                progress, velbrin::steadySendClock());
-        });
-    QString said;
-    if (!outcome) {
-        said = QStringLiteral("Cancelled: messages went out whole up to the Cancel.");
-    } else if (!outcome->failure.empty()) {
-        said = QStringLiteral("%1 of %2 messages sent; %3.")
-                   .arg(outcome->sent)
-                   .arg(bytes->size())
-                   .arg(QString::fromStdString(outcome->failure));
-        showNotice(this, said);
-    } else {
-        said = QStringLiteral("%1 messages sent.").arg(outcome->sent);
+    m_sending.emplace(Sending{std::move(bytes), velbrin::PacedSchedule(std::move(lengths), pacing),
+                              std::nullopt});
+    m_progress->setRange(0, kProgressSteps);
+    m_progress->setValue(0);
+    m_progress->show();
+    m_cancel->show();
+    m_cancel->setEnabled(true);
+    m_status->setText(QStringLiteral("Sending %1 messages…").arg(m_sending->bytes.size()));
+    showSelected();
+    sendDue();
+}
+
+void SysExWindow::sendDue()
+{
+    if (!m_sending) {
+        return;
     }
+    velbrin::PacedSchedule &schedule = m_sending->schedule;
+    // A turn of the window's events sends at most this much, so that it repaints and hears
+    // Cancel while a list goes out at full speed.
+    constexpr std::uint64_t kBytesPerTurn = std::uint64_t{64} << 10;
+    const std::uint64_t before = schedule.bytesSent();
+    while (const std::optional<std::size_t> due = schedule.due(Clock::now())) {
+        if (!writeWhole(m_port, m_sending->bytes[*due])) {
+            // The destination's queue is full until its next cycles empty it; a destination
+            // that takes nothing for a while is given up.
+            const auto now = Clock::now();
+            if (!m_sending->refusedSince) {
+                m_sending->refusedSince = now;
+            } else if (now - *m_sending->refusedSince >= kRefusalLimit) {
+                endSending(QStringLiteral("%1 of %2 messages sent; the destination took "
+                                          "nothing more for a second.")
+                               .arg(schedule.sentCount())
+                               .arg(m_sending->bytes.size()));
+                return;
+            }
+            m_sendTimer->start(kRetryMs);
+            return;
+        }
+        m_sending->refusedSince.reset();
+        schedule.sent(Clock::now());
+        if (schedule.bytesSent() - before >= kBytesPerTurn) {
+            break;
+        }
+    }
+    m_progress->setValue(static_cast<int>(schedule.bytesSent() * kProgressSteps /
+                                          std::max<std::uint64_t>(schedule.totalBytes(), 1)));
+    if (schedule.done()) {
+        endSending(QStringLiteral("%1 messages sent.").arg(schedule.sentCount()));
+        return;
+    }
+    const std::optional<Clock::time_point> next = schedule.nextStart();
+    const auto wait = next ? std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now())
+                           : std::chrono::milliseconds(0);
+    m_sendTimer->start(static_cast<int>(std::max<std::int64_t>(wait.count(), 0)));
+}
+
+void SysExWindow::cancelSending()
+{
+    if (!m_sending) {
+        return;
+    }
+    endSending(QStringLiteral("Cancelled after %1 of %2 messages; each of them went out whole.")
+                   .arg(m_sending->schedule.sentCount())
+                   .arg(m_sending->bytes.size()));
+}
+
+void SysExWindow::endSending(const QString &said)
+{
+    m_sendTimer->stop();
+    m_sending.reset();
+    m_progress->hide();
+    m_cancel->hide();
     m_status->setText(said);
+    showSelected();
 }
 
 void SysExWindow::rememberPacing()

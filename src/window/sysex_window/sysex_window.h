@@ -3,6 +3,7 @@
 #include "midi_out/midi_out.h"
 #include "sysex_bench/answer_wait.h"
 #include "sysex_bench/message_list.h"
+#include "sysex_bench/paced_send.h"
 
 #include <QWidget>
 
@@ -15,6 +16,7 @@
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTimer;
@@ -60,7 +62,13 @@ private:
     void hexEdited();
     void askOpen();
     void askSave(bool selectedOnly);
+    // Sends the selected messages, or all, in order on the window's own timer: each whole,
+    // paced as the user chose, with progress and Cancel beside them.
     void send(bool selectedOnly);
+    // Sends what is due now and sets the timer for what comes next.
+    void sendDue();
+    void cancelSending();
+    void endSending(const QString &said);
     void rememberPacing();
     // Tells the user, and says true, when a message of `messages` is longer than the
     // destination carries in one piece: then nothing is sent.
@@ -96,4 +104,18 @@ private:
     std::optional<velbrin::AnswerWait> m_answer;
     QTimer *m_answerTimer = nullptr;
     std::function<void()> m_takeArrivals;
+
+    // A list going out.
+    struct Sending
+    {
+        std::vector<std::vector<std::uint8_t>> bytes;
+        velbrin::PacedSchedule schedule;
+        // Since when the destination has refused the message due; none while it takes them.
+        std::optional<velbrin::PacedSchedule::Clock::time_point> refusedSince;
+    };
+    std::optional<Sending> m_sending;
+    QTimer *m_sendTimer = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QPushButton *m_cancel = nullptr;
+    bool m_cablePaceChosen = false;
 };
