@@ -226,6 +226,18 @@ void SysExWindow::buildControls()
     connect(m_answerTimer, &QTimer::timeout, this, &SysExWindow::lookAtAnswer);
 }
 
+namespace {
+
+QTreeWidgetItem *rowItem(std::size_t index, std::span<const std::uint8_t> message)
+{
+    const velbrin::BenchRow row = velbrin::benchRow(index, message);
+    return new QTreeWidgetItem(
+        {QString::fromStdString(row.number), QString::fromStdString(row.length),
+         QString::fromStdString(row.manufacturer), QString::fromStdString(row.what)});
+}
+
+} // namespace
+
 void SysExWindow::showList()
 {
     // The rows are made again from the list: a few thousand of them take a moment at most.
@@ -234,10 +246,7 @@ void SysExWindow::showList()
     QList<QTreeWidgetItem *> items;
     items.reserve(static_cast<qsizetype>(m_list.size()));
     for (std::size_t i = 0; i < m_list.size(); ++i) {
-        const velbrin::BenchRow row = velbrin::benchRow(i, m_list.at(i).bytes);
-        items.push_back(new QTreeWidgetItem(
-            {QString::fromStdString(row.number), QString::fromStdString(row.length),
-             QString::fromStdString(row.manufacturer), QString::fromStdString(row.what)}));
+        items.push_back(rowItem(i, m_list.at(i).bytes));
     }
     m_rows->addTopLevelItems(items);
 }
@@ -343,10 +352,13 @@ void SysExWindow::received(std::span<const std::uint8_t> kept, std::size_t lengt
         return;
     }
     constexpr std::int64_t kMicrosPerMilli = 1000;
-    m_list.append(
+    const std::size_t index = m_list.append(
         velbrin::BenchMessage{{kept.begin(), kept.end()}, arrivalMicros / kMicrosPerMilli});
-    const std::optional<std::size_t> selected = current();
-    select(selected ? selected : std::optional<std::size_t>(m_list.size() - 1));
+    // One row more: a dump of thousands of messages does not make the list again each time.
+    m_rows->addTopLevelItem(rowItem(index, m_list.at(index).bytes));
+    if (!current()) {
+        select(index);
+    }
 }
 
 void SysExWindow::askOpen()
