@@ -56,8 +56,13 @@ CommandLine parseCommandLine(const QStringList &arguments)
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("Show the program's version and exit."));
+    const QCommandLineOption sysex(
+        QStringLiteral("sysex"),
+        QStringLiteral("Open the System Exclusive window with the messages of FILE.syx."),
+        QStringLiteral("FILE.syx"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(sysex);
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("A Standard MIDI File whose events are listed in the log at "
@@ -67,7 +72,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (!parser.parse(arguments)) {
         const QString unknown = parser.unknownOptionNames().isEmpty()
                                     ? QString()
-                                    : unknownOptionAsTyped(arguments, {&help, &version});
+                                    : unknownOptionAsTyped(arguments, {&help, &version, &sysex});
         return refuse(unknown.isEmpty() ? parser.errorText()
                                         : QStringLiteral("Unknown option '%1'").arg(unknown));
     }
@@ -88,5 +93,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (files.size() == 1 && files.front().isEmpty()) {
         return refuse(QStringLiteral("the file name is empty"));
     }
-    return {CommandLine::Action::OpenWindow, files.value(0), {}};
+    const QString sysexFile = parser.value(sysex);
+    if (parser.isSet(sysex) && sysexFile.isEmpty()) {
+        return refuse(QStringLiteral("the file name after --sysex is empty"));
+    }
+    return {CommandLine::Action::OpenWindow, files.value(0), {}, sysexFile};
 }

@@ -18,6 +18,9 @@ struct CommandLine
     QString file;
     // What to print: the help or the version for stdout, or for Refuse one line for stderr.
     QString text;
+    // The .syx file to open in the System Exclusive window once the window is up; empty when
+    // none was given.
+    QString sysexFile{};
 };
 
 // The exit status for a command line the program does not understand.

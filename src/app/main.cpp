@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
 
         fonts.wait();
         ZEMBRITA window;
-        startWindow(window, commandLine.file);
+        startWindow(window, commandLine.file, commandLine.sysexFile);
         endOnSignal(window);
         status = app.exec();
     }

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-void startWindow(ZEMBRITA &window, const QString &file)
+void startWindow(ZEMBRITA &window, const QString &file, const QString &sysexFile)
 {
     window.Form_Load();
     const QRect screen = window.screen()->availableGeometry();
@@ -16,6 +16,9 @@ void startWindow(ZEMBRITA &window, const QString &file)
     window.show();
     if (!file.isEmpty()) {
         QTimer::singleShot(0, &window, [&window, file] { window.importFile(file); });
+    }
+    if (!sysexFile.isEmpty()) {
+        window.openInSysExWindow(sysexFile);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "face/remembered_choice.h"
 #include "face/shown_list.h"
 #include "midi_out/midi_out.h"
+#include "ports/destination.h"
 #include "received/received_queue.h"
 
 #include <cstdint>
@@ -73,6 +74,12 @@ public:
     // Arms the descriptor; false when messages wait already or the sources or destinations
     // changed since they were shown, and the window must look again before it sleeps.
     bool sleepUntilArrival();
+
+    // --- The System Exclusive window. ---
+    // The kind of the current destination; Nowhere while the port is closed.
+    DestinationKind currentDestinationKind() const;
+    // The longest message the current destination takes in one piece; none when not known.
+    std::optional<std::size_t> largestMessage() const;
 
 private:
     MidiMapper *mapper() const;

@@ -124,6 +124,7 @@ void jack_midi_clear_buffer(void *buffer);
 jack_midi_data_t *jack_midi_event_reserve(void *buffer, jack_nframes_t time, std::size_t size);
 std::uint32_t jack_midi_get_event_count(void *buffer);
 int jack_midi_event_get(jack_midi_event_t *event, void *buffer, std::uint32_t index);
+std::size_t jack_midi_max_event_size(void *buffer);
 
 jack_ringbuffer_t *jack_ringbuffer_create(std::size_t size);
 void jack_ringbuffer_free(jack_ringbuffer_t *buffer);

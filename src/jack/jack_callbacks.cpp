@@ -23,6 +23,8 @@ int JackClient::process(jack_nframes_t frames, void *self)
     auto *client = static_cast<JackClient *>(self);
     void *buffer = jack().jack_port_get_buffer(client->m_output, frames);
     jack().jack_midi_clear_buffer(buffer);
+    client->m_largestEvent.store(jack().jack_midi_max_event_size(buffer),
+                                 std::memory_order_relaxed);
     // The mapper's few messages (notes off for a destination it leaves) go first.
     if (client->sendQueued(client->m_mapperQueue, buffer) &&
         !client->m_held.load(std::memory_order_acquire)) {

@@ -172,6 +172,16 @@ bool JackClient::isOwn(const char *portName, const jack_port_t *port) const
            std::string_view(portName).starts_with(m_ownPrefix);
 }
 
+std::optional<std::size_t> JackClient::largestMessage() const
+{
+    const std::size_t cycle = m_largestEvent.load(std::memory_order_relaxed);
+    if (cycle == 0) {
+        return std::nullopt;
+    }
+    // The ring keeps one byte free, and each message waits behind its length.
+    return std::min(cycle, kQueueBytes - 1 - sizeof(std::uint32_t));
+}
+
 MidiResult JackClient::write(std::span<const std::uint8_t> message)
 {
     return alive() && queueMessage(jack(), m_queue, message) ? kMidiOk : kMidiSendFailed;

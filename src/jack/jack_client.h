@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -85,6 +86,10 @@ public:
     void hold(bool held) override { m_held.store(held, std::memory_order_release); }
 
     DestinationKind destinationKind() const override { return DestinationKind::JackPort; }
+
+    // One cycle's MIDI buffer carries at most jack_midi_max_event_size bytes of one event, as
+    // the server's period sets it, and the queue holds what is waiting for it.
+    std::optional<std::size_t> largestMessage() const override;
     SourceKind sourceKind() const override { return SourceKind::JackPort; }
 
     // The MIDI inputs (destinations) or outputs (sources) of the other clients of the server.
@@ -187,6 +192,8 @@ private:
     bool m_sourceWasConnected = false;
     bool m_lastCycleEndedLate = false;
     jack_time_t m_nextCycleMicros = 0; // when the server starts the cycle after this one
+    // The largest event the output's buffer took in the last cycle; 0 before the first.
+    std::atomic<std::size_t> m_largestEvent = 0;
     // The sound the audio outputs play, and whether the process thread is inside it: stopAudio
     // waits for the flag to drop after it took the source away. Sequentially consistent, so
     // that a cycle that saw the source has raised the flag before stopAudio looks at it.

@@ -42,6 +42,7 @@ namespace velbrin {
     X(jack_midi_event_reserve)                                                                     \
     X(jack_midi_get_event_count)                                                                   \
     X(jack_midi_event_get)                                                                         \
+    X(jack_midi_max_event_size)                                                                    \
     X(jack_ringbuffer_create)                                                                      \
     X(jack_ringbuffer_free)                                                                        \
     X(jack_ringbuffer_write_space)                                                                 \

@@ -232,4 +232,15 @@ std::shared_ptr<SynthOutput> MidiMapper::synthesizer() const
     return m_synth;
 }
 
+std::optional<std::size_t> MidiMapper::largestMessage() const
+{
+    const std::lock_guard lock(m_mutex);
+    for (const std::unique_ptr<Backend> &backend : m_backends) {
+        if (backend->client && backend->client->destinationKind() == m_current.kind) {
+            return backend->client->largestMessage();
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace velbrin

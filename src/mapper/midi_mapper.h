@@ -171,6 +171,10 @@ public:
     // Clears the descriptor and arms it; false when messages wait to be taken already.
     bool sleepUntilArrival();
 
+    // The longest message the current destination takes in one piece, when its backend knows
+    // it; none for the built-in synthesizer and for "none".
+    std::optional<std::size_t> largestMessage() const;
+
 private:
     void run(StartupChoice startup);
     // The clients open now, in the order the lists show their ports in. The mapper's thread

@@ -4,7 +4,9 @@
 #include "ports/midi_result.h"
 #include "ports/source.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -76,6 +78,10 @@ public:
     // changes the destination, so that what is sent after a choice reaches the new one. A
     // client whose writes leave at once has nothing to hold. For any thread.
     virtual void hold(bool /*held*/) {}
+
+    // The longest message write() takes in one piece, when the backend knows it: a longer
+    // one would never leave whole. For any thread.
+    virtual std::optional<std::size_t> largestMessage() const { return std::nullopt; }
 
 protected:
     PortBackend() = default;

@@ -69,6 +69,12 @@ void ZEMBRITA::showLogMenu(const QPoint &globalPos)
     menu.addAction(m_logSystem);
     menu.addAction(m_logClock);
     menu.addAction(m_importSysEx);
+    menu.addSeparator();
+    if (const int row = List1->listIndex(); lineHasWholeSysEx(row)) {
+        menu.addAction(QStringLiteral("Open in System Exclusive window"), this,
+                       [this, row] { openLineInSysExWindow(row); });
+    }
+    menu.addAction(m_openSysExWindow);
     menu.exec(globalPos);
 }
 

@@ -11,6 +11,7 @@
 #include "model/midi_status.h"
 #include "sysex/sysex_block.h"
 #include "window/captions.h"
+#include "window/sysex_window/sysex_window.h"
 #include "window/widgets/event_hook.h"
 #include "window/widgets/log_list_model.h"
 
@@ -115,6 +116,9 @@ void ZEMBRITA::logReceived(std::vector<velbrin::ReceivedMessage> &arrivals)
         velbrin::ReceivedMessage &message = arrivals[i];
         velbrin::LineBytes kept;
         if (message.bytes.front() >= velbrin::kSysExStart) {
+            if (m_sysexWindow != nullptr && message.bytes.front() == velbrin::kSysExStart) {
+                m_sysexWindow->received(message.bytes, message.length, message.arrivalMicros);
+            }
             kept = {std::move(message.bytes), message.length};
         }
         m_logModel->extras().setReceived(static_cast<std::size_t>(first) + i, message.arrivalMicros,

@@ -70,6 +70,7 @@ void ZEMBRITA::connectHandlers()
     buildPanicMenu();
     buildReceivedLog();
     buildLogMenu();
+    buildSysExWindowAction();
 }
 
 // The edit box's key presses and focus loss, as character codes and a lost-focus event.

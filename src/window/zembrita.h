@@ -27,6 +27,7 @@
 #include <vector>
 
 class LogListModel;
+class SysExWindow;
 class QSocketNotifier;
 namespace velbrin {
 struct SmfImport;
@@ -360,4 +361,21 @@ private:
     bool m_settingsUnwritable = false; // the tooltips say the choices are not remembered
     LogListModel *m_logModel = nullptr;
     bool m_ended = false;
+
+public:
+    // --- The System Exclusive window (sysex_window/sysex_window_ui.cpp). ---
+    // The window, made on first use and shown, raised and active.
+    SysExWindow &showSysExWindow();
+    // Opens `path` in the System Exclusive window once the event loop runs.
+    void openInSysExWindow(const QString &path);
+    // The menu of the "Sysex" button, at `globalPos`.
+    void showSysExMenu(const QPoint &globalPos);
+
+private:
+    void buildSysExWindowAction();
+    // Whether log line `row` holds a whole System Exclusive message.
+    bool lineHasWholeSysEx(int row) const;
+    void openLineInSysExWindow(int row);
+    SysExWindow *m_sysexWindow = nullptr;
+    QAction *m_openSysExWindow = nullptr; // "System Exclusive window", with its shortcut
 };

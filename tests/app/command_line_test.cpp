@@ -75,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PrintCase{"ShortHelp", "-h", kUsage, "FILE "},
                     // Help wins over a file, which is then not opened.
                     PrintCase{"HelpWithAFile", "song.mid --help", kUsage, "-h, --help"},
+                    PrintCase{"HelpNamesTheSysExOption", "--help", kUsage, "--sysex <FILE.syx>"},
                     PrintCase{"Version", "--version", "velbrin " VELBRIN_VERSION "\n", ""}),
     velbrin::test::CaseName());
 
@@ -114,7 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "velbrin: Unexpected value after '--version' (see velbrin --help)"},
         RefusedCase{"TwoFiles", "a.mid b.mid",
                     "velbrin: 2 files given; the window imports one (see velbrin --help)"},
-        RefusedCase{"EmptyFileName", "''", "velbrin: the file name is empty (see velbrin --help)"}),
+        RefusedCase{"EmptyFileName", "''", "velbrin: the file name is empty (see velbrin --help)"},
+        RefusedCase{"SysExWithoutFile", "--sysex",
+                    "velbrin: Missing value after '--sysex' (see velbrin --help)"},
+        RefusedCase{"SysExEmptyFileName", "--sysex ''",
+                    "velbrin: the file name after --sysex is empty (see velbrin --help)"}),
     velbrin::test::CaseName());
 
 } // namespace

@@ -1,0 +1,614 @@
+#include "window/sysex_window/sysex_window.h"
+
+#include "face/midi_face.h"
+#include "sysex_bench/opened_messages.h"
+#include "sysex_bench/paced_send.h"
+#include "syx/syx_file.h"
+#include "window/notice.h"
+#include "window/open_dialog_ui.h"
+#include "window/program_settings.h"
+#include "window/progress_dialog.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+namespace {
+
+enum Column
+{
+    kNumberColumn,
+    kLengthColumn,
+    kManufacturerColumn,
+    kWhatColumn,
+    kColumnCount,
+};
+
+const QString kPauseKey = QStringLiteral("sysexWindow/pauseMs");
+const QString kQuietPauseKey = QStringLiteral("sysexWindow/quietPauseMs");
+// How often a wait for an answer looks whether it is over.
+constexpr int kAnswerLookMs = 20;
+// The sending's progress bar counts in thousandths.
+constexpr int kProgressSteps = 1000;
+// How soon a message the destination's full queue refused is tried again, and how long a
+// destination may take nothing before the sending gives up.
+constexpr int kRetryMs = 2;
+constexpr auto kRefusalLimit = std::chrono::seconds(1);
+using Clock = velbrin::PacedSchedule::Clock;
+constexpr int kLongestPauseMs = 60'000;
+// Problems of an opened file listed in the window; the rest are counted.
+constexpr std::size_t kListedProblems = 20;
+
+QPushButton *namedButton(const QString &words, QWidget *parent)
+{
+    auto *button = new QPushButton(words, parent);
+    QString name = words;
+    name.remove(QChar(u'…'));
+    button->setAccessibleName(name);
+    return button;
+}
+
+// Sends one whole message through the long-message calls.
+bool writeWhole(velbrin::MidiOutPort &port, std::span<const std::uint8_t> message)
+{
+    velbrin::MidiHeader header{};
+    // The calls take a writable buffer; the bytes are only read.
+    header.lpData = const_cast<std::uint8_t *>(message.data());
+    header.dwBufferLength = static_cast<std::uint32_t>(message.size());
+    header.dwBytesRecorded = header.dwBufferLength;
+    if (velbrin::midiOutPrepareHeader(port, &header, velbrin::kMidiHeaderSize) !=
+        velbrin::kMidiOk) {
+        return false;
+    }
+    const velbrin::MidiResult sent =
+        velbrin::midiOutLongMsg(port, &header, velbrin::kMidiHeaderSize);
+    velbrin::midiOutUnprepareHeader(port, &header, velbrin::kMidiHeaderSize);
+    return sent == velbrin::kMidiOk;
+}
+
+} // namespace
+
+SysExWindow::SysExWindow(velbrin::MidiOutPort &port, velbrin::MidiFace &face, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_port(port), m_face(face)
+{
+    setWindowTitle(QStringLiteral("System Exclusive"));
+    setAccessibleName(QStringLiteral("System Exclusive"));
+    buildControls();
+    showSelected();
+}
+
+void SysExWindow::buildControls()
+{
+    m_rows = new QTreeWidget(this);
+    m_rows->setAccessibleName(QStringLiteral("Messages"));
+    m_rows->setColumnCount(kColumnCount);
+    m_rows->setHeaderLabels({QStringLiteral("#"), QStringLiteral("Length"),
+                             QStringLiteral("Manufacturer"), QStringLiteral("What it is")});
+    m_rows->setRootIsDecorated(false);
+    m_rows->setUniformRowHeights(true);
+    m_rows->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_rows->header()->setStretchLastSection(true);
+
+    m_hex = new QPlainTextEdit(this);
+    m_hex->setAccessibleName(QStringLiteral("Hexadecimal"));
+    m_hex->setPlaceholderText(QStringLiteral("F0 … F7"));
+    m_fault = new QLabel(this);
+    m_fault->setAccessibleName(QStringLiteral("Fault"));
+    m_fault->setWordWrap(true);
+    m_status = new QLabel(this);
+    m_status->setAccessibleName(QStringLiteral("Status"));
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    m_new = namedButton(QStringLiteral("New"), this);
+    m_duplicate = namedButton(QStringLiteral("Duplicate"), this);
+    m_delete = namedButton(QStringLiteral("Delete"), this);
+    m_moveUp = namedButton(QStringLiteral("Move up"), this);
+    m_moveDown = namedButton(QStringLiteral("Move down"), this);
+    m_open = namedButton(QStringLiteral("Open…"), this);
+    m_saveAll = namedButton(QStringLiteral("Save all…"), this);
+    m_saveSelected = namedButton(QStringLiteral("Save selected…"), this);
+    m_sendSelected = namedButton(QStringLiteral("Send selected"), this);
+    m_sendAll = namedButton(QStringLiteral("Send all"), this);
+    m_record = new QCheckBox(QStringLiteral("Record"), this);
+    m_record->setAccessibleName(QStringLiteral("Record"));
+    m_cablePace = new QCheckBox(QStringLiteral("No faster than a MIDI cable"), this);
+    m_cablePace->setAccessibleName(m_cablePace->text());
+    m_cablePace->setChecked(velbrin::cablePaceByDefault(m_face.currentDestinationKind()));
+    m_pause = new QSpinBox(this);
+    m_pause->setAccessibleName(QStringLiteral("Pause between messages"));
+    m_pause->setRange(0, kLongestPauseMs);
+    m_pause->setSuffix(QStringLiteral(" ms"));
+    m_pause->setValue(programSettings().value(kPauseKey, 0).toInt());
+    auto *pauseLabel = new QLabel(QStringLiteral("Pause between messages:"), this);
+    pauseLabel->setBuddy(m_pause);
+    m_sendAndWait = namedButton(QStringLiteral("Send and wait for the answer"), this);
+    m_quietPause = new QSpinBox(this);
+    m_quietPause->setAccessibleName(QStringLiteral("Quiet pause"));
+    m_quietPause->setToolTip(
+        QStringLiteral(
+            "The answer is over once nothing arrived for this long (or after %1 s in all).")
+            .arg(velbrin::AnswerWait::kLongestWait.count()));
+    m_quietPause->setRange(1, kLongestPauseMs);
+    m_quietPause->setSuffix(QStringLiteral(" ms"));
+    m_quietPause->setValue(
+        programSettings()
+            .value(kQuietPauseKey,
+                   static_cast<int>(velbrin::AnswerWait::kDefaultQuietPause.count()))
+            .toInt());
+    auto *quietLabel = new QLabel(QStringLiteral("until quiet for:"), this);
+    quietLabel->setBuddy(m_quietPause);
+    m_answerTimer = new QTimer(this);
+    m_answerTimer->setInterval(kAnswerLookMs);
+    m_sendTimer = new QTimer(this);
+    m_sendTimer->setSingleShot(true);
+    m_sendTimer->setTimerType(Qt::PreciseTimer);
+    m_progress = new QProgressBar(this);
+    m_progress->setAccessibleName(QStringLiteral("Sending"));
+    m_progress->hide();
+    m_cancel = namedButton(QStringLiteral("Cancel"), this);
+    m_cancel->hide();
+
+    auto *editRow = new QHBoxLayout;
+    for (QPushButton *button : {m_new, m_duplicate, m_delete, m_moveUp, m_moveDown}) {
+        editRow->addWidget(button);
+    }
+    editRow->addStretch();
+    auto *fileRow = new QHBoxLayout;
+    for (QPushButton *button : {m_open, m_saveAll, m_saveSelected}) {
+        fileRow->addWidget(button);
+    }
+    fileRow->addStretch();
+    fileRow->addWidget(m_record);
+    auto *sendRow = new QHBoxLayout;
+    for (QPushButton *button : {m_sendSelected, m_sendAll}) {
+        sendRow->addWidget(button);
+    }
+    sendRow->addWidget(m_cablePace);
+    sendRow->addWidget(pauseLabel);
+    sendRow->addWidget(m_pause);
+    sendRow->addWidget(m_progress);
+    sendRow->addWidget(m_cancel);
+    sendRow->addStretch();
+    auto *askRow = new QHBoxLayout;
+    askRow->addWidget(m_sendAndWait);
+    askRow->addWidget(quietLabel);
+    askRow->addWidget(m_quietPause);
+    askRow->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fileRow);
+    layout->addWidget(m_rows, 3);
+    layout->addLayout(editRow);
+    layout->addWidget(m_hex, 2);
+    layout->addWidget(m_fault);
+    layout->addLayout(sendRow);
+    layout->addLayout(askRow);
+    layout->addWidget(m_status);
+    resize(720, 520);
+
+    connect(m_rows, &QTreeWidget::itemSelectionChanged, this, &SysExWindow::showSelected);
+    connect(m_hex, &QPlainTextEdit::textChanged, this, &SysExWindow::hexEdited);
+    connect(m_new, &QPushButton::clicked, this, [this] { select(m_list.addNew(current())); });
+    connect(m_duplicate, &QPushButton::clicked, this,
+            [this] { select(m_list.duplicate(current())); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { select(m_list.remove(current())); });
+    connect(m_moveUp, &QPushButton::clicked, this, [this] { select(m_list.moveUp(current())); });
+    connect(m_moveDown, &QPushButton::clicked, this,
+            [this] { select(m_list.moveDown(current())); });
+    connect(m_open, &QPushButton::clicked, this, &SysExWindow::askOpen);
+    connect(m_saveAll, &QPushButton::clicked, this, [this] { askSave(false); });
+    connect(m_saveSelected, &QPushButton::clicked, this, [this] { askSave(true); });
+    connect(m_sendSelected, &QPushButton::clicked, this, [this] { send(true); });
+    connect(m_sendAll, &QPushButton::clicked, this, [this] { send(false); });
+    connect(m_pause, &QSpinBox::valueChanged, this, &SysExWindow::rememberPacing);
+    connect(m_quietPause, &QSpinBox::valueChanged, this,
+            [this] { programSettings().setValue(kQuietPauseKey, m_quietPause->value()); });
+    connect(m_sendAndWait, &QPushButton::clicked, this, &SysExWindow::sendAndWait);
+    connect(m_sendTimer, &QTimer::timeout, this, &SysExWindow::sendDue);
+    connect(m_cancel, &QPushButton::clicked, this, &SysExWindow::cancelSending);
+    // Once the user chose, the choice stands; until then it follows the destination.
+    connect(m_cablePace, &QCheckBox::clicked, this, [this] { m_cablePaceChosen = true; });
+    connect(m_answerTimer, &QTimer::timeout, this, &SysExWindow::lookAtAnswer);
+}
+
+namespace {
+
+QTreeWidgetItem *rowItem(std::size_t index, std::span<const std::uint8_t> message)
+{
+    const velbrin::BenchRow row = velbrin::benchRow(index, message);
+    return new QTreeWidgetItem(
+        {QString::fromStdString(row.number), QString::fromStdString(row.length),
+         QString::fromStdString(row.manufacturer), QString::fromStdString(row.what)});
+}
+
+} // namespace
+
+void SysExWindow::showList()
+{
+    // The rows are made again from the list: a few thousand of them take a moment at most.
+    const QSignalBlocker blocker(m_rows);
+    m_rows->clear();
+    QList<QTreeWidgetItem *> items;
+    items.reserve(static_cast<qsizetype>(m_list.size()));
+    for (std::size_t i = 0; i < m_list.size(); ++i) {
+        items.push_back(rowItem(i, m_list.at(i).bytes));
+    }
+    m_rows->addTopLevelItems(items);
+}
+
+void SysExWindow::showRow(std::size_t index)
+{
+    QTreeWidgetItem *item = m_rows->topLevelItem(static_cast<int>(index));
+    if (item == nullptr) {
+        return;
+    }
+    const velbrin::BenchRow row = velbrin::benchRow(index, m_list.at(index).bytes);
+    item->setText(kLengthColumn, QString::fromStdString(row.length));
+    item->setText(kManufacturerColumn, QString::fromStdString(row.manufacturer));
+    item->setText(kWhatColumn, QString::fromStdString(row.what));
+}
+
+void SysExWindow::select(std::optional<std::size_t> row)
+{
+    showList();
+    if (row) {
+        QTreeWidgetItem *item = m_rows->topLevelItem(static_cast<int>(*row));
+        m_rows->setCurrentItem(item);
+        m_rows->scrollToItem(item);
+    }
+    showSelected();
+}
+
+std::optional<std::size_t> SysExWindow::current() const
+{
+    QTreeWidgetItem *item = m_rows->currentItem();
+    if (item == nullptr || !item->isSelected()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(m_rows->indexOfTopLevelItem(item));
+}
+
+std::vector<std::size_t> SysExWindow::selectedRows() const
+{
+    std::vector<std::size_t> rows;
+    for (QTreeWidgetItem *item : m_rows->selectedItems()) {
+        rows.push_back(static_cast<std::size_t>(m_rows->indexOfTopLevelItem(item)));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void SysExWindow::showSelected()
+{
+    const std::optional<std::size_t> row = current();
+    m_showing = true;
+    m_hex->setPlainText(row ? QString::fromStdString(velbrin::hexText(m_list.at(*row).bytes))
+                            : QString());
+    m_showing = false;
+    m_hex->setEnabled(row.has_value());
+    m_fault->clear();
+    for (QPushButton *button : {m_duplicate, m_delete, m_moveUp, m_moveDown}) {
+        button->setEnabled(row.has_value());
+    }
+    m_saveSelected->setEnabled(row.has_value());
+    m_sendSelected->setEnabled(row.has_value() && !m_sending);
+    m_sendAndWait->setEnabled(row.has_value() && !m_answer && !m_sending);
+    m_saveAll->setEnabled(!m_list.empty());
+    m_sendAll->setEnabled(!m_list.empty() && !m_sending);
+}
+
+void SysExWindow::hexEdited()
+{
+    const std::optional<std::size_t> row = current();
+    if (m_showing || !row) {
+        return;
+    }
+    // A fault leaves the message as it last was right; the row shows what would be sent.
+    const std::string fault = m_list.edit(*row, m_hex->toPlainText().toStdString());
+    m_fault->setText(QString::fromStdString(fault));
+    if (fault.empty()) {
+        showRow(*row);
+    }
+}
+
+void SysExWindow::addMessage(std::vector<std::uint8_t> message)
+{
+    select(m_list.append(velbrin::BenchMessage{std::move(message)}));
+}
+
+void SysExWindow::received(std::span<const std::uint8_t> kept, std::size_t length,
+                           std::int64_t arrivalMicros)
+{
+    if (!m_record->isChecked() && !m_answer) {
+        return;
+    }
+    if (m_answer) {
+        // When it arrived, not when the window took it: a window busy for a moment does not
+        // end the wait while the answer's messages wait to be taken.
+        m_answer->arrived(velbrin::AnswerWait::Clock::time_point(
+            std::chrono::duration_cast<velbrin::AnswerWait::Clock::duration>(
+                std::chrono::microseconds(arrivalMicros))));
+    }
+    if (kept.size() < length) {
+        m_status->setText(QStringLiteral("A message of %1 bytes arrived; only its first %2 bytes "
+                                         "are kept of a message received, so it is not recorded.")
+                              .arg(length)
+                              .arg(kept.size()));
+        return;
+    }
+    constexpr std::int64_t kMicrosPerMilli = 1000;
+    const std::size_t index = m_list.append(
+        velbrin::BenchMessage{{kept.begin(), kept.end()}, arrivalMicros / kMicrosPerMilli});
+    // One row more: a dump of thousands of messages does not make the list again each time.
+    m_rows->addTopLevelItem(rowItem(index, m_list.at(index).bytes));
+    if (!current()) {
+        select(index);
+    }
+}
+
+void SysExWindow::askOpen()
+{
+    std::string filter = "System Exclusive and MIDI files|*.syx;*.mid;*.midi;*.smf|All files|*";
+    const QString path =
+        ShowOpenDialog(this, filter, QStringLiteral("Open System Exclusive"), QString());
+    if (!path.isEmpty()) {
+        openFile(path);
+    }
+}
+
+void SysExWindow::openFile(const QString &path)
+{
+    const std::string file = pathBytes(path);
+    std::optional<velbrin::OpenedMessages> opened = runWithProgress<velbrin::OpenedMessages>(
+        this, QStringLiteral("Opening %1…").arg(path), LateCancel::Drops,
+        [file](const velbrin::WorkProgress &progress) {
+            return velbrin::openMessages(file, progress);
+        });
+    if (!opened) {
+        return;
+    }
+    if (!opened->failure.empty()) {
+        m_status->setText(QString::fromStdString(opened->failure));
+        showNotice(this, QString::fromStdString(opened->failure));
+        return;
+    }
+    const std::size_t before = m_list.size();
+    for (velbrin::BenchMessage &message : opened->messages) {
+        m_list.append(std::move(message));
+    }
+    QString status =
+        QStringLiteral("%1: %2 messages opened.").arg(path).arg(m_list.size() - before);
+    for (std::size_t i = 0; i < opened->problems.size() && i < kListedProblems; ++i) {
+        status += QLatin1Char('\n') + QString::fromStdString(opened->problems[i]);
+    }
+    if (opened->problems.size() > kListedProblems) {
+        status += QStringLiteral("\n… and %1 more problems.")
+                      .arg(opened->problems.size() - kListedProblems);
+    }
+    m_status->setText(status);
+    select(m_list.size() > before ? std::optional<std::size_t>(before) : current());
+}
+
+void SysExWindow::askSave(bool selectedOnly)
+{
+    QFileDialog dialog(this, QStringLiteral("Save System Exclusive"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("System Exclusive (*.syx)"));
+    dialog.setDefaultSuffix(QStringLiteral("syx"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    const QString path = dialog.selectedFiles().constFirst();
+    std::vector<std::span<const std::uint8_t>> messages;
+    if (selectedOnly) {
+        for (const std::size_t row : selectedRows()) {
+            messages.emplace_back(m_list.at(row).bytes);
+        }
+    } else {
+        for (const velbrin::BenchMessage &message : m_list.messages()) {
+            messages.emplace_back(message.bytes);
+        }
+    }
+    const std::string failure =
+        velbrin::saveSyxFile(QFile::encodeName(path).toStdString(), messages);
+    const QString said =
+        failure.empty()
+            ? QStringLiteral("%1 messages saved to %2.").arg(messages.size()).arg(path)
+            : QStringLiteral("%1 was not saved: %2").arg(path, QString::fromStdString(failure));
+    m_status->setText(said);
+    if (!failure.empty()) {
+        showNotice(this, said);
+    }
+}
+
+void SysExWindow::send(bool selectedOnly)
+{
+    if (m_sending) {
+        return;
+    }
+    // The bytes go as they are now: the list may change while they go out.
+    std::vector<std::vector<std::uint8_t>> bytes;
+    if (selectedOnly) {
+        for (const std::size_t row : selectedRows()) {
+            bytes.push_back(m_list.at(row).bytes);
+        }
+    } else {
+        for (const velbrin::BenchMessage &message : m_list.messages()) {
+            bytes.push_back(message.bytes);
+        }
+    }
+    if (bytes.empty() || refusedAsTooLong({bytes.begin(), bytes.end()})) {
+        return;
+    }
+    if (!m_cablePaceChosen) {
+        m_cablePace->setChecked(velbrin::cablePaceByDefault(m_face.currentDestinationKind()));
+    }
+    std::vector<std::uint64_t> lengths;
+    for (const std::vector<std::uint8_t> &message : bytes) {
+        lengths.push_back(message.size());
+    }
+    const velbrin::Pacing pacing{m_cablePace->isChecked(),
+                                 std::chrono::milliseconds(m_pause->value())};
+    m_sending.emplace(Sending{std::move(bytes), velbrin::PacedSchedule(std::move(lengths), pacing),
+                              std::nullopt});
+    m_progress->setRange(0, kProgressSteps);
+    m_progress->setValue(0);
+    m_progress->show();
+    m_cancel->show();
+    m_cancel->setEnabled(true);
+    m_status->setText(QStringLiteral("Sending %1 messages…").arg(m_sending->bytes.size()));
+    showSelected();
+    sendDue();
+}
+
+void SysExWindow::sendDue()
+{
+    if (!m_sending) {
+        return;
+    }
+    velbrin::PacedSchedule &schedule = m_sending->schedule;
+    // A turn of the window's events sends at most this much, so that it repaints and hears
+    // Cancel while a list goes out at full speed.
+    constexpr std::uint64_t kBytesPerTurn = std::uint64_t{64} << 10;
+    const std::uint64_t before = schedule.bytesSent();
+    while (const std::optional<std::size_t> due = schedule.due(Clock::now())) {
+        if (!writeWhole(m_port, m_sending->bytes[*due])) {
+            // The destination's queue is full until its next cycles empty it; a destination
+            // that takes nothing for a while is given up.
+            const auto now = Clock::now();
+            if (!m_sending->refusedSince) {
+                m_sending->refusedSince = now;
+            } else if (now - *m_sending->refusedSince >= kRefusalLimit) {
+                endSending(QStringLiteral("%1 of %2 messages sent; the destination took "
+                                          "nothing more for a second.")
+                               .arg(schedule.sentCount())
+                               .arg(m_sending->bytes.size()));
+                return;
+            }
+            m_sendTimer->start(kRetryMs);
+            return;
+        }
+        m_sending->refusedSince.reset();
+        schedule.sent(Clock::now());
+        if (schedule.bytesSent() - before >= kBytesPerTurn) {
+            break;
+        }
+    }
+    m_progress->setValue(static_cast<int>(schedule.bytesSent() * kProgressSteps /
+                                          std::max<std::uint64_t>(schedule.totalBytes(), 1)));
+    if (schedule.done()) {
+        endSending(QStringLiteral("%1 messages sent.").arg(schedule.sentCount()));
+        return;
+    }
+    const std::optional<Clock::time_point> next = schedule.nextStart();
+    const auto wait = next ? std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now())
+                           : std::chrono::milliseconds(0);
+    m_sendTimer->start(static_cast<int>(std::max<std::int64_t>(wait.count(), 0)));
+}
+
+void SysExWindow::cancelSending()
+{
+    if (!m_sending) {
+        return;
+    }
+    endSending(QStringLiteral("Cancelled after %1 of %2 messages; each of them went out whole.")
+                   .arg(m_sending->schedule.sentCount())
+                   .arg(m_sending->bytes.size()));
+}
+
+void SysExWindow::endSending(const QString &said)
+{
+    m_sendTimer->stop();
+    m_sending.reset();
+    m_progress->hide();
+    m_cancel->hide();
+    m_status->setText(said);
+    showSelected();
+}
+
+void SysExWindow::rememberPacing()
+{
+    programSettings().setValue(kPauseKey, m_pause->value());
+}
+
+bool SysExWindow::refusedAsTooLong(const std::vector<std::span<const std::uint8_t>> &messages)
+{
+    const std::optional<std::size_t> largest = m_face.largestMessage();
+    if (!largest) {
+        return false;
+    }
+    const std::optional<std::string> refusal = velbrin::tooLongToSend(
+        messages, *largest, velbrin::tooLongRemedy(m_face.currentDestinationKind()));
+    if (!refusal) {
+        return false;
+    }
+    const QString said = QString::fromStdString(*refusal);
+    m_status->setText(said);
+    showNotice(this, said);
+    return true;
+}
+
+void SysExWindow::sendAndWait()
+{
+    const std::optional<std::size_t> row = current();
+    if (!row || m_answer) {
+        return;
+    }
+    if (refusedAsTooLong({std::span<const std::uint8_t>(m_list.at(*row).bytes)})) {
+        return;
+    }
+    // One message: it is queued for the destination at once, as the Sysex button's is.
+    if (!writeWhole(m_port, m_list.at(*row).bytes)) {
+        m_status->setText(QStringLiteral("The destination refused the message."));
+        return;
+    }
+    m_answer.emplace(velbrin::AnswerWait::Clock::now(),
+                     std::chrono::milliseconds(m_quietPause->value()));
+    m_sendAndWait->setEnabled(false);
+    m_status->setText(QStringLiteral("Sent; waiting for the answer…"));
+    m_answerTimer->start();
+}
+
+void SysExWindow::lookAtAnswer()
+{
+    if (!m_answer) {
+        return;
+    }
+    const auto now = velbrin::AnswerWait::Clock::now();
+    if (m_takeArrivals) {
+        m_takeArrivals();
+    }
+    if (!m_answer->over(now)) {
+        return;
+    }
+    m_answerTimer->stop();
+    const std::uint64_t arrivals = m_answer->arrivals();
+    QString said = arrivals == 0
+                       ? QStringLiteral("No answer came within %1 ms.").arg(m_quietPause->value())
+                   : arrivals == 1 ? QStringLiteral("1 message came in answer.")
+                                   : QStringLiteral("%1 messages came in answer.").arg(arrivals);
+    if (m_answer->atLimit(now)) {
+        said += QStringLiteral(" The wait stopped at its limit of %1 s while messages still came.")
+                    .arg(velbrin::AnswerWait::kLongestWait.count());
+    }
+    m_answer.reset();
+    m_status->setText(said);
+    showSelected();
+}
