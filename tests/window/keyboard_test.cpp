@@ -12,12 +12,14 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 using namespace velbrin::test;
@@ -220,12 +222,14 @@ void KeyboardTest::menuKeysOpenTheLogMenuAtTheSelectedLine()
 
     QVERIFY2(entries.contains("Save as MIDI file…"), qPrintable(entries.join(", ")));
     QVERIFY(copyEnabled);
-    // The line came into sight, and the menu opened just below it, at its left edge.
+    // The line came into sight, and the menu opened just below it, at its left edge, or as far
+    // to the left as the screen's right edge moves a wide menu.
     const QRect line = w.List1->entryRect(25);
     QVERIFY(w.List1->viewport()->rect().contains(line));
     const QRect lineOnScreen(w.List1->viewport()->mapToGlobal(line.topLeft()), line.size());
     QCOMPARE(menuBox.top(), lineOnScreen.bottom() + 1);
-    QCOMPARE(menuBox.left(), lineOnScreen.left());
+    const QRect screen = w.screen()->geometry();
+    QCOMPARE(menuBox.left(), std::min(lineOnScreen.left(), screen.right() + 1 - menuBox.width()));
     QCOMPARE(w.List1->listIndex(), 25);
 }
 

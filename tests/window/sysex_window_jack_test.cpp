@@ -94,7 +94,9 @@ void SysExWindowJackTest::init()
     QSettings settings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin"));
     settings.remove(QStringLiteral("sysexWindow"));
     QVERIFY2(m_server.start(), m_server.error().c_str());
-    QVERIFY(m_device.open());
+    // The stand-in device has a synthesizer's shape, audio outputs beside its MIDI input, so
+    // that start-up takes it unasked.
+    QVERIFY(m_device.open({}, true));
     QVERIFY(m_deviceOut.open({}, true));
     m_window = std::make_unique<ZEMBRITA>();
     m_window->Form_Load();

@@ -93,6 +93,17 @@ SysExWindow::SysExWindow(velbrin::MidiOutPort &port, velbrin::MidiFace &face, QW
 
 void SysExWindow::buildControls()
 {
+    buildListAndText();
+    buildEditButtons();
+    buildSendControls();
+    buildAskControls();
+    layOutControls();
+    connectControls();
+}
+
+// The list of messages, the selected one's hex text, and the lines that say what went wrong.
+void SysExWindow::buildListAndText()
+{
     m_rows = new QTreeWidget(this);
     m_rows->setAccessibleName(QStringLiteral("Messages"));
     m_rows->setColumnCount(kColumnCount);
@@ -113,7 +124,11 @@ void SysExWindow::buildControls()
     m_status->setAccessibleName(QStringLiteral("Status"));
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
 
+// The buttons that edit the list and open or save files.
+void SysExWindow::buildEditButtons()
+{
     m_new = namedButton(QStringLiteral("New"), this);
     m_duplicate = namedButton(QStringLiteral("Duplicate"), this);
     m_delete = namedButton(QStringLiteral("Delete"), this);
@@ -124,6 +139,11 @@ void SysExWindow::buildControls()
     m_saveSelected = namedButton(QStringLiteral("Save selected…"), this);
     m_sendSelected = namedButton(QStringLiteral("Send selected"), this);
     m_sendAll = namedButton(QStringLiteral("Send all"), this);
+}
+
+// Recording, and the pace of sending with its progress.
+void SysExWindow::buildSendControls()
+{
     m_record = new QCheckBox(QStringLiteral("Record"), this);
     m_record->setAccessibleName(QStringLiteral("Record"));
     m_cablePace = new QCheckBox(QStringLiteral("No faster than a MIDI cable"), this);
@@ -134,8 +154,21 @@ void SysExWindow::buildControls()
     m_pause->setRange(0, kLongestPauseMs);
     m_pause->setSuffix(QStringLiteral(" ms"));
     m_pause->setValue(programSettings().value(kPauseKey, 0).toInt());
-    auto *pauseLabel = new QLabel(QStringLiteral("Pause between messages:"), this);
-    pauseLabel->setBuddy(m_pause);
+    m_pauseLabel = new QLabel(QStringLiteral("Pause between messages:"), this);
+    m_pauseLabel->setBuddy(m_pause);
+    m_sendTimer = new QTimer(this);
+    m_sendTimer->setSingleShot(true);
+    m_sendTimer->setTimerType(Qt::PreciseTimer);
+    m_progress = new QProgressBar(this);
+    m_progress->setAccessibleName(QStringLiteral("Sending"));
+    m_progress->hide();
+    m_cancel = namedButton(QStringLiteral("Cancel"), this);
+    m_cancel->hide();
+}
+
+// Asking a device and waiting for its answer.
+void SysExWindow::buildAskControls()
+{
     m_sendAndWait = namedButton(QStringLiteral("Send and wait for the answer"), this);
     m_quietPause = new QSpinBox(this);
     m_quietPause->setAccessibleName(QStringLiteral("Quiet pause"));
@@ -150,19 +183,14 @@ void SysExWindow::buildControls()
             .value(kQuietPauseKey,
                    static_cast<int>(velbrin::AnswerWait::kDefaultQuietPause.count()))
             .toInt());
-    auto *quietLabel = new QLabel(QStringLiteral("until quiet for:"), this);
-    quietLabel->setBuddy(m_quietPause);
+    m_quietLabel = new QLabel(QStringLiteral("until quiet for:"), this);
+    m_quietLabel->setBuddy(m_quietPause);
     m_answerTimer = new QTimer(this);
     m_answerTimer->setInterval(kAnswerLookMs);
-    m_sendTimer = new QTimer(this);
-    m_sendTimer->setSingleShot(true);
-    m_sendTimer->setTimerType(Qt::PreciseTimer);
-    m_progress = new QProgressBar(this);
-    m_progress->setAccessibleName(QStringLiteral("Sending"));
-    m_progress->hide();
-    m_cancel = namedButton(QStringLiteral("Cancel"), this);
-    m_cancel->hide();
+}
 
+void SysExWindow::layOutControls()
+{
     auto *editRow = new QHBoxLayout;
     for (QPushButton *button : {m_new, m_duplicate, m_delete, m_moveUp, m_moveDown}) {
         editRow->addWidget(button);
@@ -179,14 +207,14 @@ void SysExWindow::buildControls()
         sendRow->addWidget(button);
     }
     sendRow->addWidget(m_cablePace);
-    sendRow->addWidget(pauseLabel);
+    sendRow->addWidget(m_pauseLabel);
     sendRow->addWidget(m_pause);
     sendRow->addWidget(m_progress);
     sendRow->addWidget(m_cancel);
     sendRow->addStretch();
     auto *askRow = new QHBoxLayout;
     askRow->addWidget(m_sendAndWait);
-    askRow->addWidget(quietLabel);
+    askRow->addWidget(m_quietLabel);
     askRow->addWidget(m_quietPause);
     askRow->addStretch();
 
@@ -200,7 +228,10 @@ void SysExWindow::buildControls()
     layout->addLayout(askRow);
     layout->addWidget(m_status);
     resize(720, 520);
+}
 
+void SysExWindow::connectControls()
+{
     connect(m_rows, &QTreeWidget::itemSelectionChanged, this, &SysExWindow::showSelected);
     connect(m_hex, &QPlainTextEdit::textChanged, this, &SysExWindow::hexEdited);
     connect(m_new, &QPushButton::clicked, this, [this] { select(m_list.addNew(current())); });
@@ -480,9 +511,24 @@ void SysExWindow::send(bool selectedOnly)
 
 void SysExWindow::sendDue()
 {
-    if (!m_sending) {
+    if (!m_sending || !writeDue()) {
         return;
     }
+    const velbrin::PacedSchedule &schedule = m_sending->schedule;
+    m_progress->setValue(static_cast<int>(schedule.bytesSent() * kProgressSteps /
+                                          std::max<std::uint64_t>(schedule.totalBytes(), 1)));
+    if (schedule.done()) {
+        endSending(QStringLiteral("%1 messages sent.").arg(schedule.sentCount()));
+        return;
+    }
+    const std::optional<Clock::time_point> next = schedule.nextStart();
+    const auto wait = next ? std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now())
+                           : std::chrono::milliseconds(0);
+    m_sendTimer->start(static_cast<int>(std::max<std::int64_t>(wait.count(), 0)));
+}
+
+bool SysExWindow::writeDue()
+{
     velbrin::PacedSchedule &schedule = m_sending->schedule;
     // A turn of the window's events sends at most this much, so that it repaints and hears
     // Cancel while a list goes out at full speed.
@@ -500,10 +546,10 @@ void SysExWindow::sendDue()
                                           "nothing more for a second.")
                                .arg(schedule.sentCount())
                                .arg(m_sending->bytes.size()));
-                return;
+                return false;
             }
             m_sendTimer->start(kRetryMs);
-            return;
+            return false;
         }
         m_sending->refusedSince.reset();
         schedule.sent(Clock::now());
@@ -511,16 +557,7 @@ void SysExWindow::sendDue()
             break;
         }
     }
-    m_progress->setValue(static_cast<int>(schedule.bytesSent() * kProgressSteps /
-                                          std::max<std::uint64_t>(schedule.totalBytes(), 1)));
-    if (schedule.done()) {
-        endSending(QStringLiteral("%1 messages sent.").arg(schedule.sentCount()));
-        return;
-    }
-    const std::optional<Clock::time_point> next = schedule.nextStart();
-    const auto wait = next ? std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now())
-                           : std::chrono::milliseconds(0);
-    m_sendTimer->start(static_cast<int>(std::max<std::int64_t>(wait.count(), 0)));
+    return true;
 }
 
 void SysExWindow::cancelSending()

@@ -53,6 +53,12 @@ public:
 
 private:
     void buildControls();
+    void buildListAndText();
+    void buildEditButtons();
+    void buildSendControls();
+    void buildAskControls();
+    void layOutControls();
+    void connectControls();
     void showList();
     void showRow(std::size_t index);
     void select(std::optional<std::size_t> row);
@@ -67,6 +73,9 @@ private:
     void send(bool selectedOnly);
     // Sends what is due now and sets the timer for what comes next.
     void sendDue();
+    // Writes the messages that are due, a turn's worth at most; false when the destination had
+    // no room (the timer tries again) or the sending ended.
+    bool writeDue();
     void cancelSending();
     void endSending(const QString &said);
     void rememberPacing();
@@ -98,8 +107,10 @@ private:
     QCheckBox *m_record = nullptr;
     QCheckBox *m_cablePace = nullptr;
     QSpinBox *m_pause = nullptr;
+    QLabel *m_pauseLabel = nullptr;
     QPushButton *m_sendAndWait = nullptr;
     QSpinBox *m_quietPause = nullptr;
+    QLabel *m_quietLabel = nullptr;
     // The answer being waited for, and the timer that looks whether it is over.
     std::optional<velbrin::AnswerWait> m_answer;
     QTimer *m_answerTimer = nullptr;
