@@ -382,7 +382,10 @@ void ReceiveJackTest::receivedDuringAnImportFollowTheImportedLines()
     ZEMBRITA &w = *m_window;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("long.mid"));
-    constexpr int kEvents = 6'000'000;
+    // Enough for its reading to last well beyond the tenth of a second after which the
+    // progress shows, on a fast machine too: at 6 million the reading was seen to end 20 ms
+    // after the progress came up.
+    constexpr int kEvents = 16'000'000;
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QVERIFY(file.write(programChangesSmf(kEvents)) > 0);
