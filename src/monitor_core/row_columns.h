@@ -1,0 +1,52 @@
+#pragma once
+
+#include "monitor_core/monitor_row.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velbrin {
+
+// The monitor's columns, left to right.
+enum class Column
+{
+    Time,
+    Delta,
+    Port,
+    Bytes,
+    Kind,
+    Channel,
+    Meaning,
+};
+
+inline constexpr std::size_t kColumnCount = 7;
+
+// How the time column counts.
+enum class TimeBase
+{
+    SinceOpen, // seconds since the monitor opened
+    TimeOfDay, // the local clock time
+};
+
+// The header of `column`: "Time", "Δ", "Port", "Bytes", "Kind", "Channel", "Meaning".
+std::string_view columnTitle(Column column);
+
+// `micros` as seconds with six decimals: "12.000345". Negative amounts have a minus sign.
+std::string secondsText(std::int64_t micros);
+
+// `micros` since midnight as "hh:mm:ss.uuuuuu".
+std::string timeOfDayText(std::int64_t micros);
+
+// What the columns of `row` say; `openedMicros` is when the monitor opened, on the steady
+// clock, and `before` the row shown before it, if any: the time since it is the delta.
+std::array<std::string, kColumnCount> rowColumns(const MonitorRow &row, std::int64_t openedMicros,
+                                                 TimeBase base,
+                                                 std::optional<std::int64_t> beforeMicros);
+
+// The columns of `row` that do not hang on what came before, joined, for a text search.
+std::string searchText(const MonitorRow &row);
+
+} // namespace velbrin
