@@ -56,8 +56,13 @@ CommandLine parseCommandLine(const QStringList &arguments)
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("Show the program's version and exit."));
+    const QCommandLineOption monitor(
+        QStringLiteral("monitor"),
+        QStringLiteral("Open the monitor as well: every message in and out, with its time and "
+                       "what it means."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(monitor);
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("A Standard MIDI File whose events are listed in the log at "
@@ -67,7 +72,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (!parser.parse(arguments)) {
         const QString unknown = parser.unknownOptionNames().isEmpty()
                                     ? QString()
-                                    : unknownOptionAsTyped(arguments, {&help, &version});
+                                    : unknownOptionAsTyped(arguments, {&help, &version, &monitor});
         return refuse(unknown.isEmpty() ? parser.errorText()
                                         : QStringLiteral("Unknown option '%1'").arg(unknown));
     }
@@ -88,5 +93,5 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (files.size() == 1 && files.front().isEmpty()) {
         return refuse(QStringLiteral("the file name is empty"));
     }
-    return {CommandLine::Action::OpenWindow, files.value(0), {}};
+    return {CommandLine::Action::OpenWindow, files.value(0), {}, parser.isSet(monitor)};
 }

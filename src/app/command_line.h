@@ -18,6 +18,8 @@ struct CommandLine
     QString file;
     // What to print: the help or the version for stdout, or for Refuse one line for stderr.
     QString text;
+    // --monitor: the monitor window opens beside the main one.
+    bool monitor = false;
 };
 
 // The exit status for a command line the program does not understand.

@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
 
         fonts.wait();
         ZEMBRITA window;
-        startWindow(window, commandLine.file);
+        startWindow(window, commandLine.file, commandLine.monitor);
         status = app.exec();
     }
     endProgram(status);

@@ -74,6 +74,19 @@ public:
     // they were shown, and the window must look again before it sleeps.
     bool sleepUntilArrival();
 
+    // --- What a monitor sees. ---
+    // While on, every message received is taken, clock and all, and every message sent is
+    // kept, for takeMonitored(); the log still gets only what setSystemLogging() chose from
+    // takeReceived(), the rest counted as left out.
+    void setMonitoring(bool on);
+    // Appends to `in` what takeReceived() took since the last call, and to `out` what was
+    // sent, each oldest first; false when neither holds anything new.
+    bool takeMonitored(std::vector<ReceivedMessage> &in, std::vector<ReceivedMessage> &out);
+    // The texts of the source messages come from and the destination they go to, as the
+    // lists show them; empty while the port is closed.
+    std::string sourceText() const;
+    std::string destinationText() const;
+
 private:
     MidiMapper *mapper() const;
     ReceiveCounts totals() const;
@@ -85,6 +98,11 @@ private:
     RememberedChoice m_rememberedSource;
     std::string m_goneSource; // the text of the chosen source while its port is away
     CountsSinceEmpty m_counts;
+    SystemLogging m_logging;         // what the log takes
+    bool m_monitoring = false;       // the queues take every system message for a monitor
+    std::uint64_t m_faceLeftOut = 0; // taken for a monitor only, left out of the log
+    std::vector<ReceivedMessage> m_monitoredIn;
+    std::vector<ReceivedMessage> m_taken; // what the mapper gave, before the log's choice
 };
 
 } // namespace velbrin

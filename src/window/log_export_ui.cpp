@@ -68,6 +68,8 @@ void ZEMBRITA::showLogMenu(const QPoint &globalPos)
     menu.addAction(m_logSystem);
     menu.addAction(m_logClock);
     menu.addAction(m_importSysEx);
+    menu.addSeparator();
+    menu.addAction(m_openMonitor);
     menu.exec(globalPos);
 }
 

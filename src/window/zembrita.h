@@ -27,6 +27,7 @@
 #include <vector>
 
 class LogListModel;
+class MonitorWindow;
 class QSocketNotifier;
 namespace velbrin {
 struct SmfImport;
@@ -125,6 +126,9 @@ public:
     void VisualizzaTotale();
     // Replaces the log and the three captions with what the file holds, or says why not.
     void importFile(const QString &path);
+    // Shows the monitor, made the first time.
+    void openMonitor();
+    MonitorWindow *monitorWindow() const { return m_monitor; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -302,6 +306,8 @@ private:
     void nameInputs();
     void nameReadouts();
     void connectHandlers();
+    // The log menu's entry and the shortcut that open the monitor.
+    void buildMonitorAction();
 
     qint16 StatusByte = 0;
     qint32 PackedMessage = 0;
@@ -358,4 +364,6 @@ private:
     bool m_settingsUnwritable = false; // the tooltips say the choices are not remembered
     LogListModel *m_logModel = nullptr;
     bool m_ended = false;
+    QAction *m_openMonitor = nullptr;
+    MonitorWindow *m_monitor = nullptr; // made when first opened; a window of its own
 };
