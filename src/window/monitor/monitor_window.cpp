@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -28,12 +29,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 
 // Once a frame of a 60 Hz display: the table grows at most once a frame.
 constexpr int kTakeIntervalMs = 16;
+// Wide enough that a drop-down's list shows its entries whole.
+constexpr int kDropDownWidth = 120;
 constexpr std::int64_t kMicrosPerDay = std::int64_t{86'400} * 1'000'000;
 
 // Now on the steady clock, which arrivals and sends are stamped on, in microseconds.
@@ -74,8 +79,7 @@ const std::array kMiddleCChoices{velbrin::MiddleC::C3, velbrin::MiddleC::C4, vel
 
 MonitorWindow::MonitorWindow(velbrin::MidiFace &face, QWidget *parent)
     : QWidget(parent, Qt::Window), m_face(face),
-      m_feed(velbrin::RowStore::kDefaultCapacity, middleCChoice()),
-      m_openedMicros(steadyNow())
+      m_feed(velbrin::RowStore::kDefaultCapacity, middleCChoice()), m_openedMicros(steadyNow())
 {
     setObjectName(QStringLiteral("Monitor"));
     setWindowTitle(QStringLiteral("Monitor"));
@@ -86,7 +90,9 @@ MonitorWindow::MonitorWindow(velbrin::MidiFace &face, QWidget *parent)
     applyFilter();
     showSelected();
     showKept();
-    resize(1000, 720);
+    // As large as the table wants, on a screen that has room for it.
+    const QSize room = screen()->availableGeometry().size();
+    resize(std::min(1000, room.width()), std::min(720, room.height()));
 }
 
 MonitorWindow::~MonitorWindow()
@@ -114,13 +120,21 @@ void MonitorWindow::buildControls()
     layout->addLayout(kinds);
 
     auto *choices = new QHBoxLayout;
+    // A drop-down is named by the label beside it, as assistive technology reads it.
+    const auto labelled = [this, choices](const QString &words, QComboBox *box) {
+        box->setMinimumWidth(kDropDownWidth);
+        auto *label = new QLabel(words, this);
+        label->setBuddy(box);
+        box->setAccessibleName(words);
+        choices->addWidget(label);
+        choices->addWidget(box);
+    };
     channelBox = new QComboBox(this);
-    channelBox->setAccessibleName(QStringLiteral("Channel"));
-    channelBox->addItem(QStringLiteral("All channels"), -1);
+    channelBox->addItem(QStringLiteral("All"), -1);
     for (int channel = 0; channel < 16; ++channel) {
-        channelBox->addItem(QStringLiteral("Channel %1").arg(channel + 1), channel);
+        channelBox->addItem(QString::number(channel + 1), channel);
     }
-    choices->addWidget(channelBox);
+    labelled(QStringLiteral("Channel"), channelBox);
     hideClockBox = new QCheckBox(QStringLiteral("Hide clock and active sensing"), this);
     hideClockBox->setChecked(true);
     choices->addWidget(hideClockBox);
@@ -129,40 +143,43 @@ void MonitorWindow::buildControls()
     searchBox->setPlaceholderText(QStringLiteral("Search"));
     searchBox->setClearButtonEnabled(true);
     choices->addWidget(searchBox, 1);
+    layout->addLayout(choices);
+
+    auto *buttons = new QHBoxLayout;
     timeBox = new QComboBox(this);
-    timeBox->setAccessibleName(QStringLiteral("Time"));
-    timeBox->addItem(QStringLiteral("Time since open"));
-    timeBox->addItem(QStringLiteral("Time of day"));
-    choices->addWidget(timeBox);
-    auto *middleCLabel = new QLabel(QStringLiteral("Middle C"), this);
+    timeBox->addItem(QStringLiteral("since open"));
+    timeBox->addItem(QStringLiteral("of day"));
     middleCBox = new QComboBox(this);
-    middleCBox->setAccessibleName(QStringLiteral("Middle C"));
-    middleCLabel->setBuddy(middleCBox);
     for (const velbrin::MiddleC choice : kMiddleCChoices) {
         middleCBox->addItem(middleCText(choice));
     }
     middleCBox->setCurrentText(middleCText(middleCChoice()));
     middleCBox->setToolTip(QStringLiteral("The octave number of note 60: makers differ"));
-    choices->addWidget(middleCLabel);
-    choices->addWidget(middleCBox);
-    layout->addLayout(choices);
-
-    auto *buttons = new QHBoxLayout;
     pauseButton = new QPushButton(QStringLiteral("Pause"), this);
     pauseButton->setCheckable(true);
     pauseButton->setToolTip(QStringLiteral("Holds the table still; messages are still recorded"));
     clearButton = new QPushButton(QStringLiteral("Clear"), this);
     exportTextButton = new QPushButton(QStringLiteral("Export text…"), this);
     exportCsvButton = new QPushButton(QStringLiteral("Export CSV…"), this);
-    keptLine = new QLabel(this);
-    keptLine->setObjectName(QStringLiteral("KeptLine"));
-    keptLine->setAccessibleName(QStringLiteral("Messages kept"));
     for (QWidget *widget : std::initializer_list<QWidget *>{pauseButton, clearButton,
                                                             exportTextButton, exportCsvButton}) {
         buttons->addWidget(widget);
     }
-    buttons->addWidget(keptLine, 1);
+    buttons->addStretch();
+    for (const auto &[words, box] : {std::pair{QStringLiteral("Time"), timeBox},
+                                     std::pair{QStringLiteral("Middle C"), middleCBox}}) {
+        box->setMinimumWidth(kDropDownWidth);
+        auto *label = new QLabel(words, this);
+        label->setBuddy(box);
+        box->setAccessibleName(words);
+        buttons->addWidget(label);
+        buttons->addWidget(box);
+    }
     layout->addLayout(buttons);
+    keptLine = new QLabel(this);
+    keptLine->setObjectName(QStringLiteral("KeptLine"));
+    keptLine->setAccessibleName(QStringLiteral("Messages kept"));
+    layout->addWidget(keptLine);
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
     table = new QTableView(splitter);
@@ -400,12 +417,17 @@ bool MonitorWindow::exportTo(const QString &path, bool csv)
 
 void MonitorWindow::askExport(bool csv)
 {
-    const QString path = QFileDialog::getSaveFileName(
-        this, csv ? QStringLiteral("Export CSV") : QStringLiteral("Export text"), QString(),
-        csv ? QStringLiteral("CSV files (*.csv)") : QStringLiteral("Text files (*.txt)"));
-    if (path.isEmpty()) {
+    QFileDialog dialog(this, csv ? QStringLiteral("Export CSV") : QStringLiteral("Export text"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(csv ? QStringLiteral("CSV files (*.csv)")
+                             : QStringLiteral("Text files (*.txt)"));
+    dialog.setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }
+    const QString path = dialog.selectedFiles().constFirst();
     if (!exportTo(path, csv)) {
         showNotice(this, QStringLiteral("The messages could not be written to %1.").arg(path));
     }

@@ -57,8 +57,6 @@ public:
     MonitorModel *model() const { return m_model; }
     // Takes what came and went since the last look: once a frame while the window is shown.
     void takeMessages();
-    // Writes the rows shown, as text or as CSV, to `path`; false when it could not.
-    bool exportTo(const QString &path, bool csv);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -72,6 +70,8 @@ private:
     void clearRows();
     void chooseMiddleC(int index);
     void askExport(bool csv);
+    // Writes the rows shown, as text or as CSV, to `path`; false when it could not.
+    bool exportTo(const QString &path, bool csv);
     void showSelected();
     void showKept();
     // Adds `in` and `out` to the feed in the order they happened.
