@@ -246,8 +246,11 @@ void MonitorJackTest::filtersByKindChannelClockAndText()
     send({{0xF8}, {0xFE}, {0x90, 60, 100}, {0x93, 62, 100}, {0xB0, 7, 100}, {0xFA}});
     QTRY_COMPARE_WITH_TIMEOUT(monitor.feed().rows().size(), std::size_t(6), 5000);
     QCOMPARE(monitor.table->model()->rowCount(), 4);
-    // Clock and active sensing are recorded, and not logged: the log's menu did not ask.
+    // Clock, active sensing and Start are recorded, and not logged: the log's menu did not ask
+    // for system messages. They are counted as left out of the log, as with no monitor open.
     QCOMPARE(m_window->List1->count(), 3);
+    QTRY_VERIFY2(m_window->sourceBox->toolTip().contains(QStringLiteral("\n3 other messages")),
+                 qPrintable(m_window->sourceBox->toolTip()));
 
     QTest::mouseClick(monitor.hideClockBox, Qt::LeftButton);
     QCOMPARE(monitor.table->model()->rowCount(), 6);
