@@ -11,10 +11,11 @@ char lower(char c)
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
+// Whether `text` holds `part`, which is in lower case already, in any case.
 bool containsIgnoringCase(const std::string &text, const std::string &part)
 {
     return std::search(text.begin(), text.end(), part.begin(), part.end(),
-                       [](char a, char b) { return lower(a) == lower(b); }) != text.end();
+                       [](char a, char b) { return lower(a) == b; }) != text.end();
 }
 
 } // namespace
@@ -32,7 +33,12 @@ bool passes(const RowFilter &filter, const MonitorRow &row, const std::string &r
             return false;
         }
     }
-    return filter.text.empty() || containsIgnoringCase(rowText, filter.text);
+    if (filter.text.empty()) {
+        return true;
+    }
+    std::string part = filter.text;
+    std::transform(part.begin(), part.end(), part.begin(), lower);
+    return containsIgnoringCase(rowText, part);
 }
 
 } // namespace velbrin

@@ -191,6 +191,8 @@ void MonitorWindow::buildControls()
     table->setWordWrap(false);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
+    // The rows need no numbers of their own: the time says where each stands.
+    table->verticalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
     const std::array widths{110, 90, 150, 170, 110, 60};
     for (std::size_t column = 0; column < widths.size(); ++column) {
