@@ -3,6 +3,8 @@
 #include "log/log_text.h"
 #include "model/decimal_text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -92,10 +94,17 @@ std::array<std::string, kColumnCount> rowColumns(const MonitorRow &row, std::int
     };
 }
 
-std::string searchText(const MonitorRow &row)
+bool rowHolds(const MonitorRow &row, std::string_view loweredPart)
 {
-    return portText(row) + '\t' + bytesText(row) + '\t' + std::string(kindWords(row.kind)) + '\t' +
-           channelText(row) + '\t' + row.meaning;
+    const auto holds = [loweredPart](std::string_view text) {
+        return std::search(text.begin(), text.end(), loweredPart.begin(), loweredPart.end(),
+                           [](char a, char b) {
+                               return std::tolower(static_cast<unsigned char>(a)) == b;
+                           }) != text.end();
+    };
+    // The meaning first, which most searches are for; the texts that must be built last.
+    return holds(row.meaning) || holds(kindWords(row.kind)) || holds(portText(row)) ||
+           holds(bytesText(row)) || holds(channelText(row));
 }
 
 } // namespace velbrin

@@ -46,7 +46,8 @@ std::array<std::string, kColumnCount> rowColumns(const MonitorRow &row, std::int
                                                  TimeBase base,
                                                  std::optional<std::int64_t> beforeMicros);
 
-// The columns of `row` that do not hang on what came before, joined, for a text search.
-std::string searchText(const MonitorRow &row);
+// Whether a column of `row` that does not hang on what came before (all but the time and the
+// delta) holds `loweredPart`, which is in lower case, in any case.
+bool rowHolds(const MonitorRow &row, std::string_view loweredPart);
 
 } // namespace velbrin

@@ -1,26 +1,21 @@
 #include "monitor_core/row_filter.h"
 
+#include "monitor_core/row_columns.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace velbrin {
-namespace {
 
-char lower(char c)
+void RowFilter::setText(const std::string &words)
 {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    loweredText = words;
+    std::transform(loweredText.begin(), loweredText.end(), loweredText.begin(), [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
 }
 
-// Whether `text` holds `part`, which is in lower case already, in any case.
-bool containsIgnoringCase(const std::string &text, const std::string &part)
-{
-    return std::search(text.begin(), text.end(), part.begin(), part.end(),
-                       [](char a, char b) { return lower(a) == b; }) != text.end();
-}
-
-} // namespace
-
-bool passes(const RowFilter &filter, const MonitorRow &row, const std::string &rowText)
+bool passes(const RowFilter &filter, const MonitorRow &row)
 {
     if (row.kind != MessageKind::Stray) {
         if (!filter.kinds[static_cast<std::size_t>(row.kind)]) {
@@ -33,12 +28,7 @@ bool passes(const RowFilter &filter, const MonitorRow &row, const std::string &r
             return false;
         }
     }
-    if (filter.text.empty()) {
-        return true;
-    }
-    std::string part = filter.text;
-    std::transform(part.begin(), part.end(), part.begin(), lower);
-    return containsIgnoringCase(rowText, part);
+    return filter.loweredText.empty() || rowHolds(row, filter.loweredText);
 }
 
 } // namespace velbrin

@@ -14,12 +14,16 @@ struct RowFilter
     std::array<bool, kMessageKindCount> kinds{true, true, true, true, true, true, true, true, true};
     int channel = -1; // 0..15, or -1 for every channel
     bool hideClockAndSensing = true;
-    std::string text; // shown only when a column holds it, in any case; empty: every row
+    // A row is shown only when a column holds these words, in any case; empty: every row.
+    // Kept in lower case.
+    std::string loweredText;
+
+    void setText(const std::string &words);
 
     void showKind(MessageKind kind, bool shown) { kinds[static_cast<std::size_t>(kind)] = shown; }
 };
 
-// Whether `row` is shown under `filter`; `rowText` is what its columns say (rowColumns).
-bool passes(const RowFilter &filter, const MonitorRow &row, const std::string &rowText);
+// Whether `row` is shown under `filter`.
+bool passes(const RowFilter &filter, const MonitorRow &row);
 
 } // namespace velbrin

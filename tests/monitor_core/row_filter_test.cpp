@@ -1,5 +1,4 @@
 #include "monitor_core/monitor_feed.h"
-#include "monitor_core/row_columns.h"
 #include "monitor_core/row_filter.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +37,7 @@ TEST_P(Filters, ShowWhatTheyLetThrough)
     RowFilter filter;
     GetParam().set(filter);
     const velbrin::MonitorRow row = rowOf(GetParam().message);
-    EXPECT_EQ(velbrin::passes(filter, row, velbrin::searchText(row)), GetParam().shown)
-        << GetParam().what;
+    EXPECT_EQ(velbrin::passes(filter, row), GetParam().shown) << GetParam().what;
 }
 
 const auto kAsIs = [](RowFilter &) {};
@@ -90,14 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {0xFA},
                    true},
         FilterCase{"search by hex, any case",
-                   [](RowFilter &f) { f.text = "b0 07"; },
+                   [](RowFilter &f) { f.setText("b0 07"); },
                    {0xB0, 7, 100},
                    true},
         FilterCase{
-            "search by meaning", [](RowFilter &f) { f.text = "volume"; }, {0xB0, 7, 100}, true},
-        FilterCase{"search by port", [](RowFilter &f) { f.text = "keys"; }, {0xC0, 1}, true},
-        FilterCase{
-            "search that misses", [](RowFilter &f) { f.text = "volume"; }, {0xB0, 10, 100}, false},
+            "search by meaning", [](RowFilter &f) { f.setText("volume"); }, {0xB0, 7, 100}, true},
+        FilterCase{"search by port", [](RowFilter &f) { f.setText("keys"); }, {0xC0, 1}, true},
+        FilterCase{"search that misses",
+                   [](RowFilter &f) { f.setText("volume"); },
+                   {0xB0, 10, 100},
+                   false},
         FilterCase{"data without status is never hidden by kind",
                    [](RowFilter &f) {
                        for (const MessageKind kind : velbrin::kFilteredKinds) {

@@ -66,8 +66,7 @@ QVariant MonitorModel::headerData(int section, Qt::Orientation orientation, int 
 
 bool MonitorModel::shows(const velbrin::MonitorRow &row) const
 {
-    return velbrin::passes(m_filter, row,
-                           m_filter.text.empty() ? std::string() : velbrin::searchText(row));
+    return velbrin::passes(m_filter, row);
 }
 
 void MonitorModel::dropGone()
@@ -109,12 +108,19 @@ void MonitorModel::catchUp()
 
 void MonitorModel::setFilter(velbrin::RowFilter filter)
 {
+    // In one reset: a view told of 100,000 rows inserted one range at a time after it would
+    // lay them out again.
     beginResetModel();
     m_filter = std::move(filter);
     m_shown.clear();
-    m_nextNumber = 0;
+    const velbrin::RowStore &rows = m_feed.rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (shows(rows.at(i))) {
+            m_shown.push_back(rows.at(i).number);
+        }
+    }
+    m_nextNumber = rows.firstNumber() + rows.size();
     endResetModel();
-    catchUp();
 }
 
 void MonitorModel::setTimeBase(velbrin::TimeBase base)

@@ -279,7 +279,7 @@ void MonitorWindow::applyFilter()
     }
     filter.channel = channelBox->currentData().toInt();
     filter.hideClockAndSensing = hideClockBox->isChecked();
-    filter.text = searchBox->text().toStdString();
+    filter.setText(searchBox->text().toStdString());
     m_model->setFilter(std::move(filter));
     table->scrollToBottom();
     showSelected();
