@@ -124,10 +124,6 @@ bool MidiFace::takeReceived(std::vector<ReceivedMessage> &out)
     if (midi->takeReceived(m_taken) == 0) {
         return false;
     }
-    // A monitor that is not looking any more lets the oldest go rather than grow.
-    if (m_monitoredIn.size() > MidiMapper::kSentKept) {
-        m_monitoredIn.clear();
-    }
     m_monitoredIn.insert(m_monitoredIn.end(), m_taken.begin(), m_taken.end());
     for (ReceivedMessage &message : m_taken) {
         if (logTakes(m_logging, message.bytes.front())) {

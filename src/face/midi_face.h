@@ -80,7 +80,8 @@ public:
     // takeReceived(), the rest counted as left out.
     void setMonitoring(bool on);
     // Appends to `in` what takeReceived() took since the last call, and to `out` what was
-    // sent, each oldest first; false when neither holds anything new.
+    // sent, each oldest first; false when neither holds anything new. A monitor takes them
+    // every frame while monitoring is on: they wait for it, none is let go.
     bool takeMonitored(std::vector<ReceivedMessage> &in, std::vector<ReceivedMessage> &out);
     // The texts of the source messages come from and the destination they go to, as the
     // lists show them; empty while the port is closed.

@@ -313,7 +313,7 @@ void MonitorJackTest::pauseKeepsRecordingAndClearForgetsTheRows()
 void MonitorJackTest::theClockLineSaysTempoAndTransport()
 {
     MonitorWindow &monitor = openMonitor();
-    QCOMPARE(monitor.clockLine->text(), QString());
+    QCOMPARE(monitor.clockLine->text(), QStringLiteral("No MIDI clock"));
     // Song position 8 MIDI beats (two quarter notes), Start, and clocks 20 ms apart: 125 BPM
     // as 60 s / (24 × 20 ms), within what one JACK period moves an arrival.
     send({{0xF2, 8, 0}});

@@ -90,6 +90,7 @@ MonitorWindow::MonitorWindow(velbrin::MidiFace &face, QWidget *parent)
     applyFilter();
     showSelected();
     showKept();
+    clockLine->setText(qtText(velbrin::clockLine(m_feed.clock())));
     // As large as the table wants, on a screen that has room for it.
     const QSize room = screen()->availableGeometry().size();
     resize(std::min(1000, room.width()), std::min(720, room.height()));
