@@ -209,4 +209,10 @@ std::string MidiFace::destinationText() const
     return midi != nullptr ? midi->currentDestination().text : std::string();
 }
 
+std::uint64_t MidiFace::sentNotKept() const
+{
+    const MidiMapper *midi = mapper();
+    return midi != nullptr ? midi->sentLeftOut() : 0;
+}
+
 } // namespace velbrin

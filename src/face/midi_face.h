@@ -87,6 +87,9 @@ public:
     // lists show them; empty while the port is closed.
     std::string sourceText() const;
     std::string destinationText() const;
+    // Messages sent while monitoring that found the copies waiting for the monitor too many, and
+    // were not kept for it, since the start.
+    std::uint64_t sentNotKept() const;
 
 private:
     MidiMapper *mapper() const;

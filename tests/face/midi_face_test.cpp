@@ -51,6 +51,7 @@ TEST_P(UnmappedPortTest, TheFaceAnswersWithTheFirstListsAndNothingElse)
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(face.sourceText(), "");
     EXPECT_EQ(face.destinationText(), "");
+    EXPECT_EQ(face.sentNotKept(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, UnmappedPortTest,

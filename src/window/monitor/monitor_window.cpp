@@ -336,6 +336,9 @@ void MonitorWindow::showKept()
     if (rows.dropped() != 0) {
         text += QStringLiteral("; %1 older dropped").arg(rows.dropped());
     }
+    if (const std::uint64_t notKept = m_face.sentNotKept(); notKept != 0) {
+        text += QStringLiteral("; %1 sent while the monitor was held up not recorded").arg(notKept);
+    }
     if (pauseButton->isChecked()) {
         const std::uint64_t next = rows.firstNumber() + rows.size();
         text += QStringLiteral(" · Paused: %1 recorded since").arg(next - m_rowsAtPause);
