@@ -60,9 +60,14 @@ CommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("sysex"),
         QStringLiteral("Open the System Exclusive window with the messages of FILE.syx."),
         QStringLiteral("FILE.syx"));
+    const QCommandLineOption monitor(
+        QStringLiteral("monitor"),
+        QStringLiteral("Open the monitor as well: every message in and out, with its time and "
+                       "what it means."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(sysex);
+    parser.addOption(monitor);
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("A Standard MIDI File whose events are listed in the log at "
@@ -70,9 +75,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("[FILE]"));
 
     if (!parser.parse(arguments)) {
-        const QString unknown = parser.unknownOptionNames().isEmpty()
-                                    ? QString()
-                                    : unknownOptionAsTyped(arguments, {&help, &version, &sysex});
+        const QString unknown =
+            parser.unknownOptionNames().isEmpty()
+                ? QString()
+                : unknownOptionAsTyped(arguments, {&help, &version, &sysex, &monitor});
         return refuse(unknown.isEmpty() ? parser.errorText()
                                         : QStringLiteral("Unknown option '%1'").arg(unknown));
     }
@@ -97,5 +103,5 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (parser.isSet(sysex) && sysexFile.isEmpty()) {
         return refuse(QStringLiteral("the file name after --sysex is empty"));
     }
-    return {CommandLine::Action::OpenWindow, files.value(0), {}, sysexFile};
+    return {CommandLine::Action::OpenWindow, files.value(0), {}, sysexFile, parser.isSet(monitor)};
 }

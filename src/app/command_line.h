@@ -21,6 +21,8 @@ struct CommandLine
     // The .syx file to open in the System Exclusive window once the window is up; empty when
     // none was given.
     QString sysexFile{};
+    // --monitor: the monitor window opens beside the main one.
+    bool monitor = false;
 };
 
 // The exit status for a command line the program does not understand.

@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
 
         fonts.wait();
         ZEMBRITA window;
-        startWindow(window, commandLine.file, commandLine.sysexFile);
+        startWindow(window, commandLine.file, commandLine.sysexFile, commandLine.monitor);
         endOnSignal(window);
         status = app.exec();
     }

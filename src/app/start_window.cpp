@@ -8,12 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-void startWindow(ZEMBRITA &window, const QString &file, const QString &sysexFile)
+void startWindow(ZEMBRITA &window, const QString &file, const QString &sysexFile, bool monitor)
 {
     window.Form_Load();
     const QRect screen = window.screen()->availableGeometry();
     window.move(screen.center() - window.rect().center());
     window.show();
+    if (monitor) {
+        window.openMonitor();
+    }
     if (!file.isEmpty()) {
         QTimer::singleShot(0, &window, [&window, file] { window.importFile(file); });
     }

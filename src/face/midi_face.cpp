@@ -2,6 +2,9 @@
 
 #include "mapper/midi_mapper.h"
 
+#include <iterator>
+#include <utility>
+
 namespace velbrin {
 
 void MidiFace::openHeld(MidiOutPort &port, const std::string &destination,
@@ -111,21 +114,41 @@ std::string MidiFace::sourceToolTip(const std::optional<ReceiveCounts> &counts) 
 bool MidiFace::takeReceived(std::vector<ReceivedMessage> &out)
 {
     MidiMapper *midi = mapper();
-    return midi != nullptr && midi->takeReceived(out) != 0;
+    if (midi == nullptr) {
+        return false;
+    }
+    if (!m_monitoring) {
+        return midi->takeReceived(out) != 0;
+    }
+    m_taken.clear();
+    if (midi->takeReceived(m_taken) == 0) {
+        return false;
+    }
+    m_monitoredIn.insert(m_monitoredIn.end(), m_taken.begin(), m_taken.end());
+    for (ReceivedMessage &message : m_taken) {
+        if (logTakes(m_logging, message.bytes.front())) {
+            out.push_back(std::move(message));
+        } else {
+            ++m_faceLeftOut;
+        }
+    }
+    return true;
 }
 
 void MidiFace::setSystemLogging(bool common, bool clockAndSensing)
 {
+    m_logging = {common, clockAndSensing};
     if (MidiMapper *midi = mapper()) {
-        midi->setSystemLogging({common, clockAndSensing});
+        midi->setSystemLogging(m_monitoring ? SystemLogging{true, true} : m_logging);
     }
 }
 
 ReceiveCounts MidiFace::totals() const
 {
     const MidiMapper *midi = mapper();
-    return midi != nullptr ? ReceiveCounts{midi->leftOut(), midi->lost(), midi->missed()}
-                           : ReceiveCounts{};
+    return midi != nullptr
+               ? ReceiveCounts{midi->leftOut() + m_faceLeftOut, midi->lost(), midi->missed()}
+               : ReceiveCounts{};
 }
 
 void MidiFace::emptied()
@@ -164,6 +187,45 @@ std::optional<std::size_t> MidiFace::largestMessage() const
 {
     const MidiMapper *midi = mapper();
     return midi != nullptr ? midi->largestMessage() : std::nullopt;
+}
+
+void MidiFace::setMonitoring(bool on)
+{
+    m_monitoring = on;
+    m_monitoredIn.clear();
+    setSystemLogging(m_logging.common, m_logging.clockAndSensing);
+    if (MidiMapper *midi = mapper()) {
+        midi->keepSent(on);
+    }
+}
+
+bool MidiFace::takeMonitored(std::vector<ReceivedMessage> &in, std::vector<ReceivedMessage> &out)
+{
+    const bool cameIn = !m_monitoredIn.empty();
+    in.insert(in.end(), std::make_move_iterator(m_monitoredIn.begin()),
+              std::make_move_iterator(m_monitoredIn.end()));
+    m_monitoredIn.clear();
+    MidiMapper *midi = mapper();
+    const bool wentOut = midi != nullptr && midi->takeSent(out) != 0;
+    return cameIn || wentOut;
+}
+
+std::string MidiFace::sourceText() const
+{
+    const MidiMapper *midi = mapper();
+    return midi != nullptr ? midi->currentSource().text : std::string();
+}
+
+std::string MidiFace::destinationText() const
+{
+    const MidiMapper *midi = mapper();
+    return midi != nullptr ? midi->currentDestination().text : std::string();
+}
+
+std::uint64_t MidiFace::sentNotKept() const
+{
+    const MidiMapper *midi = mapper();
+    return midi != nullptr ? midi->sentLeftOut() : 0;
 }
 
 } // namespace velbrin

@@ -80,6 +80,22 @@ public:
     DestinationKind currentDestinationKind() const;
     // The longest message the current destination takes in one piece; none when not known.
     std::optional<std::size_t> largestMessage() const;
+    // --- What a monitor sees. ---
+    // While on, every message received is taken, clock and all, and every message sent is
+    // kept, for takeMonitored(); the log still gets only what setSystemLogging() chose from
+    // takeReceived(), the rest counted as left out.
+    void setMonitoring(bool on);
+    // Appends to `in` what takeReceived() took since the last call, and to `out` what was
+    // sent, each oldest first; false when neither holds anything new. A monitor takes them
+    // every frame while monitoring is on: they wait for it, none is let go.
+    bool takeMonitored(std::vector<ReceivedMessage> &in, std::vector<ReceivedMessage> &out);
+    // The texts of the source messages come from and the destination they go to, as the
+    // lists show them; empty while the port is closed.
+    std::string sourceText() const;
+    std::string destinationText() const;
+    // Messages sent while monitoring that found the copies waiting for the monitor too many, and
+    // were not kept for it, since the start.
+    std::uint64_t sentNotKept() const;
 
 private:
     MidiMapper *mapper() const;
@@ -92,6 +108,11 @@ private:
     RememberedChoice m_rememberedSource;
     std::string m_goneSource; // the text of the chosen source while its port is away
     CountsSinceEmpty m_counts;
+    SystemLogging m_logging;         // what the log takes
+    bool m_monitoring = false;       // the queues take every system message for a monitor
+    std::uint64_t m_faceLeftOut = 0; // taken for a monitor only, left out of the log
+    std::vector<ReceivedMessage> m_monitoredIn;
+    std::vector<ReceivedMessage> m_taken; // what the mapper gave, before the log's choice
 };
 
 } // namespace velbrin

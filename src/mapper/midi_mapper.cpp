@@ -195,6 +195,7 @@ std::optional<MidiResult> MidiMapper::startupResult() const
 
 MidiResult MidiMapper::write(std::span<const std::uint8_t> message)
 {
+    keepSentCopy(message);
     std::vector<std::shared_ptr<PortBackend>> clients;
     clients.reserve(m_backends.size());
     std::shared_ptr<SynthOutput> synth;

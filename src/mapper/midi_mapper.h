@@ -174,8 +174,21 @@ public:
     // The longest message the current destination takes in one piece, when its backend knows
     // it; none for the built-in synthesizer and for "none".
     std::optional<std::size_t> largestMessage() const;
+    // --- What went out, for a monitor. ---
+    // While on, a copy of every message write() sends is kept for takeSent(), the start of a
+    // long System Exclusive message with its length; up to kSentKept wait, the rest are
+    // counted in sentLeftOut().
+    void keepSent(bool on);
+    // Appends what write() sent since the last call while keeping, oldest first, each with
+    // when it went on the steady clock; returns how many.
+    std::size_t takeSent(std::vector<ReceivedMessage> &out);
+    // Messages sent while keeping that found kSentKept waiting.
+    std::uint64_t sentLeftOut() const { return m_sentLeftOut.load(std::memory_order_relaxed); }
+    static constexpr std::size_t kSentKept = std::size_t{1} << 16;
 
 private:
+    // Keeps a copy of `message` for takeSent() while keeping is on.
+    void keepSentCopy(std::span<const std::uint8_t> message);
     void run(StartupChoice startup);
     // The clients open now, in the order the lists show their ports in. The mapper's thread
     // only; backendOf gives the one that lists a kind of port, if it is open.
@@ -301,6 +314,12 @@ private:
     bool m_stopping = false;
     bool m_released = true;
     std::atomic<std::uint64_t> m_changes = 0;
+    // The copies write() keeps for a monitor, under a lock of their own so that keeping
+    // never waits for the graph's.
+    std::atomic<bool> m_keepSent = false;
+    std::mutex m_sentMutex;
+    std::vector<ReceivedMessage> m_sent;
+    std::atomic<std::uint64_t> m_sentLeftOut = 0;
     std::thread m_thread;
 };
 

@@ -469,7 +469,11 @@ MessageMeaning StreamMeaning::quarterFrame(int data)
 
 std::string meaningLine(std::span<const std::uint8_t> message, MiddleC middleC)
 {
-    const MessageMeaning meaning = StreamMeaning(middleC).take(message);
+    return meaningText(StreamMeaning(middleC).take(message));
+}
+
+std::string meaningText(const MessageMeaning &meaning)
+{
     if (meaning.problem.empty()) {
         return meaning.words;
     }

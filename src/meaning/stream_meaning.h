@@ -70,6 +70,9 @@ private:
     unsigned m_timeCodePiecesSeen = 0; // one bit per piece since piece 0
 };
 
+// A meaning in one line: its words, then what is wrong after a dash.
+std::string meaningText(const MessageMeaning &meaning);
+
 // What `message` means on its own, with no stream before it, in one line: its words, then what
 // is wrong with it after a dash. For a tooltip of one logged message.
 std::string meaningLine(std::span<const std::uint8_t> message, MiddleC middleC = MiddleC::C4);

@@ -117,15 +117,22 @@ bool ReceivedQueue::sleepUntilArrival()
     return true;
 }
 
-bool ReceivedQueue::logs(std::uint8_t status) const
+bool logTakes(SystemLogging logging, std::uint8_t status)
 {
-    if (status == kSysExStart) {
+    if (status <= kSysExStart) {
         return true;
     }
     if (status == kTimingClock || status == kActiveSensing) {
-        return m_logClock.load(std::memory_order_relaxed);
+        return logging.clockAndSensing;
     }
-    return m_logCommon.load(std::memory_order_relaxed);
+    return logging.common;
+}
+
+bool ReceivedQueue::logs(std::uint8_t status) const
+{
+    return logTakes(
+        {m_logCommon.load(std::memory_order_relaxed), m_logClock.load(std::memory_order_relaxed)},
+        status);
 }
 
 void ReceivedQueue::setSystemLogging(SystemLogging logging)

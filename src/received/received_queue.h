@@ -46,6 +46,10 @@ struct SystemLogging
     bool clockAndSensing = false;
 };
 
+// Whether a log that takes `logging` takes the message of `status`: every channel message and
+// System Exclusive, the others as chosen.
+bool logTakes(SystemLogging logging, std::uint8_t status);
+
 // The messages that one receiving thread (JACK's process thread, or the ALSA sequencer's
 // reader) hands to the user-interface thread: rings with one writer and one reader, without a
 // lock or an allocation on the writer's side, so the audio thread never waits for the window.

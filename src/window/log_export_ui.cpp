@@ -75,6 +75,7 @@ void ZEMBRITA::showLogMenu(const QPoint &globalPos)
                        [this, row] { openLineInSysExWindow(row); });
     }
     menu.addAction(m_openSysExWindow);
+    menu.addAction(m_openMonitor);
     menu.exec(globalPos);
 }
 

@@ -6,6 +6,7 @@
 #include "meaning/channel_words.h"
 #include "model/decimal_text.h"
 #include "window/captions.h"
+#include "window/middle_c_choice.h"
 #include "window/widgets/value_label.h"
 
 namespace {
@@ -44,7 +45,7 @@ void ZEMBRITA::showDataOneMeaning()
 {
     TxtDecimal2->setToolTip(qtText(velbrin::firstDataByteWords(
         static_cast<std::uint8_t>(StatusByte), static_cast<int>(captionNumber(TxtDecimal2)),
-        velbrin::MiddleC::C4)));
+        middleCChoice())));
 }
 
 void ZEMBRITA::Command3_Click()

@@ -11,6 +11,7 @@
 #include "model/midi_status.h"
 #include "sysex/sysex_block.h"
 #include "window/captions.h"
+#include "window/middle_c_choice.h"
 #include "window/sysex_window/sysex_window.h"
 #include "window/widgets/event_hook.h"
 #include "window/widgets/log_list_model.h"
@@ -70,7 +71,8 @@ QString ZEMBRITA::logLineTip(int row) const
             m_logModel->extras().bytes(static_cast<std::size_t>(row))) {
         // A message kept only in part would be said as one cut short.
         return kept->cut() ? bytesTip(*kept)
-                           : qtText(velbrin::meaningLine(kept->bytes)) + '\n' + bytesTip(*kept);
+                           : qtText(velbrin::meaningLine(kept->bytes, middleCChoice())) + '\n' +
+                                 bytesTip(*kept);
     }
     const auto message =
         velbrin::parseLogFields(velbrin::splitLogLine(List1->itemText(row).toStdString()));
@@ -82,7 +84,8 @@ QString ZEMBRITA::logLineTip(int row) const
                                  static_cast<std::uint8_t>(message->data1),
                                  static_cast<std::uint8_t>(message->data2)};
     const std::size_t length = 1 + velbrin::dataByteCount(wire[0]).value_or(2);
-    return List1->toolTip() + '\n' + qtText(velbrin::meaningLine(std::span(wire, length)));
+    return List1->toolTip() + '\n' +
+           qtText(velbrin::meaningLine(std::span(wire, length), middleCChoice()));
 }
 
 void ZEMBRITA::buildReceivedLog()

@@ -1,5 +1,6 @@
 #include "window/zembrita.h"
 
+#include "window/monitor/monitor_window.h"
 #include "window/widgets/key_codes.h"
 #include "window/widgets/log_list_model.h"
 #include "window/widgets/shown_controls_accessible.h"
@@ -30,6 +31,8 @@ ZEMBRITA::ZEMBRITA(PortOpener openPort, QWidget *parent)
 
 ZEMBRITA::~ZEMBRITA()
 {
+    // Before the face it reads from goes.
+    delete m_monitor;
     velbrin::midiOutClose(MidiOutPort);
 }
 
@@ -71,6 +74,7 @@ void ZEMBRITA::connectHandlers()
     buildReceivedLog();
     buildLogMenu();
     buildSysExWindowAction();
+    buildMonitorAction();
 }
 
 // The edit box's key presses and focus loss, as character codes and a lost-focus event.
@@ -126,6 +130,10 @@ void ZEMBRITA::paintEvent(QPaintEvent *)
 
 void ZEMBRITA::closeEvent(QCloseEvent *event)
 {
+    // The program's window closes the program's other windows with it.
+    if (m_monitor != nullptr) {
+        m_monitor->close();
+    }
     if (!m_ended) {
         Form_Unload();
     }

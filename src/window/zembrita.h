@@ -28,6 +28,7 @@
 
 class LogListModel;
 class SysExWindow;
+class MonitorWindow;
 class QSocketNotifier;
 namespace velbrin {
 struct SmfImport;
@@ -127,6 +128,9 @@ public:
     void VisualizzaTotale();
     // Replaces the log and the three captions with what the file holds, or says why not.
     void importFile(const QString &path);
+    // Shows the monitor, made the first time.
+    void openMonitor();
+    MonitorWindow *monitorWindow() const { return m_monitor; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -306,6 +310,8 @@ private:
     void nameInputs();
     void nameReadouts();
     void connectHandlers();
+    // The log menu's entry and the shortcut that open the monitor.
+    void buildMonitorAction();
 
     qint16 StatusByte = 0;
     qint32 PackedMessage = 0;
@@ -378,4 +384,6 @@ private:
     void openLineInSysExWindow(int row);
     SysExWindow *m_sysexWindow = nullptr;
     QAction *m_openSysExWindow = nullptr; // "System Exclusive window", with its shortcut
+    QAction *m_openMonitor = nullptr;
+    MonitorWindow *m_monitor = nullptr; // made when first opened; a window of its own
 };

@@ -73,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLine, PrintsAndExits,
     testing::Values(PrintCase{"Help", "--help", kUsage, "--version"},
                     PrintCase{"ShortHelp", "-h", kUsage, "FILE "},
+                    PrintCase{"HelpSaysMonitor", "--help", kUsage, "--monitor"},
                     // Help wins over a file, which is then not opened.
                     PrintCase{"HelpWithAFile", "song.mid --help", kUsage, "-h, --help"},
                     PrintCase{"HelpNamesTheSysExOption", "--help", kUsage, "--sysex <FILE.syx>"},

@@ -2,6 +2,7 @@
 // file's channel events as "Import SMF" would, or says why it cannot.
 #include "app/command_line.h"
 #include "app/start_window.h"
+#include "window/monitor/monitor_window.h"
 #include "window/zembrita.h"
 
 #include "modal_watcher.h"
@@ -20,6 +21,8 @@ class StartWindowTest : public QObject
 private Q_SLOTS:
     void fileOnTheCommandLineIsImported_data();
     void fileOnTheCommandLineIsImported();
+    void monitorOnTheCommandLineOpensBesideTheWindow_data();
+    void monitorOnTheCommandLineOpensBesideTheWindow();
 };
 
 namespace {
@@ -100,6 +103,37 @@ void StartWindowTest::fileOnTheCommandLineIsImported()
         QCOMPARE(window.TPQNLab->text(), division);
     }
     QVERIFY(QDir::setCurrent(startFolder));
+}
+
+void StartWindowTest::monitorOnTheCommandLineOpensBesideTheWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("monitor");
+    QTest::newRow("none") << QStringList() << false;
+    QTest::newRow("--monitor") << QStringList{QStringLiteral("--monitor")} << true;
+    QTest::newRow("--monitor and a file")
+        << QStringList{QStringLiteral("--monitor"), QStringLiteral("gone.mid")} << true;
+}
+
+void StartWindowTest::monitorOnTheCommandLineOpensBesideTheWindow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, monitor);
+    const CommandLine commandLine =
+        parseCommandLine(QStringList{QStringLiteral("/usr/bin/velbrin")} + arguments);
+    QCOMPARE(commandLine.action, CommandLine::Action::OpenWindow);
+    ModalWatcher watcher;
+    ZEMBRITA window(recordingOpener(std::make_shared<OutputLog>()));
+    startWindow(window, commandLine.file, commandLine.sysexFile, commandLine.monitor);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (!monitor) {
+        QCOMPARE(window.monitorWindow(), nullptr);
+        return;
+    }
+    QVERIFY(window.monitorWindow() != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(window.monitorWindow()));
+    QCOMPARE(window.monitorWindow()->windowTitle(), QStringLiteral("Monitor"));
+    QVERIFY(!window.monitorWindow()->isModal());
 }
 
 QTEST_MAIN(StartWindowTest)

@@ -43,6 +43,15 @@ TEST_P(UnmappedPortTest, TheFaceAnswersWithTheFirstListsAndNothingElse)
     EXPECT_EQ(face.countsSinceEmpty(), (ReceiveCounts{0, 0, 0}));
     EXPECT_EQ(face.arrivalDescriptor(), -1);
     EXPECT_FALSE(face.sleepUntilArrival());
+    // A monitor opened on it sees nothing come or go, through no port.
+    face.setMonitoring(true);
+    std::vector<ReceivedMessage> sent;
+    EXPECT_FALSE(face.takeMonitored(arrived, sent));
+    EXPECT_TRUE(arrived.empty());
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(face.sourceText(), "");
+    EXPECT_EQ(face.destinationText(), "");
+    EXPECT_EQ(face.sentNotKept(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, UnmappedPortTest,

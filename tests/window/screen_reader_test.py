@@ -294,6 +294,89 @@ def run_checks(pyatspi, env, receiver, receiver_output, velbrin, scratch):
     print("screen reader test: all checks passed")
 
 
+def run_monitor_checks(pyatspi, env, velbrin, scratch):
+    """The program started with --monitor: the monitor window, its table and its filters."""
+    desktop = pyatspi.Registry.getDesktop(0)
+
+    def program():
+        if velbrin.poll() is not None:
+            raise AssertionError(f"the program ended with status {velbrin.returncode}; "
+                                 f"the X server said: {x_server_log(scratch)!r}")
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.name == "velbrin" and app.childCount > 1:
+                return app
+        return None
+
+    app = wait_for("the program and its two windows on the accessibility bus", program, 20)
+
+    def window_named(name):
+        for index in range(app.childCount):
+            window = app.getChildAtIndex(index)
+            if window is not None and window.name == name:
+                return window
+        return None
+
+    monitor = wait_for("the window Monitor", lambda: window_named("Monitor"))
+    main_window = wait_for("the main window",
+                           lambda: next((app.getChildAtIndex(i) for i in range(app.childCount)
+                                         if app.getChildAtIndex(i).name != "Monitor"), None))
+    wait_for("the window's controls", lambda: main_window.childCount > 20)
+    found = {}
+    accessible_tree(main_window, found)
+    in_monitor = {}
+
+    def monitor_tree(node):
+        try:
+            name = node.name
+        except Exception:
+            return
+        in_monitor.setdefault(name, []).append(node)
+        if node.getRole() == pyatspi.ROLE_TABLE:
+            return  # its cells are read through its table interface
+        for index in range(node.childCount):
+            child = node.getChildAtIndex(index)
+            if child is not None:
+                monitor_tree(child)
+
+    monitor_tree(monitor)
+    filters = ["Notes", "Controllers", "Program", "Pressure", "Pitch bend", "System Exclusive",
+               "System common", "Real-time", "Hide clock and active sensing", "Search", "Pause",
+               "Clear", "Export text…", "Export CSV…", "Messages"]
+    missing = [name for name in filters if name not in in_monitor]
+    assert not missing, f"monitor controls without their name: {missing}"
+    hide_clock = in_monitor["Hide clock and active sensing"][0]
+    assert hide_clock.getState().contains(pyatspi.STATE_CHECKED), "clock is not hidden at first"
+    # Each drop-down is labelled by the words beside it.
+    for words in ("Channel", "Time", "Middle C"):
+        label = in_monitor[words][0]
+        relations = [relation.getRelationType() for relation in label.getRelationSet()]
+        assert pyatspi.RELATION_LABEL_FOR in relations, (words, relations)
+
+    table = in_monitor["Messages"][0]
+    assert table.getRole() == pyatspi.ROLE_TABLE, table.getRoleName()
+    cells = table.queryTable()
+    assert cells.nColumns == 7, cells.nColumns
+    assert [cells.getColumnDescription(i) for i in range(7)] == [
+        "Time", "Δ", "Port", "Bytes", "Kind", "Channel", "Meaning"], \
+        [cells.getColumnDescription(i) for i in range(7)]
+
+    # "Test" in the main window: its message is a row of the monitor, marked as going out.
+    wait_for("the program connected to the receiver", lambda: connected(env), 10)
+    test = found["Test"][0]
+    action = test.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    action.doAction(names.index("Press") if "Press" in names else 0)
+    wait_for("a row in the monitor", lambda: table.queryTable().nRows == 1)
+    cells = table.queryTable()
+    row = [cells.getAccessibleAt(0, column).name for column in range(7)]
+    assert row[2] == "out midi_dump:input", row
+    assert row[3] == "90 3C 64", row
+    assert row[4] == "Notes" and row[5] == "1", row
+    assert "C4 (60)" in row[6], row
+    print("screen reader test of the monitor: all checks passed")
+
+
 def connected(env):
     ports = subprocess.run(["jack_lsp", "-c"], env=env, capture_output=True, text=True).stdout
     lines = ports.splitlines()
@@ -306,6 +389,8 @@ def connected(env):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
+    parser.add_argument("--monitor", action="store_true",
+                        help="start the program with --monitor and read the monitor")
     args = parser.parse_args()
 
     processes = Processes()
@@ -324,14 +409,18 @@ def main():
         program_env = dict(env)
         program_env["QT_QPA_PLATFORM"] = "xcb"
         program_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        velbrin = processes.start([args.program], program_env)
+        velbrin = processes.start([args.program] + (["--monitor"] if args.monitor else []),
+                                  program_env)
 
         # pyatspi finds the accessibility bus through the session bus of this process.
         os.environ["DISPLAY"] = env["DISPLAY"]
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = env["DBUS_SESSION_BUS_ADDRESS"]
         os.environ["XDG_RUNTIME_DIR"] = env["XDG_RUNTIME_DIR"]
         import pyatspi
-        run_checks(pyatspi, env, receiver, receiver_output, velbrin, scratch)
+        if args.monitor:
+            run_monitor_checks(pyatspi, env, velbrin, scratch)
+        else:
+            run_checks(pyatspi, env, receiver, receiver_output, velbrin, scratch)
         return 0
     except AssertionError as failure:
         print(f"screen reader test FAILED: {failure}", file=sys.stderr)
