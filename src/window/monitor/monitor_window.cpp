@@ -111,6 +111,21 @@ void MonitorWindow::buildControls()
     clockLine->setAccessibleName(QStringLiteral("Clock"));
     layout->addWidget(clockLine);
 
+    buildFilters(*layout);
+    buildButtons(*layout);
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    buildTable(*splitter);
+    buildPacketForms(*splitter);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    layout->addWidget(splitter, 1);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(kTakeIntervalMs);
+}
+
+// The kinds to show, the channel, clock and active sensing, and the search.
+void MonitorWindow::buildFilters(QVBoxLayout &layout)
+{
     auto *kinds = new QHBoxLayout;
     for (std::size_t i = 0; i < velbrin::kFilteredKinds.size(); ++i) {
         kindBoxes[i] = new QCheckBox(qtText(velbrin::kindWords(velbrin::kFilteredKinds[i])), this);
@@ -118,7 +133,7 @@ void MonitorWindow::buildControls()
         kinds->addWidget(kindBoxes[i]);
     }
     kinds->addStretch();
-    layout->addLayout(kinds);
+    layout.addLayout(kinds);
 
     auto *choices = new QHBoxLayout;
     // A drop-down is named by the label beside it, as assistive technology reads it.
@@ -144,8 +159,12 @@ void MonitorWindow::buildControls()
     searchBox->setPlaceholderText(QStringLiteral("Search"));
     searchBox->setClearButtonEnabled(true);
     choices->addWidget(searchBox, 1);
-    layout->addLayout(choices);
+    layout.addLayout(choices);
+}
 
+// Pause, Clear, Export, the time column's choice and middle C, and what the store keeps.
+void MonitorWindow::buildButtons(QVBoxLayout &layout)
+{
     auto *buttons = new QHBoxLayout;
     timeBox = new QComboBox(this);
     timeBox->addItem(QStringLiteral("since open"));
@@ -176,14 +195,16 @@ void MonitorWindow::buildControls()
         buttons->addWidget(label);
         buttons->addWidget(box);
     }
-    layout->addLayout(buttons);
+    layout.addLayout(buttons);
     keptLine = new QLabel(this);
     keptLine->setObjectName(QStringLiteral("KeptLine"));
     keptLine->setAccessibleName(QStringLiteral("Messages kept"));
-    layout->addWidget(keptLine);
+    layout.addWidget(keptLine);
+}
 
-    auto *splitter = new QSplitter(Qt::Vertical, this);
-    table = new QTableView(splitter);
+void MonitorWindow::buildTable(QSplitter &splitter)
+{
+    table = new QTableView(&splitter);
     table->setObjectName(QStringLiteral("MonitorTable"));
     table->setAccessibleName(QStringLiteral("Messages"));
     table->setModel(m_model);
@@ -199,7 +220,11 @@ void MonitorWindow::buildControls()
     for (std::size_t column = 0; column < widths.size(); ++column) {
         table->setColumnWidth(static_cast<int>(column), widths[column]);
     }
+}
 
+// The selected message's packets, drawn bit by bit.
+void MonitorWindow::buildPacketForms(QSplitter &splitter)
+{
     auto *forms = new QWidget;
     auto *formsLayout = new QVBoxLayout(forms);
     auto *midi1Title = new QLabel(QStringLiteral("As MIDI 1.0 in Universal MIDI Packets"), forms);
@@ -217,16 +242,10 @@ void MonitorWindow::buildControls()
         formsLayout->addWidget(widget);
     }
     formsLayout->addStretch();
-    auto *scroll = new QScrollArea(splitter);
+    auto *scroll = new QScrollArea(&splitter);
     scroll->setAccessibleName(QStringLiteral("Packets of the selected message"));
     scroll->setWidget(forms);
     scroll->setWidgetResizable(true);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
-    layout->addWidget(splitter, 1);
-
-    m_timer = new QTimer(this);
-    m_timer->setInterval(kTakeIntervalMs);
 }
 
 void MonitorWindow::connectHandlers()

@@ -16,7 +16,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QTableView;
+class QVBoxLayout;
 class QTimer;
 namespace velbrin {
 class MidiFace;
@@ -64,6 +66,10 @@ protected:
 
 private:
     void buildControls();
+    void buildFilters(QVBoxLayout &layout);
+    void buildButtons(QVBoxLayout &layout);
+    void buildTable(QSplitter &splitter);
+    void buildPacketForms(QSplitter &splitter);
     void connectHandlers();
     void applyFilter();
     void pauseToggled(bool paused);

@@ -120,38 +120,48 @@ void PacketView::paintEvent(QPaintEvent *)
         painter.setFont(font());
         painter.drawText(QRect(kMargin, packetTop(p), width() - 2 * kMargin, kTitleHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, qtText(packet.name));
-        const int bits = static_cast<int>(packet.words.size()) * kWordBits;
-        for (int bit = 0; bit < bits; ++bit) {
-            const QRect cell = bitCell(p, bit);
-            const bool set = bitOf(packet, bit);
-            painter.fillRect(cell.adjusted(1, 1, -1, -1),
-                             set ? palette().highlight() : palette().window());
-            painter.setPen(set ? palette().highlightedText().color() : palette().text().color());
-            painter.drawText(cell, Qt::AlignCenter,
-                             set ? QStringLiteral("1") : QStringLiteral("0"));
-        }
+        drawBits(painter, p);
         painter.setFont(small);
         painter.setPen(palette().text().color());
         for (const velbrin::PacketField &field : packet.fields) {
-            // A field never crosses a word's end in these packets; drawn word by word anyway.
-            for (int bit = field.firstBit; bit < field.firstBit + field.bitCount;) {
-                const int wordEnd = (bit / kWordBits + 1) * kWordBits;
-                const int last = std::min(field.firstBit + field.bitCount, wordEnd) - 1;
-                const QRect first = bitCell(p, bit);
-                const QRect span(first.left(), first.top() - kFieldHeight,
-                                 bitCell(p, last).right() - first.left() + 1, kFieldHeight - 2);
-                painter.drawLine(span.bottomLeft(), span.bottomRight());
-                painter.drawLine(span.bottomLeft(), span.bottomLeft() - QPoint(0, 4));
-                painter.drawLine(span.bottomRight(), span.bottomRight() - QPoint(0, 4));
-                const QString name = painter.fontMetrics().elidedText(qtText(field.name),
-                                                                      Qt::ElideRight, span.width());
-                const QString value = painter.fontMetrics().elidedText(
-                    QString::number(field.value), Qt::ElideRight, span.width());
-                painter.drawText(span.adjusted(0, 0, 0, -span.height() / 2), Qt::AlignCenter, name);
-                painter.drawText(span.adjusted(0, span.height() / 2 - 2, 0, -3), Qt::AlignCenter,
-                                 value);
-                bit = last + 1;
-            }
+            drawField(painter, p, field);
         }
+    }
+}
+
+void PacketView::drawBits(QPainter &painter, std::size_t p) const
+{
+    const velbrin::Packet &packet = m_packets[p];
+    const int bits = static_cast<int>(packet.words.size()) * kWordBits;
+    for (int bit = 0; bit < bits; ++bit) {
+        const QRect cell = bitCell(p, bit);
+        const bool set = bitOf(packet, bit);
+        painter.fillRect(cell.adjusted(1, 1, -1, -1),
+                         set ? palette().highlight() : palette().window());
+        painter.setPen(set ? palette().highlightedText().color() : palette().text().color());
+        painter.drawText(cell, Qt::AlignCenter, set ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
+void PacketView::drawField(QPainter &painter, std::size_t p,
+                           const velbrin::PacketField &field) const
+{
+    // A field never crosses a word's end in these packets; drawn word by word anyway.
+    for (int bit = field.firstBit; bit < field.firstBit + field.bitCount;) {
+        const int wordEnd = (bit / kWordBits + 1) * kWordBits;
+        const int last = std::min(field.firstBit + field.bitCount, wordEnd) - 1;
+        const QRect first = bitCell(p, bit);
+        const QRect span(first.left(), first.top() - kFieldHeight,
+                         bitCell(p, last).right() - first.left() + 1, kFieldHeight - 2);
+        painter.drawLine(span.bottomLeft(), span.bottomRight());
+        painter.drawLine(span.bottomLeft(), span.bottomLeft() - QPoint(0, 4));
+        painter.drawLine(span.bottomRight(), span.bottomRight() - QPoint(0, 4));
+        const QString name =
+            painter.fontMetrics().elidedText(qtText(field.name), Qt::ElideRight, span.width());
+        const QString value = painter.fontMetrics().elidedText(QString::number(field.value),
+                                                               Qt::ElideRight, span.width());
+        painter.drawText(span.adjusted(0, 0, 0, -span.height() / 2), Qt::AlignCenter, name);
+        painter.drawText(span.adjusted(0, span.height() / 2 - 2, 0, -3), Qt::AlignCenter, value);
+        bit = last + 1;
     }
 }

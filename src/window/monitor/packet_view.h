@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 #include <vector>
 
 // Universal MIDI Packets drawn bit by bit, as the byte panels draw bytes: each 32-bit word a
@@ -28,6 +30,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The bits of packet `p`, each a cell saying 0 or 1; and one field's bits, named above them
+    // with its value.
+    void drawBits(QPainter &painter, std::size_t p) const;
+    void drawField(QPainter &painter, std::size_t p, const velbrin::PacketField &field) const;
     int packetTop(std::size_t packet) const;
 
     std::vector<velbrin::Packet> m_packets;
