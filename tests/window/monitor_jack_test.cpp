@@ -104,7 +104,9 @@ void MonitorJackTest::init()
 {
     QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin")).clear();
     QVERIFY2(m_server.start(), m_server.error().c_str());
-    QVERIFY(m_peer.open());
+    // The peer has a synthesizer's shape, audio outputs beside its MIDI input, so that
+    // start-up takes it unasked.
+    QVERIFY(m_peer.open({}, true));
     QVERIFY(m_keyboard.open({}, true));
     startWindow();
     QTRY_COMPARE_WITH_TIMEOUT(m_keyboard.connectionCount(), 1, 5000);
