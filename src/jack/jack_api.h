@@ -88,6 +88,7 @@ char *jack_client_get_uuid(jack_client_t *client);
 char *jack_get_client_name_by_uuid(jack_client_t *client, const char *uuid);
 jack_nframes_t jack_get_sample_rate(jack_client_t *client);
 jack_nframes_t jack_get_buffer_size(jack_client_t *client);
+jack_nframes_t jack_last_frame_time(const jack_client_t *client);
 void jack_free(void *pointer);
 
 int jack_set_process_callback(jack_client_t *client, JackProcessCallback callback, void *arg);

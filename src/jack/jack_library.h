@@ -47,7 +47,8 @@ namespace velbrin {
     X(jack_ringbuffer_read_space)                                                                  \
     X(jack_ringbuffer_peek)                                                                        \
     X(jack_ringbuffer_read_advance)                                                                \
-    X(jack_ringbuffer_read)
+    X(jack_ringbuffer_read)                                                                        \
+    X(jack_last_frame_time)
 
 // A table member: the function of its name, typed as jack_api.h declares it.
 #define VELBRIN_JACK_MEMBER(name) decltype(&jack_api::name) name = nullptr;

@@ -3,6 +3,7 @@
 #include "ports/destination.h"
 #include "ports/midi_result.h"
 #include "ports/source.h"
+#include "ports/timed_messages.h"
 
 #include <cstdint>
 #include <span>
@@ -76,6 +77,18 @@ public:
     // changes the destination, so that what is sent after a choice reaches the new one. A
     // client whose writes leave at once has nothing to hold. For any thread.
     virtual void hold(bool /*held*/) {}
+
+    // Timing on the client's own clock, for a round trip out of the output and back into the
+    // input. writeTimed sends like write() and stamps the moment the message leaves; while
+    // arrivals are timed, every short message arriving is stamped too (and still received as
+    // usual). takeTimings moves what was stamped since into `out`. A client without a clock
+    // of its own times nothing: writeTimed fails. For the user-interface thread.
+    virtual MidiResult writeTimed(std::span<const std::uint8_t> /*message*/)
+    {
+        return kMidiSendFailed;
+    }
+    virtual void timeArrivals(bool /*on*/) {}
+    virtual void takeTimings(ClientTimings & /*out*/) {}
 
 protected:
     PortBackend() = default;
