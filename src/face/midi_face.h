@@ -5,10 +5,12 @@
 #include "face/remembered_choice.h"
 #include "face/shown_list.h"
 #include "midi_out/midi_out.h"
+#include "ports/timed_messages.h"
 #include "received/received_queue.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,19 @@ public:
     // Arms the descriptor; false when messages wait already or the sources changed since
     // they were shown, and the window must look again before it sleeps.
     bool sleepUntilArrival();
+
+    // --- The round trip. ---
+    // The ends it runs between: the chosen destination and how it is doing, the chosen source
+    // and whether it is listed now.
+    Destination currentDestination() const;
+    DestinationState destinationState() const;
+    Source currentSource() const;
+    bool sourceListed() const;
+    // Timing on the destination's client (MidiMapper::writeTimed and the rest); nothing while
+    // the port holds no mapper.
+    MidiResult writeTimed(std::span<const std::uint8_t> message);
+    void timeArrivals(bool on);
+    void takeTimings(ClientTimings &out);
 
 private:
     MidiMapper *mapper() const;
