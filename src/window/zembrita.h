@@ -27,6 +27,7 @@
 #include <vector>
 
 class LogListModel;
+class RoundTripWindow;
 class QSocketNotifier;
 namespace velbrin {
 struct SmfImport;
@@ -170,6 +171,8 @@ private:
     void showPanicMenu(const QPoint &globalPos);
     // Silences every channel of the destination, logging nothing.
     void allNotesOff();
+    // "Round trip…": opens the round trip's window, or raises it.
+    void openRoundTrip();
 
     // --- Message log. ---
     void List1_Click();
@@ -351,6 +354,8 @@ private:
     velbrin::MidiFace m_face{MidiOutPort};
     PortOpener m_openPort;
     QAction *m_allNotesOff = nullptr;
+    QAction *m_roundTrip = nullptr;
+    RoundTripWindow *m_roundTripWindow = nullptr;
     QAction *m_logSystem = nullptr;   // "log system messages"
     QAction *m_logClock = nullptr;    // "log clock and active sensing"
     QAction *m_importSysEx = nullptr; // "import System Exclusive": Import SMF lists a file's SysEx
