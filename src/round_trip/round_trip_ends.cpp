@@ -5,11 +5,11 @@ namespace velbrin {
 std::string roundTripEndsProblem(DestinationKind destination, DestinationState state,
                                  SourceKind source)
 {
-    if (destination == DestinationKind::Nowhere || state == DestinationState::Nowhere)
-        return "No destination: choose the port the loop starts at.";
     if (destination == DestinationKind::Synthesizer)
         return "The built-in synthesizer sends nothing back: choose a port that loops back "
                "to a source.";
+    if (destination == DestinationKind::Nowhere || state == DestinationState::Nowhere)
+        return "No destination: choose the port the loop starts at.";
     if (state == DestinationState::Gone)
         return "The destination has gone away.";
     if (state == DestinationState::Opening)

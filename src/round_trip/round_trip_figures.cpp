@@ -15,10 +15,12 @@ RoundTripNanos percentile(const std::vector<RoundTripNanos> &sorted, int percent
     return sorted[std::max<std::size_t>(rank, 1) - 1];
 }
 
-// The first of 1, 2, 5, 10, 20, 50... at or above `least`.
+constexpr RoundTripNanos kFinestBin = 1000;
+
+// The first of 1, 2, 5, 10, 20, 50... microseconds at or above `least`.
 RoundTripNanos roundWidth(RoundTripNanos least)
 {
-    for (RoundTripNanos decade = 1;; decade *= 10)
+    for (RoundTripNanos decade = kFinestBin;; decade *= 10)
         for (const RoundTripNanos step : {1, 2, 5})
             if (step * decade >= least)
                 return step * decade;

@@ -40,9 +40,10 @@ struct LatencyHistogram
 };
 
 // The histogram of `latencies` in about `bins` bins (at least one): the width is the first of
-// 1, 2 and 5 times a power of ten nanoseconds that covers best to worst in `bins`, and the first
-// bin starts at a multiple of it at or below the best, so at most one bin more may be needed.
-// No bins for no latencies.
+// 1, 2 and 5 times a power of ten microseconds that covers best to worst in `bins`, and the
+// first bin starts at a multiple of it at or below the best, so at most one bin more may be
+// needed. Never finer than a microsecond: a clock's rounding to the nanosecond is no spread,
+// and one byte on a MIDI cable takes 320 µs. No bins for no latencies.
 LatencyHistogram latencyHistogram(std::span<const RoundTripNanos> latencies, std::size_t bins);
 
 } // namespace velbrin

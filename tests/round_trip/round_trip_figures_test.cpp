@@ -67,10 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 1 to 12 µs in four bins wants 2751 ns each: 5 µs bins from 0.
         Binned{{1000, 1500, 3000, 12000}, 4, 0, 5000, {3, 0, 1}},
-        // 100..109 ns in five: 2 ns each from 100.
-        Binned{{100, 101, 102, 103, 104, 105, 106, 107, 108, 109}, 5, 100, 2, {2, 2, 2, 2, 2}},
-        // One latency alone: one bin of 1 ns.
-        Binned{{7}, 50, 7, 1, {1}},
+        // 100..109 µs in five: 2 µs each from 100 µs.
+        Binned{{100000, 101000, 102000, 103000, 104000, 105000, 106000, 107000, 108000, 109000},
+               5,
+               100000,
+               2000,
+               {2, 2, 2, 2, 2}},
+        // Latencies a nanosecond apart, and one alone: one bin, never finer than 1 µs.
+        Binned{{7416666, 7416667, 7416667}, 50, 7416000, 1000, {3}}, Binned{{7}, 50, 0, 1000, {1}},
         // 20.8 and 41.7 µs (one and two frames at 48 kHz) in ten: 5 µs bins from 20 µs.
         Binned{{20833, 41667, 20833}, 10, 20000, 5000, {2, 0, 0, 0, 1}}, Binned{{}, 10, 0, 1, {}}));
 

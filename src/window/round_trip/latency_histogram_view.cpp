@@ -27,8 +27,10 @@ void LatencyHistogramView::paintEvent(QPaintEvent *)
         return;
     }
     // Bars share the width whole pixels each, left-aligned, so that one bar never blurs into
-    // the next.
-    const int barWidth = std::max(1, width() / static_cast<int>(counts.size()));
+    // the next; a few bins take no more than their share of ten, so that a steady path reads
+    // as a narrow peak rather than a filled panel.
+    const int slots = std::max(kFewestSlots, static_cast<int>(counts.size()));
+    const int barWidth = std::max(1, width() / slots);
     for (std::size_t bin = 0; bin < counts.size(); ++bin) {
         const int barHeight =
             static_cast<int>(static_cast<double>(height()) * static_cast<double>(counts[bin]) /

@@ -14,6 +14,8 @@ class LatencyHistogramView : public QWidget
 public:
     static constexpr QColor kBackground{255, 255, 255};
     static constexpr QColor kBar{0, 128, 128};
+    // The bar width is at most this share of the whole.
+    static constexpr int kFewestSlots = 10;
 
     explicit LatencyHistogramView(QWidget *parent = nullptr);
 
