@@ -37,16 +37,18 @@ void ZEMBRITA::buildPanicMenu()
 
     TestButton->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TestButton, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { showPanicMenu(TestButton->mapToGlobal(at)); });
+            [this](const QPoint &at) { showPanicMenu(TestButton->mapToGlobal(at), true); });
 }
 
-void ZEMBRITA::showPanicMenu(const QPoint &globalPos)
+void ZEMBRITA::showPanicMenu(const QPoint &globalPos, bool withRoundTrip)
 {
     // Not modal: the window keeps running (the LED, received messages) while it is open.
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(m_allNotesOff);
-    menu->addAction(m_roundTrip);
+    if (withRoundTrip) {
+        menu->addAction(m_roundTrip);
+    }
     menu->popup(globalPos);
 }
 

@@ -167,8 +167,9 @@ private:
 
     // --- All notes off. ---
     void buildPanicMenu();
-    // The menu of "Test" and of the LED, at `globalPos`.
-    void showPanicMenu(const QPoint &globalPos);
+    // The menu of "Test" and of the LED, at `globalPos`; the Test button's also offers the
+    // round trip.
+    void showPanicMenu(const QPoint &globalPos, bool withRoundTrip = false);
     // Silences every channel of the destination, logging nothing.
     void allNotesOff();
     // "Round trip…": opens the round trip's window, or raises it.
