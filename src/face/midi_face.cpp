@@ -2,6 +2,8 @@
 
 #include "mapper/midi_mapper.h"
 
+#include <algorithm>
+
 namespace velbrin {
 
 void MidiFace::openHeld(MidiOutPort &port, const std::string &destination,
@@ -111,7 +113,17 @@ std::string MidiFace::sourceToolTip(const std::optional<ReceiveCounts> &counts) 
 bool MidiFace::takeReceived(std::vector<ReceivedMessage> &out)
 {
     MidiMapper *midi = mapper();
-    return midi != nullptr && midi->takeReceived(out) != 0;
+    const std::size_t before = out.size();
+    if (midi == nullptr || midi->takeReceived(out) == 0) {
+        return false;
+    }
+    if (m_leaveOut) {
+        out.erase(std::remove_if(
+                      out.begin() + static_cast<std::ptrdiff_t>(before), out.end(),
+                      [this](const ReceivedMessage &message) { return m_leaveOut(message.bytes); }),
+                  out.end());
+    }
+    return out.size() > before;
 }
 
 void MidiFace::setSystemLogging(bool common, bool clockAndSensing)

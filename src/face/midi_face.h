@@ -9,6 +9,7 @@
 #include "received/received_queue.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -88,6 +89,12 @@ public:
     MidiResult writeTimed(std::span<const std::uint8_t> message);
     void timeArrivals(bool on);
     void takeTimings(ClientTimings &out);
+    // While set, takeReceived leaves out the arrivals it says are the round trip's own; an
+    // empty function lets everything through again.
+    void leaveOutOfLog(std::function<bool(std::span<const std::uint8_t>)> leave)
+    {
+        m_leaveOut = std::move(leave);
+    }
 
 private:
     MidiMapper *mapper() const;
@@ -100,6 +107,7 @@ private:
     RememberedChoice m_rememberedSource;
     std::string m_goneSource; // the text of the chosen source while its port is away
     CountsSinceEmpty m_counts;
+    std::function<bool(std::span<const std::uint8_t>)> m_leaveOut;
 };
 
 } // namespace velbrin

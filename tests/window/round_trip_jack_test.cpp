@@ -178,8 +178,12 @@ void RoundTripJackTest::measuresTheLoopAndSavesItsRows()
     QCOMPARE(window->accessibleName(), QStringLiteral("Round trip"));
     QTRY_COMPARE_WITH_TIMEOUT(status(window), QStringLiteral("Ready."), 5000);
     setSeconds(window, 1);
+    const int logLines = m_window->List1->count();
     click(window, QStringLiteral("Start"));
     QTRY_COMPARE_WITH_TIMEOUT(status(window), QStringLiteral("Done."), 10000);
+    // The test messages that came back are the run's: the log takes none of them.
+    QTest::qWait(300);
+    QCOMPARE(m_window->List1->count(), logLines);
     QCOMPARE(figure(window, "Sent"), QStringLiteral("100"));
     QCOMPARE(figure(window, "Returned"), QStringLiteral("100"));
     QCOMPARE(figure(window, "Lost"), QStringLiteral("0 (0.0 %)"));

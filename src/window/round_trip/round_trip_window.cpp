@@ -132,6 +132,7 @@ RoundTripWindow::~RoundTripWindow()
     if (m_session && m_session->end() == velbrin::RoundTripEnd::Running) {
         m_face.timeArrivals(false);
     }
+    m_face.leaveOutOfLog({});
 }
 
 velbrin::TestMessageForm RoundTripWindow::form() const
@@ -178,6 +179,10 @@ void RoundTripWindow::start()
     m_face.takeTimings(stale);
     m_session = std::make_unique<velbrin::RoundTripSession>(plan, shape);
     m_face.timeArrivals(true);
+    // The test messages are the run's, not the log's; everything else is logged as usual.
+    m_face.leaveOutOfLog([shape](std::span<const std::uint8_t> bytes) {
+        return velbrin::carriedNumber(shape, bytes).has_value();
+    });
     QString note;
     if (plan.perSecond > velbrin::cableMessagesPerSecond(shape)) {
         note = QStringLiteral(" A 5-pin MIDI cable carries at most %1 of these a second.")
@@ -243,6 +248,12 @@ void RoundTripWindow::finish()
     m_session->take(timings, m_clock.nsecsElapsed());
     m_face.timeArrivals(false);
     m_timer.start(kIdleLookMs);
+    // Stragglers of the run stay out of the log a little longer than the run.
+    QTimer::singleShot(std::chrono::milliseconds(velbrin::kReturnWait / 1'000'000), this, [this] {
+        if (!m_session || m_session->end() != velbrin::RoundTripEnd::Running) {
+            m_face.leaveOutOfLog({});
+        }
+    });
     m_cancel->setEnabled(false);
     m_save->setEnabled(true);
     m_start->setEnabled(endsProblem().empty());
