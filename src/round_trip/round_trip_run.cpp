@@ -39,22 +39,28 @@ std::uint32_t RoundTripRun::markSent(RoundTripNanos at)
     return number;
 }
 
-std::optional<std::size_t> RoundTripRun::indexOf(std::uint32_t carried) const
+std::optional<std::size_t> RoundTripRun::indexOf(std::uint32_t carried, RoundTripNanos at) const
 {
     if (m_form.kind == TestMessageKind::SysEx) {
-        if (carried >= m_messages.size())
+        if (carried >= m_messages.size() || m_messages[carried].sent > at)
             return std::nullopt;
         return carried;
     }
     if (carried >= kNoteOffTestNumbers || carried >= m_messages.size())
         return std::nullopt;
     const std::size_t last = m_messages.size() - 1;
-    return last - (last - carried) % kNoteOffTestNumbers;
+    std::size_t index = last - (last - carried) % kNoteOffTestNumbers;
+    while (m_messages[index].sent > at) {
+        if (index < kNoteOffTestNumbers)
+            return std::nullopt;
+        index -= kNoteOffTestNumbers;
+    }
+    return index;
 }
 
 bool RoundTripRun::markReturned(std::uint32_t carried, RoundTripNanos at)
 {
-    const auto index = indexOf(carried);
+    const auto index = indexOf(carried, at);
     if (!index)
         return false;
     RoundTripMessage &message = m_messages[*index];

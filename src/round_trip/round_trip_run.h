@@ -57,7 +57,9 @@ public:
     // Message `sent().size()` left at `at`; returns its number.
     std::uint32_t markSent(RoundTripNanos at);
     // A test message carrying `carried` (carriedNumber) came back at `at`. False when it
-    // answers none sent: a number never sent, or any arrival before the first send.
+    // answers none sent: a number never sent, or one that had not left by `at`. A Note OFF
+    // answers the latest message with its key that had left: right while fewer than 128 are
+    // out at once.
     bool markReturned(std::uint32_t carried, RoundTripNanos at);
 
     const std::vector<RoundTripMessage> &messages() const { return m_messages; }
@@ -77,8 +79,9 @@ public:
     std::vector<RoundTripNanos> latencies() const;
 
 private:
-    // The message a Note OFF's key answers: the latest sent with that key.
-    std::optional<std::size_t> indexOf(std::uint32_t carried) const;
+    // The message an arrival at `at` answers; for a Note OFF's key, the latest sent with that
+    // key that had left by then.
+    std::optional<std::size_t> indexOf(std::uint32_t carried, RoundTripNanos at) const;
 
     TestMessageForm m_form;
     std::vector<RoundTripMessage> m_messages;

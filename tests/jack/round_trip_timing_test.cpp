@@ -63,11 +63,12 @@ protected:
 
     // Sends kMessages test messages about a millisecond apart and feeds what comes back into
     // a run, as the round trip does.
-    RoundTripRun runThroughTheLoop(std::size_t returns)
+    RoundTripRun runThroughTheLoop(std::size_t returns,
+                                   TestMessageForm form = {TestMessageKind::SysEx, 0},
+                                   std::uint32_t messages = kMessages)
     {
-        const TestMessageForm form{TestMessageKind::SysEx, 0};
         client->timeArrivals(true);
-        for (std::uint32_t number = 0; number < kMessages; ++number) {
+        for (std::uint32_t number = 0; number < messages; ++number) {
             EXPECT_EQ(client->writeTimed(testMessage(form, number)), kMidiOk);
             std::this_thread::sleep_for(1ms);
         }
@@ -75,7 +76,7 @@ protected:
         test::waitUntil(
             [&] {
                 client->takeTimings(timings);
-                return timings.sent.size() == kMessages && timings.arrivals.size() >= returns;
+                return timings.sent.size() == messages && timings.arrivals.size() >= returns;
             },
             5s);
         client->timeArrivals(false);
@@ -135,6 +136,18 @@ TEST_P(JackRoundTripOrder, CountsTheReorderedArrivals)
     EXPECT_EQ(run.returnedCount(), kMessages);
     EXPECT_EQ(run.lost(std::nullopt), 0u);
     EXPECT_EQ(run.outOfOrder(), GetParam().outOfOrder);
+}
+
+// 300 Note OFFs on channel 10 (89 kk 00): the key carries the number modulo 128, and each
+// arrival still finds its own message, the numbers having wrapped twice.
+TEST_P(JackRoundTripOrder, FindsEachNoteOffPastTheKeysWrap)
+{
+    constexpr std::uint32_t kNoteOffs = 300;
+    const RoundTripRun run = runThroughTheLoop(kNoteOffs, {TestMessageKind::NoteOff, 9}, kNoteOffs);
+    EXPECT_EQ(run.sentCount(), kNoteOffs);
+    EXPECT_EQ(run.returnedCount(), kNoteOffs);
+    EXPECT_EQ(run.duplicates(), 0u);
+    EXPECT_EQ(run.outOfOrder(), kNoteOffs / 2);
 }
 
 } // namespace

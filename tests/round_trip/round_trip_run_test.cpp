@@ -83,6 +83,27 @@ TEST(RoundTripRun, TakesANoteOffKeyForTheLatestMessageSentWithIt)
     EXPECT_EQ(run.outOfOrder(), 1u);
 }
 
+// Messages 0..129 sent 1 ms apart, all stamped before any arrival is looked at: key 1 back at
+// 5 ms answers message 1, as 129 had not left yet.
+TEST(RoundTripRun, TakesANoteOffKeyForAMessageThatHadLeft)
+{
+    RoundTripRun run({TestMessageKind::NoteOff, 0});
+    for (int i = 0; i < 130; ++i)
+        run.markSent(i * kMs);
+    EXPECT_TRUE(run.markReturned(1, 5 * kMs));
+    ASSERT_TRUE(run.messages()[1].returned);
+    EXPECT_FALSE(run.messages()[129].returned);
+    EXPECT_FALSE(run.markReturned(127, 5 * kMs));
+}
+
+TEST(RoundTripRun, RefusesAnArrivalBeforeItsMessageLeft)
+{
+    RoundTripRun run(kSysEx);
+    run.markSent(10 * kMs);
+    EXPECT_FALSE(run.markReturned(0, 9 * kMs));
+    EXPECT_TRUE(run.markReturned(0, 11 * kMs));
+}
+
 TEST(RoundTripRun, SaysNoLoopASecondAfterTheFirstMessageWithoutAReturn)
 {
     RoundTripRun run(kSysEx);

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void measuresTheLoopAndSavesItsRows();
+    void countsTheTenthThatALossyLoopDrops();
     void saysNoLoopAfterASecond();
     void cancelStopsAtOnce();
     void endsWhenTheSourceGoesAway();
@@ -226,6 +227,23 @@ void RoundTripJackTest::measuresTheLoopAndSavesItsRows()
         QCOMPARE(fields[0].toInt(), row - 1);
         QVERIFY2(qAbs(fields[3].toDouble() - kLoopMillis) < kFrameMillis, qPrintable(lines[row]));
     }
+}
+
+// A loop that drops every tenth message: 10 of 100 lost, said as 10 %.
+void RoundTripJackTest::countsTheTenthThatALossyLoopDrops()
+{
+    m_loop.close();
+    QVERIFY(m_loop.open({kLoopDelayFrames, 10, false}));
+    chooseEnds("jack:" + m_loop.inputName(), m_loop.outputName());
+    RoundTripWindow *window = openRoundTrip();
+    QVERIFY(window != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(status(window), QStringLiteral("Ready."), 5000);
+    setSeconds(window, 1);
+    click(window, QStringLiteral("Start"));
+    QTRY_COMPARE_WITH_TIMEOUT(status(window), QStringLiteral("Done."), 10000);
+    QCOMPARE(figure(window, "Sent"), QStringLiteral("100"));
+    QCOMPARE(figure(window, "Returned"), QStringLiteral("90"));
+    QCOMPARE(figure(window, "Lost"), QStringLiteral("10 (10.0 %)"));
 }
 
 // A source that never sends: the run ends a second in, long before its ten seconds.
