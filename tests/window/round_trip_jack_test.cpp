@@ -280,6 +280,12 @@ void RoundTripJackTest::cancelStopsAtOnce()
     QTest::qWait(300);
     QCOMPARE(figure(window, "Sent").toInt(), sent);
     QCOMPARE(static_cast<int>(window->session()->run().sentCount()), sent);
+
+    // Closing the window during a run cancels it too.
+    click(window, QStringLiteral("Start"));
+    QTest::qWait(300);
+    window->close();
+    QVERIFY(status(window).startsWith(QStringLiteral("Cancelled")));
 }
 
 // The loop goes away mid-run: the run ends with what it had and says why.

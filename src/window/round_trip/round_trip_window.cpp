@@ -6,6 +6,7 @@
 #include "round_trip/round_trip_figures.h"
 #include "window/round_trip/latency_histogram_view.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -127,12 +128,11 @@ RoundTripWindow::RoundTripWindow(velbrin::MidiFace &face, QWidget *parent)
     showEnds();
 }
 
-RoundTripWindow::~RoundTripWindow()
+void RoundTripWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_session && m_session->end() == velbrin::RoundTripEnd::Running) {
-        m_face.timeArrivals(false);
-    }
-    m_face.leaveOutOfLog({});
+    // A run goes on only while its window is open.
+    cancel();
+    QWidget::closeEvent(event);
 }
 
 velbrin::TestMessageForm RoundTripWindow::form() const

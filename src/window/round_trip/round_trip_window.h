@@ -40,14 +40,18 @@ public:
                                                    "Jitter (standard deviation)",
                                                    "Jitter (p99 - p1)"};
 
+    // Its destructor leaves `face` alone: as a child of the main window it goes after the
+    // main window's face has.
     explicit RoundTripWindow(velbrin::MidiFace &face, QWidget *parent = nullptr);
-    ~RoundTripWindow() override;
 
     // The session of the last run; null before the first.
     const velbrin::RoundTripSession *session() const { return m_session.get(); }
 
     // Writes the last run as CSV to `path`; false, with the reason shown, when it cannot.
     bool saveCsvTo(const QString &path);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void start();
