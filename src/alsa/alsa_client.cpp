@@ -411,6 +411,15 @@ void AlsaClient::refuseLoop()
 }
 
 // --- Round-trip stamps on a real-time queue of the client's own. ---
+
+namespace {
+
+// Events the kernel holds for the reader while it is held up: a second of the fastest round
+// trip, 5000 messages a second, two events each.
+constexpr std::size_t kTimingInputPool = 10000;
+
+} // namespace
+
 namespace {
 
 // Has `port` stamp every event it receives with the real time of `queue`.
@@ -442,6 +451,9 @@ bool AlsaClient::startTiming()
         return true;
     }
     if (m_timingQueue < 0) {
+        // A round trip brings two events a message (its departure's copy and its return): a
+        // reader held up for a moment must not find the kernel's input pool overflowed.
+        alsa().snd_seq_set_client_pool_input(m_sequencer, kTimingInputPool);
         m_timingQueue = alsa().snd_seq_alloc_named_queue(m_sequencer, "Velbrin round trip");
         if (m_timingQueue < 0) {
             return false;

@@ -55,7 +55,8 @@ namespace velbrin {
     X(snd_seq_set_port_info)                                                                       \
     X(snd_seq_port_info_set_timestamping)                                                          \
     X(snd_seq_port_info_set_timestamp_real)                                                        \
-    X(snd_seq_port_info_set_timestamp_queue)
+    X(snd_seq_port_info_set_timestamp_queue)                                                       \
+    X(snd_seq_set_client_pool_input)
 
 // libasound, opened when the program first looks for the ALSA sequencer. Each member is the
 // function of its name.

@@ -23,10 +23,6 @@ std::string roundTripEndsProblem(DestinationKind destination, DestinationState s
     if (!sameClient)
         return "The destination and the source must both be JACK ports or both ALSA ports: "
                "their clocks differ.";
-    // The ALSA client stamps nothing yet (PortBackend::writeTimed fails there).
-    if (destination == DestinationKind::AlsaPort)
-        return "Round trips are timed on JACK ports only for now: choose a JACK destination "
-               "and source.";
     return {};
 }
 

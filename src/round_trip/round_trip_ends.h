@@ -8,8 +8,8 @@
 namespace velbrin {
 
 // Why a round trip cannot run from `destination` (in `state`) back to `source`, in the user's
-// words; empty when it can. Both ends must be ports of one client, so that the departures and
-// arrivals are stamped on one clock, and that client must stamp them: JACK's does.
+// words; empty when it can. Both ends must be ports of one client (both JACK or both ALSA),
+// so that the departures and arrivals are stamped on one clock.
 std::string roundTripEndsProblem(DestinationKind destination, DestinationState state,
                                  SourceKind source);
 

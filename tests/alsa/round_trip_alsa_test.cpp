@@ -61,7 +61,9 @@ TEST(AlsaRoundTrip, EveryMessageComesBackThroughMidiThrough)
             if (const auto carried = carriedNumber(form, {arrival.bytes.data(), arrival.size}))
                 run.markReturned(*carried, arrival.nanos);
         EXPECT_EQ(run.sentCount(), kMessages);
-        EXPECT_EQ(run.returnedCount(), kMessages);
+        EXPECT_EQ(run.returnedCount(), kMessages)
+            << timings.arrivals.size() << " arrivals stamped, " << received.missed()
+            << " overflows of the input";
         EXPECT_EQ(run.lost(std::nullopt), 0u);
         EXPECT_EQ(run.outOfOrder(), 0u);
         const auto figures = latencyFigures(run.latencies());

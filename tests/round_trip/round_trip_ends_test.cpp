@@ -23,7 +23,7 @@ using St = DestinationState;
 
 INSTANTIATE_TEST_SUITE_P(Choices, RoundTripEnds,
                          ::testing::Values(Ends{D::JackPort, St::Connected, S::JackPort, true},
-                                           Ends{D::AlsaPort, St::Connected, S::AlsaPort, false},
+                                           Ends{D::AlsaPort, St::Connected, S::AlsaPort, true},
                                            Ends{D::Nowhere, St::Connected, S::JackPort, false},
                                            Ends{D::Synthesizer, St::Connected, S::JackPort, false},
                                            Ends{D::JackPort, St::Gone, S::JackPort, false},
@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, RoundTripEnds,
                                            Ends{D::JackPort, St::Connected, S::AlsaPort, false},
                                            Ends{D::AlsaPort, St::Connected, S::JackPort, false}));
 
-TEST_P(RoundTripEnds, RunOnlyBetweenTwoJackPorts)
+TEST_P(RoundTripEnds, RunOnlyBetweenTwoPortsOfOneClock)
 {
     const Ends &c = GetParam();
     EXPECT_EQ(roundTripEndsProblem(c.destination, c.state, c.source).empty(), c.runs);
