@@ -2,6 +2,7 @@
 
 #include "alsa/alsa_library.h"
 #include "alsa/alsa_port_key.h"
+#include "model/midi_status.h"
 #include "ports/client_names.h"
 
 #include <cerrno>
@@ -500,16 +501,30 @@ void AlsaClient::keepDeparture(const snd_seq_event_t &event)
 
 void AlsaClient::keepArrival(const snd_seq_event_t &event, std::span<const std::uint8_t> bytes)
 {
-    TimedArrival arrival;
-    if (!m_timingArrivals.load(std::memory_order_acquire) || bytes.size() > arrival.bytes.size() ||
+    if (!m_timingArrivals.load(std::memory_order_acquire) ||
         (event.flags & SND_SEQ_TIME_STAMP_MASK) != SND_SEQ_TIME_STAMP_REAL) {
         return;
     }
+    // A System Exclusive message can come in pieces (from a device, several events): the
+    // pieces of a short one are put together, and the whole stamped when its end came.
+    TimedArrival &arrival = m_arrivalPieces;
+    const bool piece = event.type == SND_SEQ_EVENT_SYSEX;
+    if (!piece || (!bytes.empty() && bytes.front() == kSysExStart)) {
+        arrival.size = 0;
+    }
+    if (arrival.size + bytes.size() > arrival.bytes.size()) {
+        arrival.size = static_cast<std::uint8_t>(arrival.bytes.size() + 1); // too long: skipped
+        return;
+    }
+    std::copy(bytes.begin(), bytes.end(), arrival.bytes.begin() + arrival.size);
+    arrival.size = static_cast<std::uint8_t>(arrival.size + bytes.size());
+    if (piece && (bytes.empty() || bytes.back() != kSysExEnd)) {
+        return;
+    }
     arrival.nanos = nanosOf(event);
-    arrival.size = static_cast<std::uint8_t>(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), arrival.bytes.begin());
     const std::lock_guard lock(m_timingsMutex);
     m_timings.arrivals.push_back(arrival);
+    arrival.size = 0;
 }
 
 } // namespace velbrin

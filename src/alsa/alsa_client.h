@@ -109,8 +109,9 @@ private:
     int m_timingQueue = -1;             // the user-interface thread's alone
     std::atomic<int> m_departures = -1; // hidden: the copies of the timed messages arrive here
     std::atomic<bool> m_timingArrivals = false;
-    std::mutex m_timingsMutex; // the reader is no process callback: it may wait a moment
-    ClientTimings m_timings;   // under m_timingsMutex
+    std::mutex m_timingsMutex;    // the reader is no process callback: it may wait a moment
+    ClientTimings m_timings;      // under m_timingsMutex
+    TimedArrival m_arrivalPieces; // the reader thread's: a System Exclusive message so far
 };
 
 } // namespace velbrin
