@@ -25,13 +25,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Sends 200 test messages of `form` 2 ms apart through what `client` is connected to, and
-// returns the run built from the client's stamps.
+// How many of each form a run sends, 2 ms apart: fewer Note OFFs than their keys tell apart,
+// so that a moment's stall of the test machine cannot make one key stand for two messages.
+std::uint32_t messagesOf(TestMessageForm form)
+{
+    return form.kind == TestMessageKind::SysEx ? 200 : 120;
+}
+
+// Sends the test messages of `form` through what `client` is connected to, and returns the
+// run built from the client's stamps.
 RoundTripRun runThrough(AlsaClient &client, TestMessageForm form, const ReceivedQueue &received)
 {
-    constexpr std::uint32_t kMessages = 200;
+    const std::uint32_t messages = messagesOf(form);
     client.timeArrivals(true);
-    for (std::uint32_t number = 0; number < kMessages; ++number) {
+    for (std::uint32_t number = 0; number < messages; ++number) {
         EXPECT_EQ(client.writeTimed(testMessage(form, number)), kMidiOk);
         std::this_thread::sleep_for(2ms);
     }
@@ -39,7 +46,7 @@ RoundTripRun runThrough(AlsaClient &client, TestMessageForm form, const Received
     EXPECT_TRUE(test::waitUntil(
         [&] {
             client.takeTimings(timings);
-            return timings.sent.size() == kMessages && timings.arrivals.size() >= kMessages;
+            return timings.sent.size() == messages && timings.arrivals.size() >= messages;
         },
         10s))
         << timings.arrivals.size() << " arrivals stamped, " << received.missed()
@@ -57,8 +64,9 @@ RoundTripRun runThrough(AlsaClient &client, TestMessageForm form, const Received
 // Every message back, none out of order, and the figures printed for the path `path`.
 void expectEveryMessageBack(const RoundTripRun &run, const char *path)
 {
-    EXPECT_EQ(run.sentCount(), 200u);
-    EXPECT_EQ(run.returnedCount(), 200u);
+    EXPECT_EQ(run.sentCount(), messagesOf(run.form()));
+    EXPECT_EQ(run.returnedCount(), messagesOf(run.form()));
+    EXPECT_EQ(run.duplicates(), 0u);
     EXPECT_EQ(run.lost(std::nullopt), 0u);
     EXPECT_EQ(run.outOfOrder(), 0u);
     const auto figures = latencyFigures(run.latencies());
