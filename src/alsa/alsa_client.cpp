@@ -2,6 +2,7 @@
 
 #include "alsa/alsa_library.h"
 #include "alsa/alsa_port_key.h"
+#include "model/midi_status.h"
 #include "ports/client_names.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -221,6 +223,10 @@ void AlsaClient::readInput()
                 m_watch.notify();
                 continue;
             }
+            if (event->dest.port == m_departures.load(std::memory_order_relaxed)) {
+                keepDeparture(*event);
+                continue;
+            }
             // What the program's own output sent never counts as received.
             if (event->dest.port != m_input || event->source.client == self) {
                 continue;
@@ -228,13 +234,15 @@ void AlsaClient::readInput()
             const std::int64_t arrival = steadyMicros();
             // System Exclusive comes as its bytes, in pieces of any length.
             if (event->type == SND_SEQ_EVENT_SYSEX) {
-                m_stream.take(
-                    {static_cast<const std::uint8_t *>(event->data.ext.ptr), event->data.ext.len},
-                    arrival);
+                const std::span<const std::uint8_t> sysEx{
+                    static_cast<const std::uint8_t *>(event->data.ext.ptr), event->data.ext.len};
+                keepArrival(*event, sysEx);
+                m_stream.take(sysEx, arrival);
                 continue;
             }
             const long size = alsa().snd_midi_event_decode(m_decoder, bytes, sizeof bytes, event);
             if (size > 0) {
+                keepArrival(*event, {bytes, static_cast<std::size_t>(size)});
                 m_stream.take({bytes, static_cast<std::size_t>(size)}, arrival);
             }
         }
@@ -298,6 +306,26 @@ MidiResult AlsaClient::write(std::span<const std::uint8_t> message)
 {
     std::optional<snd_seq_event_t> event = encode(m_encoder, m_output, message);
     if (!event) {
+        return kMidiSendFailed;
+    }
+    snd_seq_ev_set_subs(&*event);
+    return alsa().snd_seq_event_output_direct(m_sequencer, &*event) >= 0 ? kMidiOk
+                                                                         : kMidiSendFailed;
+}
+
+MidiResult AlsaClient::writeTimed(std::span<const std::uint8_t> message)
+{
+    const int departures = m_departures.load();
+    std::optional<snd_seq_event_t> event = encode(m_encoder, m_output, message);
+    if (departures < 0 || !event) {
+        return kMidiSendFailed;
+    }
+    // The copy first, so that its stamp is taken before the message leaves, never after it
+    // may have come back.
+    snd_seq_event_t copy = *event;
+    snd_seq_ev_set_dest(&copy, static_cast<unsigned char>(alsa().snd_seq_client_id(m_sequencer)),
+                        static_cast<unsigned char>(departures));
+    if (alsa().snd_seq_event_output_direct(m_sequencer, &copy) < 0) {
         return kMidiSendFailed;
     }
     snd_seq_ev_set_subs(&*event);
@@ -381,6 +409,122 @@ void AlsaClient::refuseLoop()
     // this subscription; the reader drops what it brings until it is gone.
     alsa().snd_seq_disconnect_from(m_sequencer, m_input, alsa().snd_seq_client_id(m_sequencer),
                                    m_output);
+}
+
+// --- Round-trip stamps on a real-time queue of the client's own. ---
+
+namespace {
+
+// Events the kernel holds for the reader while it is held up: a second of the fastest round
+// trip, 5000 messages a second, two events each.
+constexpr std::size_t kTimingInputPool = 10000;
+
+} // namespace
+
+namespace {
+
+// Has `port` stamp every event it receives with the real time of `queue`.
+bool stampOn(snd_seq_t *sequencer, int port, int queue)
+{
+    const AlsaRecord<snd_seq_port_info_t> info =
+        newRecord(alsa().snd_seq_port_info_malloc, alsa().snd_seq_port_info_free);
+    if (!info || alsa().snd_seq_get_port_info(sequencer, port, info.get()) < 0) {
+        return false;
+    }
+    alsa().snd_seq_port_info_set_timestamping(info.get(), 1);
+    alsa().snd_seq_port_info_set_timestamp_real(info.get(), 1);
+    alsa().snd_seq_port_info_set_timestamp_queue(info.get(), queue);
+    return alsa().snd_seq_set_port_info(sequencer, port, info.get()) >= 0;
+}
+
+std::int64_t nanosOf(const snd_seq_event_t &event)
+{
+    constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+    return static_cast<std::int64_t>(event.time.time.tv_sec) * kNanosPerSecond +
+           static_cast<std::int64_t>(event.time.time.tv_nsec);
+}
+
+} // namespace
+
+bool AlsaClient::startTiming()
+{
+    if (m_departures.load() >= 0) {
+        return true;
+    }
+    if (m_timingQueue < 0) {
+        // A round trip brings two events a message (its departure's copy and its return): a
+        // reader held up for a moment must not find the kernel's input pool overflowed.
+        alsa().snd_seq_set_client_pool_input(m_sequencer, kTimingInputPool);
+        m_timingQueue = alsa().snd_seq_alloc_named_queue(m_sequencer, "Velbrin round trip");
+        if (m_timingQueue < 0) {
+            return false;
+        }
+        alsa().snd_seq_control_queue(m_sequencer, m_timingQueue, SND_SEQ_EVENT_START, 0, nullptr);
+        alsa().snd_seq_drain_output(m_sequencer);
+    }
+    const int departures = alsa().snd_seq_create_simple_port(
+        m_sequencer, "round trip", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+        SND_SEQ_PORT_TYPE_APPLICATION);
+    if (departures < 0 || !stampOn(m_sequencer, departures, m_timingQueue) ||
+        !stampOn(m_sequencer, m_input, m_timingQueue)) {
+        return false;
+    }
+    m_departures.store(departures);
+    return true;
+}
+
+void AlsaClient::timeArrivals(bool on)
+{
+    if (on && !startTiming()) {
+        return;
+    }
+    m_timingArrivals.store(on, std::memory_order_release);
+}
+
+void AlsaClient::takeTimings(ClientTimings &out)
+{
+    const std::lock_guard lock(m_timingsMutex);
+    out.sent.insert(out.sent.end(), m_timings.sent.begin(), m_timings.sent.end());
+    out.arrivals.insert(out.arrivals.end(), m_timings.arrivals.begin(), m_timings.arrivals.end());
+    m_timings.sent.clear();
+    m_timings.arrivals.clear();
+}
+
+void AlsaClient::keepDeparture(const snd_seq_event_t &event)
+{
+    if (!m_timingArrivals.load(std::memory_order_acquire)) {
+        return;
+    }
+    const std::lock_guard lock(m_timingsMutex);
+    m_timings.sent.push_back(nanosOf(event));
+}
+
+void AlsaClient::keepArrival(const snd_seq_event_t &event, std::span<const std::uint8_t> bytes)
+{
+    if (!m_timingArrivals.load(std::memory_order_acquire) ||
+        (event.flags & SND_SEQ_TIME_STAMP_MASK) != SND_SEQ_TIME_STAMP_REAL) {
+        return;
+    }
+    // A System Exclusive message can come in pieces (from a device, several events): the
+    // pieces of a short one are put together, and the whole stamped when its end came.
+    TimedArrival &arrival = m_arrivalPieces;
+    const bool piece = event.type == SND_SEQ_EVENT_SYSEX;
+    if (!piece || (!bytes.empty() && bytes.front() == kSysExStart)) {
+        arrival.size = 0;
+    }
+    if (arrival.size + bytes.size() > arrival.bytes.size()) {
+        arrival.size = static_cast<std::uint8_t>(arrival.bytes.size() + 1); // too long: skipped
+        return;
+    }
+    std::copy(bytes.begin(), bytes.end(), arrival.bytes.begin() + arrival.size);
+    arrival.size = static_cast<std::uint8_t>(arrival.size + bytes.size());
+    if (piece && (bytes.empty() || bytes.back() != kSysExEnd)) {
+        return;
+    }
+    arrival.nanos = nanosOf(event);
+    const std::lock_guard lock(m_timingsMutex);
+    m_timings.arrivals.push_back(arrival);
+    arrival.size = 0;
 }
 
 } // namespace velbrin

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 
 typedef struct _snd_seq snd_seq_t;
 typedef struct snd_midi_event snd_midi_event_t;
+typedef struct snd_seq_event snd_seq_event_t;
 
 namespace velbrin {
 
@@ -67,6 +69,14 @@ public:
     // The sequencer client number, for tests that look the client up.
     int clientId() const;
 
+    // Round trips are stamped on a real-time queue of the client's own, made the first time
+    // arrivals are timed: the input stamps every event on it as it arrives, and a copy of each
+    // timed message goes to a hidden port of the client just before the message itself, so
+    // that the queue stamps its departure too.
+    MidiResult writeTimed(std::span<const std::uint8_t> message) override;
+    void timeArrivals(bool on) override;
+    void takeTimings(ClientTimings &out) override;
+
 private:
     AlsaClient(ReceivedQueue &received, const GraphWatch &watch)
         : m_received(received), m_watch(watch)
@@ -76,6 +86,12 @@ private:
     std::string start();
     // The reader thread: waits for input events until the client closes.
     void readInput();
+    // Makes the queue and the hidden port of the departures, and has both ports stamp on the
+    // queue; false when the sequencer refuses.
+    bool startTiming();
+    // The reader thread: keeps the stamp of a departure, or of a short arrival.
+    void keepDeparture(const snd_seq_event_t &event);
+    void keepArrival(const snd_seq_event_t &event, std::span<const std::uint8_t> bytes);
 
     snd_seq_t *m_sequencer = nullptr;
     snd_midi_event_t *m_encoder = nullptr;       // the user-interface thread's alone
@@ -90,6 +106,12 @@ private:
     std::atomic<bool> m_stopping = false;
     int m_stop = -1; // an eventfd that wakes the reader to end
     std::thread m_reading;
+    int m_timingQueue = -1;             // the user-interface thread's alone
+    std::atomic<int> m_departures = -1; // hidden: the copies of the timed messages arrive here
+    std::atomic<bool> m_timingArrivals = false;
+    std::mutex m_timingsMutex;    // the reader is no process callback: it may wait a moment
+    ClientTimings m_timings;      // under m_timingsMutex
+    TimedArrival m_arrivalPieces; // the reader thread's: a System Exclusive message so far
 };
 
 } // namespace velbrin

@@ -48,7 +48,15 @@ namespace velbrin {
     X(snd_midi_event_no_status)                                                                    \
     X(snd_midi_event_reset_encode)                                                                 \
     X(snd_midi_event_encode)                                                                       \
-    X(snd_midi_event_decode)
+    X(snd_midi_event_decode)                                                                       \
+    X(snd_seq_alloc_named_queue)                                                                   \
+    X(snd_seq_control_queue)                                                                       \
+    X(snd_seq_get_port_info)                                                                       \
+    X(snd_seq_set_port_info)                                                                       \
+    X(snd_seq_port_info_set_timestamping)                                                          \
+    X(snd_seq_port_info_set_timestamp_real)                                                        \
+    X(snd_seq_port_info_set_timestamp_queue)                                                       \
+    X(snd_seq_set_client_pool_input)
 
 // libasound, opened when the program first looks for the ALSA sequencer. Each member is the
 // function of its name.

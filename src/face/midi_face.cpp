@@ -2,6 +2,7 @@
 
 #include "mapper/midi_mapper.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -117,16 +118,18 @@ bool MidiFace::takeReceived(std::vector<ReceivedMessage> &out)
     if (midi == nullptr) {
         return false;
     }
-    if (!m_monitoring) {
-        return midi->takeReceived(out) != 0;
-    }
     m_taken.clear();
     if (midi->takeReceived(m_taken) == 0) {
         return false;
     }
-    m_monitoredIn.insert(m_monitoredIn.end(), m_taken.begin(), m_taken.end());
+    if (m_monitoring) {
+        m_monitoredIn.insert(m_monitoredIn.end(), m_taken.begin(), m_taken.end());
+    }
     for (ReceivedMessage &message : m_taken) {
-        if (logTakes(m_logging, message.bytes.front())) {
+        if (m_leaveOut && m_leaveOut(message.bytes)) {
+            continue; // a round trip's own message, timed on its way back
+        }
+        if (!m_monitoring || logTakes(m_logging, message.bytes.front())) {
             out.push_back(std::move(message));
         } else {
             ++m_faceLeftOut;

@@ -6,10 +6,13 @@
 #include "face/shown_list.h"
 #include "midi_out/midi_out.h"
 #include "ports/destination.h"
+#include "ports/timed_messages.h"
 #include "received/received_queue.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,24 @@ public:
     // Messages sent while monitoring that found the copies waiting for the monitor too many, and
     // were not kept for it, since the start.
     std::uint64_t sentNotKept() const;
+    // --- The round trip. ---
+    // The ends it runs between: the chosen destination and how it is doing, the chosen source
+    // and whether it is listed now.
+    Destination currentDestination() const;
+    DestinationState destinationState() const;
+    Source currentSource() const;
+    bool sourceListed() const;
+    // Timing on the destination's client (MidiMapper::writeTimed and the rest); nothing while
+    // the port holds no mapper.
+    MidiResult writeTimed(std::span<const std::uint8_t> message);
+    void timeArrivals(bool on);
+    void takeTimings(ClientTimings &out);
+    // While set, takeReceived leaves out the arrivals it says are the round trip's own; an
+    // empty function lets everything through again.
+    void leaveOutOfLog(std::function<bool(std::span<const std::uint8_t>)> leave)
+    {
+        m_leaveOut = std::move(leave);
+    }
 
 private:
     MidiMapper *mapper() const;
@@ -113,6 +134,7 @@ private:
     std::uint64_t m_faceLeftOut = 0; // taken for a monitor only, left out of the log
     std::vector<ReceivedMessage> m_monitoredIn;
     std::vector<ReceivedMessage> m_taken; // what the mapper gave, before the log's choice
+    std::function<bool(std::span<const std::uint8_t>)> m_leaveOut;
 };
 
 } // namespace velbrin

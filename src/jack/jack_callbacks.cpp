@@ -21,14 +21,19 @@ constexpr jack_nframes_t kMaxGapFrames = 192'000 * 60;
 int JackClient::process(jack_nframes_t frames, void *self)
 {
     auto *client = static_cast<JackClient *>(self);
+    const std::uint32_t frameTime = jack().jack_last_frame_time(client->m_client);
+    // The counter wraps after 2^32 frames (a day at 48 kHz); widened, the stamps never do.
+    client->m_cycleFrame += static_cast<std::uint32_t>(frameTime - client->m_lastFrameTime);
+    client->m_lastFrameTime = frameTime;
     void *buffer = jack().jack_port_get_buffer(client->m_output, frames);
     jack().jack_midi_clear_buffer(buffer);
     client->m_largestEvent.store(jack().jack_midi_max_event_size(buffer),
                                  std::memory_order_relaxed);
     // The mapper's few messages (notes off for a destination it leaves) go first.
     if (client->sendQueued(client->m_mapperQueue, buffer) &&
-        !client->m_held.load(std::memory_order_acquire)) {
-        client->sendQueued(client->m_queue, buffer);
+        !client->m_held.load(std::memory_order_acquire) &&
+        client->sendQueued(client->m_queue, buffer)) {
+        client->sendTimed(buffer);
     }
     client->countMissedCycles(frames);
     client->receive(frames);
@@ -51,6 +56,36 @@ bool JackClient::sendQueued(jack_ringbuffer_t *queue, void *buffer)
     return true;
 }
 
+void JackClient::sendTimed(void *buffer)
+{
+    while (const std::uint32_t size = nextMessageSize(jack(), m_timedQueue)) {
+        if (jack().jack_ringbuffer_write_space(m_sentFrames) < sizeof m_cycleFrame) {
+            return; // the stamps have not been taken: the message waits for room
+        }
+        jack_midi_data_t *event = jack().jack_midi_event_reserve(buffer, 0, size);
+        if (event == nullptr) {
+            return;
+        }
+        takeMessage(jack(), m_timedQueue, {event, size});
+        jack().jack_ringbuffer_write(m_sentFrames, reinterpret_cast<const char *>(&m_cycleFrame),
+                                     sizeof m_cycleFrame);
+    }
+}
+
+void JackClient::stampArrival(std::int64_t frame, const jack_midi_event_t &event)
+{
+    TimedArrival arrival;
+    if (event.size > arrival.bytes.size() ||
+        jack().jack_ringbuffer_write_space(m_arrivalFrames) < sizeof arrival) {
+        return;
+    }
+    arrival.nanos = frame; // in frames until takeTimings
+    arrival.size = static_cast<std::uint8_t>(event.size);
+    std::copy_n(event.buffer, event.size, arrival.bytes.begin());
+    jack().jack_ringbuffer_write(m_arrivalFrames, reinterpret_cast<const char *>(&arrival),
+                                 sizeof arrival);
+}
+
 void JackClient::receive(jack_nframes_t frames)
 {
     // The input mixes every connected output into one buffer, so the program's own messages
@@ -67,10 +102,14 @@ void JackClient::receive(jack_nframes_t frames)
     // An event's time is its frame within this cycle, counted from the cycle's start.
     const std::int64_t cycleStart = steadyMicros();
     const double microsPerFrame = 1e6 / jack().jack_get_sample_rate(m_client);
+    const bool timing = m_timingArrivals.load(std::memory_order_acquire);
     for (std::uint32_t index = 0; index < count; ++index) {
         jack_midi_event_t event;
         if (jack().jack_midi_event_get(&event, buffer, index) != 0) {
             continue;
+        }
+        if (timing) {
+            stampArrival(m_cycleFrame + event.time, event);
         }
         m_stream.take({event.buffer, event.size},
                       cycleStart + static_cast<std::int64_t>(event.time * microsPerFrame));

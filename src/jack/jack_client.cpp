@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <string_view>
 
 namespace velbrin {
@@ -19,6 +20,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::size_t kQueueBytes = 1 << 16;
+// Stamps waiting to be taken: several seconds of a round trip's fastest rate.
+constexpr std::size_t kTimedStamps = 1 << 15;
 // How long closing waits for queued messages to go out: many cycles of any usual set-up,
 // and still short when the server has stalled.
 constexpr auto kDrainLimit = 1s;
@@ -66,6 +69,9 @@ std::string JackClient::start()
     m_received.keepResident();
     m_queue = jack().jack_ringbuffer_create(kQueueBytes);
     m_mapperQueue = jack().jack_ringbuffer_create(kQueueBytes);
+    m_timedQueue = jack().jack_ringbuffer_create(kQueueBytes);
+    m_sentFrames = jack().jack_ringbuffer_create(kTimedStamps * sizeof(std::int64_t));
+    m_arrivalFrames = jack().jack_ringbuffer_create(kTimedStamps * sizeof(TimedArrival));
     m_output =
         jack().jack_port_register(m_client, kOutputPortName, kJackMidiType, JackPortIsOutput, 0);
     m_input =
@@ -74,7 +80,8 @@ std::string JackClient::start()
                                             JackPortIsOutput, 0);
     m_audioRight = jack().jack_port_register(m_client, kSynthRightPortName, kJackAudioType,
                                              JackPortIsOutput, 0);
-    if (m_queue == nullptr || m_mapperQueue == nullptr || m_output == nullptr ||
+    if (m_queue == nullptr || m_mapperQueue == nullptr || m_timedQueue == nullptr ||
+        m_sentFrames == nullptr || m_arrivalFrames == nullptr || m_output == nullptr ||
         m_input == nullptr || m_audioLeft == nullptr || m_audioRight == nullptr ||
         jack().jack_set_process_callback(m_client, &JackClient::process, this) != 0 ||
         jack().jack_set_port_registration_callback(m_client, &JackClient::onPortRegistered, this) !=
@@ -92,7 +99,8 @@ std::string JackClient::start()
 JackClient::~JackClient()
 {
     close();
-    for (jack_ringbuffer_t *queue : {m_queue, m_mapperQueue}) {
+    for (jack_ringbuffer_t *queue :
+         {m_queue, m_mapperQueue, m_timedQueue, m_sentFrames, m_arrivalFrames}) {
         if (queue != nullptr) {
             jack().jack_ringbuffer_free(queue);
         }
@@ -185,6 +193,32 @@ std::optional<std::size_t> JackClient::largestMessage() const
 MidiResult JackClient::write(std::span<const std::uint8_t> message)
 {
     return alive() && queueMessage(jack(), m_queue, message) ? kMidiOk : kMidiSendFailed;
+}
+
+MidiResult JackClient::writeTimed(std::span<const std::uint8_t> message)
+{
+    return alive() && queueMessage(jack(), m_timedQueue, message) ? kMidiOk : kMidiSendFailed;
+}
+
+void JackClient::takeTimings(ClientTimings &out)
+{
+    const long double nanosPerFrame = 1e9L / jack().jack_get_sample_rate(m_client);
+    const auto nanosOf = [nanosPerFrame](std::int64_t frame) {
+        return static_cast<std::int64_t>(
+            std::llround(static_cast<long double>(frame) * nanosPerFrame));
+    };
+    std::int64_t frame = 0;
+    while (jack().jack_ringbuffer_read_space(m_sentFrames) >= sizeof frame) {
+        jack().jack_ringbuffer_read(m_sentFrames, reinterpret_cast<char *>(&frame), sizeof frame);
+        out.sent.push_back(nanosOf(frame));
+    }
+    TimedArrival arrival;
+    while (jack().jack_ringbuffer_read_space(m_arrivalFrames) >= sizeof arrival) {
+        jack().jack_ringbuffer_read(m_arrivalFrames, reinterpret_cast<char *>(&arrival),
+                                    sizeof arrival);
+        arrival.nanos = nanosOf(arrival.nanos);
+        out.arrivals.push_back(arrival);
+    }
 }
 
 void JackClient::writeAndWait(const std::vector<std::vector<std::uint8_t>> &messages)

@@ -113,6 +113,12 @@ public:
     // The server's frames per second: the rate of the sound played through playAudio.
     double sampleRate() const override;
     std::size_t periodFrames() const override;
+
+    // Timed messages leave in the cycle after writeTimed at its first frame, stamped with that
+    // frame; arrivals are stamped with their cycle's first frame plus their offset in it.
+    MidiResult writeTimed(std::span<const std::uint8_t> message) override;
+    void timeArrivals(bool on) override { m_timingArrivals.store(on, std::memory_order_release); }
+    void takeTimings(ClientTimings &out) override;
     const char *soundOutputName() const override { return kJackAudioDriver; }
 
     // Plays `source` on the audio outputs from the next cycle on, connecting them to the
@@ -155,6 +161,10 @@ private:
     // Counts the cycles that went by since the last one without this client while a source
     // was connected: their input is gone.
     void countMissedCycles(jack_nframes_t frames);
+    // Moves the timed messages into this cycle's buffer and stamps each one's departure.
+    void sendTimed(void *buffer);
+    // Stamps a short arrival at `frame` for the round trip.
+    void stampArrival(std::int64_t frame, const jack_midi_event_t &event);
     // Fills this cycle's audio buffers from the source playing, with silence when none is.
     void renderAudio(jack_nframes_t frames);
     // Connects the audio outputs to the first two physical playback ports.
@@ -202,6 +212,16 @@ private:
     ReceivedQueue &m_received;
     const GraphWatch &m_watch;
     ReceivedStream m_stream{m_received}; // the process thread's alone
+    // Round-trip timing: the messages writeTimed queues, and the departures (std::int64_t
+    // frames) and short arrivals (TimedArrival in frames) the process thread stamps.
+    jack_ringbuffer_t *m_timedQueue = nullptr;
+    jack_ringbuffer_t *m_sentFrames = nullptr;
+    jack_ringbuffer_t *m_arrivalFrames = nullptr;
+    std::atomic<bool> m_timingArrivals = false;
+    // The server's frame count at this cycle's first frame, widened past its 32 bits; the
+    // process thread's alone.
+    std::int64_t m_cycleFrame = 0;
+    std::uint32_t m_lastFrameTime = 0;
 };
 
 } // namespace velbrin

@@ -5,6 +5,7 @@
 #include "ports/graph_watch.h"
 #include "ports/midi_result.h"
 #include "ports/source.h"
+#include "ports/timed_messages.h"
 #include "received/received_queue.h"
 
 #include <atomic>
@@ -186,9 +187,20 @@ public:
     std::uint64_t sentLeftOut() const { return m_sentLeftOut.load(std::memory_order_relaxed); }
     static constexpr std::size_t kSentKept = std::size_t{1} << 16;
 
+    // --- Timing a round trip on the current destination's client (PortBackend). ---
+    // Sends `message` out of that client alone, stamped on its clock; kMidiSendFailed when the
+    // destination is not a connected port of a client (the synthesizer, "none", gone).
+    MidiResult writeTimed(std::span<const std::uint8_t> message);
+    // Every client stamps its short arrivals from now on, or no longer.
+    void timeArrivals(bool on);
+    // Moves the stamps of the current destination's client into `out`.
+    void takeTimings(ClientTimings &out);
+
 private:
     // Keeps a copy of `message` for takeSent() while keeping is on.
     void keepSentCopy(std::span<const std::uint8_t> message);
+    // The client of the current destination while it is connected; null otherwise.
+    std::shared_ptr<PortBackend> destinationClient() const;
     void run(StartupChoice startup);
     // The clients open now, in the order the lists show their ports in. The mapper's thread
     // only; backendOf gives the one that lists a kind of port, if it is open.

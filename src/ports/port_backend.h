@@ -3,6 +3,7 @@
 #include "ports/destination.h"
 #include "ports/midi_result.h"
 #include "ports/source.h"
+#include "ports/timed_messages.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +83,17 @@ public:
     // The longest message write() takes in one piece, when the backend knows it: a longer
     // one would never leave whole. For any thread.
     virtual std::optional<std::size_t> largestMessage() const { return std::nullopt; }
+    // Timing on the client's own clock, for a round trip out of the output and back into the
+    // input. writeTimed sends like write() and stamps the moment the message leaves; while
+    // arrivals are timed, every short message arriving is stamped too (and still received as
+    // usual). takeTimings moves what was stamped since into `out`. A client without a clock
+    // of its own times nothing: writeTimed fails. For the user-interface thread.
+    virtual MidiResult writeTimed(std::span<const std::uint8_t> /*message*/)
+    {
+        return kMidiSendFailed;
+    }
+    virtual void timeArrivals(bool /*on*/) {}
+    virtual void takeTimings(ClientTimings & /*out*/) {}
 
 protected:
     PortBackend() = default;

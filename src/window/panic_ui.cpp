@@ -6,6 +6,7 @@
 #include "model/channel_message.h"
 #include "model/channel_mode.h"
 #include "model/midi_status.h"
+#include "window/round_trip/round_trip_window.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -31,18 +32,23 @@ void ZEMBRITA::buildPanicMenu()
     m_allNotesOff->setShortcutVisibleInContextMenu(true);
     addAction(m_allNotesOff);
     connect(m_allNotesOff, &QAction::triggered, this, &ZEMBRITA::allNotesOff);
+    m_roundTrip = new QAction(QStringLiteral("Round trip…"), this);
+    connect(m_roundTrip, &QAction::triggered, this, &ZEMBRITA::openRoundTrip);
 
     TestButton->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TestButton, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { showPanicMenu(TestButton->mapToGlobal(at)); });
+            [this](const QPoint &at) { showPanicMenu(TestButton->mapToGlobal(at), true); });
 }
 
-void ZEMBRITA::showPanicMenu(const QPoint &globalPos)
+void ZEMBRITA::showPanicMenu(const QPoint &globalPos, bool withRoundTrip)
 {
     // Not modal: the window keeps running (the LED, received messages) while it is open.
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(m_allNotesOff);
+    if (withRoundTrip) {
+        menu->addAction(m_roundTrip);
+    }
     menu->popup(globalPos);
 }
 
@@ -54,6 +60,16 @@ void ZEMBRITA::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     QWidget::contextMenuEvent(event);
+}
+
+void ZEMBRITA::openRoundTrip()
+{
+    if (m_roundTripWindow == nullptr) {
+        m_roundTripWindow = new RoundTripWindow(m_face, this);
+    }
+    m_roundTripWindow->show();
+    m_roundTripWindow->raise();
+    m_roundTripWindow->activateWindow();
 }
 
 void ZEMBRITA::allNotesOff()

@@ -29,6 +29,7 @@
 class LogListModel;
 class SysExWindow;
 class MonitorWindow;
+class RoundTripWindow;
 class QSocketNotifier;
 namespace velbrin {
 struct SmfImport;
@@ -172,10 +173,13 @@ private:
 
     // --- All notes off. ---
     void buildPanicMenu();
-    // The menu of "Test" and of the LED, at `globalPos`.
-    void showPanicMenu(const QPoint &globalPos);
+    // The menu of "Test" and of the LED, at `globalPos`; the Test button's also offers the
+    // round trip.
+    void showPanicMenu(const QPoint &globalPos, bool withRoundTrip = false);
     // Silences every channel of the destination, logging nothing.
     void allNotesOff();
+    // "Round trip…": opens the round trip's window, or raises it.
+    void openRoundTrip();
 
     // --- Message log. ---
     void List1_Click();
@@ -360,6 +364,8 @@ private:
     velbrin::MidiFace m_face{MidiOutPort};
     PortOpener m_openPort;
     QAction *m_allNotesOff = nullptr;
+    QAction *m_roundTrip = nullptr;
+    RoundTripWindow *m_roundTripWindow = nullptr;
     QAction *m_logSystem = nullptr;   // "log system messages"
     QAction *m_logClock = nullptr;    // "log clock and active sensing"
     QAction *m_importSysEx = nullptr; // "import System Exclusive": Import SMF lists a file's SysEx

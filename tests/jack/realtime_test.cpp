@@ -2,6 +2,7 @@
 #include "child_process.h"
 #include "jack/jack_port_key.h"
 #include "jack_audio_recorder.h"
+#include "jack_midi_loop.h"
 #include "jack_midi_receiver.h"
 #include "jack_midi_sender.h"
 #include "jack_test_server.h"
@@ -148,6 +149,42 @@ TEST(RealtimeThreads, ProcessCallbacksNeitherLockNorAllocate)
     EXPECT_GT(sysEx, 10) << "the SysEx messages did not come in whole";
     EXPECT_FALSE(first.waitForMessages(1, 0ms).empty());
     EXPECT_FALSE(second.waitForMessages(1, 0ms).empty());
+}
+
+// A round trip through a loop client on a real-time server: the program's process callback
+// stamps every departure and arrival, and neither locks nor allocates meanwhile.
+TEST(RealtimeThreads, RoundTripStampsNeitherLockNorAllocate)
+{
+    test::JackTestServer server(true);
+    ASSERT_TRUE(server.start()) << server.error();
+    test::JackMidiLoop loop;
+    ASSERT_TRUE(loop.open({}));
+    MidiMapper mapper(programBackends(), {jackPortKey(loop.inputName()), {}});
+    ASSERT_EQ(mapper.waitForStartup(), kMidiOk);
+    ASSERT_TRUE(mapper.chooseSource(jackPortKey(loop.outputName())).ok);
+
+    test::watchRealtimeThreads(true);
+    const std::uint64_t before = test::realtimeLocksAndAllocations();
+    mapper.timeArrivals(true);
+    constexpr std::size_t kMessages = 200;
+    for (std::size_t number = 0; number < kMessages; ++number) {
+        // A numbered System Exclusive message of the non-commercial ID.
+        const Bytes message{0xF0, 0x7D, 0x52, 0x54,
+                            0x00, 0x00, 0x00, static_cast<std::uint8_t>(number & 0x7F),
+                            0xF7};
+        EXPECT_EQ(mapper.writeTimed(message), kMidiOk);
+        std::this_thread::sleep_for(1ms);
+    }
+    ClientTimings timings;
+    EXPECT_TRUE(test::waitUntil([&] {
+        mapper.takeTimings(timings);
+        return timings.sent.size() == kMessages && timings.arrivals.size() >= kMessages;
+    }));
+    mapper.timeArrivals(false);
+    test::watchRealtimeThreads(false);
+    EXPECT_EQ(test::realtimeLocksAndAllocations(), before);
+    EXPECT_EQ(timings.sent.size(), kMessages);
+    EXPECT_EQ(timings.arrivals.size(), kMessages);
 }
 
 // The built-in synthesizer playing through the program's JACK process callback while notes

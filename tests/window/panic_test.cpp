@@ -76,7 +76,15 @@ void PanicTest::silencesEveryChannel()
                           ? openMenu(window.TestButton, window.TestButton->rect().center())
                           : openMenu(&window, window.MIDILED.box.center());
         QVERIFY(menu != nullptr);
-        QCOMPARE(menu->actions().size(), 1);
+        // The Test button's menu also opens the round trip, beside All notes off.
+        QStringList entries;
+        for (const QAction *action : menu->actions()) {
+            entries << action->text();
+        }
+        const QStringList expected = way == "Test" ? QStringList{QStringLiteral("All notes off"),
+                                                                 QStringLiteral("Round trip…")}
+                                                   : QStringList{QStringLiteral("All notes off")};
+        QCOMPARE(entries, expected);
         QAction *allNotesOff = menu->actions().front();
         QCOMPARE(allNotesOff->text(), QStringLiteral("All notes off"));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(allNotesOff).center());
