@@ -43,7 +43,33 @@ RoundTripWindow::RoundTripWindow(velbrin::MidiFace &face, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Round trip"));
     setAccessibleName(QStringLiteral("Round trip"));
+    QFormLayout *settings = buildPlanControls();
+    QGridLayout *figures = buildFigures();
+    QHBoxLayout *buttons = buildButtons();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(settings);
+    layout->addWidget(m_guard);
+    layout->addWidget(m_status);
+    layout->addLayout(figures);
+    layout->addWidget(m_histogram, 1);
+    layout->addWidget(m_scale);
+    layout->addLayout(buttons);
 
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_session && m_session->end() == velbrin::RoundTripEnd::Running) {
+            tick();
+        } else {
+            showEnds();
+        }
+    });
+    m_timer.start(kIdleLookMs);
+    showEnds();
+}
+
+// What the run sends and for how long, as the user sets it.
+QFormLayout *RoundTripWindow::buildPlanControls()
+{
     m_rate = new QSpinBox(this);
     m_rate->setRange(1, velbrin::kMostPerSecond);
     m_rate->setValue(velbrin::RoundTripPlan{}.perSecond);
@@ -69,8 +95,14 @@ RoundTripWindow::RoundTripWindow(velbrin::MidiFace &face, QWidget *parent)
     settings->addRow(QStringLiteral("Test message"), m_kind);
     settings->addRow(QStringLiteral("Channel"), m_channel);
 
-    auto *guard = new QLabel(QString::fromUtf8(velbrin::kLoopGuardNote), this);
-    guard->setWordWrap(true);
+    return settings;
+}
+
+// The loop guard's note, the status, the figures by label and the histogram.
+QGridLayout *RoundTripWindow::buildFigures()
+{
+    m_guard = new QLabel(QString::fromUtf8(velbrin::kLoopGuardNote), this);
+    m_guard->setWordWrap(true);
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
     m_status->setAccessibleName(QStringLiteral("Status"));
@@ -92,6 +124,11 @@ RoundTripWindow::RoundTripWindow(velbrin::MidiFace &face, QWidget *parent)
     m_scale = new QLabel(this);
     m_scale->setAccessibleName(QStringLiteral("Histogram scale"));
 
+    return figures;
+}
+
+QHBoxLayout *RoundTripWindow::buildButtons()
+{
     m_start = new QPushButton(QStringLiteral("Start"), this);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_save = new QPushButton(QStringLiteral("Save CSV…"), this);
@@ -107,25 +144,7 @@ RoundTripWindow::RoundTripWindow(velbrin::MidiFace &face, QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(m_save);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(settings);
-    layout->addWidget(guard);
-    layout->addWidget(m_status);
-    layout->addLayout(figures);
-    layout->addWidget(m_histogram, 1);
-    layout->addWidget(m_scale);
-    layout->addLayout(buttons);
-
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_session && m_session->end() == velbrin::RoundTripEnd::Running) {
-            tick();
-        } else {
-            showEnds();
-        }
-    });
-    m_timer.start(kIdleLookMs);
-    showEnds();
+    return buttons;
 }
 
 void RoundTripWindow::closeEvent(QCloseEvent *event)

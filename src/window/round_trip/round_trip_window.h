@@ -11,6 +11,9 @@
 #include <optional>
 
 class QComboBox;
+class QFormLayout;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -54,6 +57,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QFormLayout *buildPlanControls();
+    QGridLayout *buildFigures();
+    QHBoxLayout *buildButtons();
     void start();
     void cancel();
     void saveCsv();
@@ -72,6 +78,7 @@ private:
     QSpinBox *m_seconds = nullptr;
     QComboBox *m_kind = nullptr;
     QSpinBox *m_channel = nullptr;
+    QLabel *m_guard = nullptr; // why a loop must run through something else
     QLabel *m_status = nullptr;
     std::map<std::string, QLabel *> m_figures;
     LatencyHistogramView *m_histogram = nullptr;
