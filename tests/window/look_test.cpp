@@ -241,7 +241,7 @@ void LookTest::menusAndDialogsKeepTheDesktopsColours()
         if (menu == nullptr || !menu->isVisible()) {
             return false;
         }
-        menuWindow = menu->palette().color(QPalette::Window);
+        menuWindow = menu->palette().color(QPalette::Active, QPalette::Window);
         const QImage image = menu->grab().toImage();
         for (QAction *action : menu->actions()) {
             if (action->text() == "Copy all") {
@@ -254,7 +254,7 @@ void LookTest::menusAndDialogsKeepTheDesktopsColours()
     w.List1->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.List1, Qt::Key_F10, Qt::ShiftModifier);
     QTRY_VERIFY(menuWindow.isValid());
-    QCOMPARE(menuWindow, desktop.color(QPalette::Window));
+    QCOMPARE(menuWindow, desktop.color(QPalette::Active, QPalette::Window));
     QVERIFY2(menuText.ratio >= kReadable, qPrintable(describe("Copy all", menuText)));
 
     QColor dialogWindow;
@@ -264,16 +264,17 @@ void LookTest::menusAndDialogsKeepTheDesktopsColours()
         if (dialog == nullptr || !dialog->isVisible()) {
             return false;
         }
-        dialogWindow = dialog->palette().color(QPalette::Window);
-        dialogText = dialog->palette().color(QPalette::WindowText);
+        // The same colour group on both sides: the dialog may not be the active window yet.
+        dialogWindow = dialog->palette().color(QPalette::Active, QPalette::Window);
+        dialogText = dialog->palette().color(QPalette::Active, QPalette::WindowText);
         QTest::keyClick(dialog, Qt::Key_Escape);
         return true;
     });
     w.OpenSMF->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.OpenSMF, Qt::Key_Space);
     QTRY_VERIFY(dialogWindow.isValid());
-    QCOMPARE(dialogWindow, desktop.color(QPalette::Window));
-    QCOMPARE(dialogText, desktop.color(QPalette::WindowText));
+    QCOMPARE(dialogWindow, desktop.color(QPalette::Active, QPalette::Window));
+    QCOMPARE(dialogText, desktop.color(QPalette::Active, QPalette::WindowText));
 }
 
 VELBRIN_WINDOW_TEST_MAIN(LookTest)
