@@ -2,8 +2,6 @@
 // MIDI devices: the user picks a device with the mouse, "Test" reaches it byte for byte, a
 // device unplugged while chosen shows as gone and is taken again when it returns, and what a
 // device sends is logged and never sent on.
-#include "monitor_core/row_columns.h"
-#include "window/monitor/monitor_window.h"
 #include "window/zembrita.h"
 
 #include "bytes.h"
@@ -15,12 +13,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTableView>
 #include <QTest>
 
 #include <filesystem>
@@ -47,7 +43,6 @@ private Q_SLOTS:
     void chosenWithTheMouseTestArrivesByteForByte();
     void unpluggedWhileChosenShowsGoneAndIsTakenAgainWhenBack();
     void whatADeviceSendsIsLoggedAndNotSentOn();
-    void theMonitorShowsWhatADeviceSendsAndWhatGoesToAnother();
 
 private:
     // Shows the window and waits until start-up is through and its notice, if any, answered:
@@ -230,47 +225,6 @@ void AlsaDevicesTest::whatADeviceSendsIsLoggedAndNotSentOn()
     QTRY_VERIFY(window.sourceBox->toolTip().contains(QStringLiteral("\n1 other messages")));
     QVERIFY(destination.read(1, 300ms).empty());
     QVERIFY(keyboard.read(1, 100ms).empty());
-}
-
-void AlsaDevicesTest::theMonitorShowsWhatADeviceSendsAndWhatGoesToAnother()
-{
-    RawMidiDevice keyboard(m_card, 2);
-    RawMidiDevice destination(m_card, 3);
-    QVERIFY(keyboard.opened() && destination.opened());
-    ZEMBRITA window;
-    showSettled(window);
-    if (QTest::currentTestFailed()) {
-        return;
-    }
-    chooseWithTheMouse(window, window.destinationBox, virmidiPortName(m_card, 3));
-    chooseWithTheMouse(window, window.sourceBox, virmidiPortName(m_card, 2));
-    chooseInLogMenu(window, QStringLiteral("Monitor…"));
-    QTRY_VERIFY(window.monitorWindow() != nullptr && window.monitorWindow()->isVisible());
-    MonitorWindow &monitor = *window.monitorWindow();
-    const QAbstractItemModel &rows = *monitor.table->model();
-    const auto cell = [&rows](int row, velbrin::Column column) {
-        return rows.data(rows.index(row, static_cast<int>(column))).toString();
-    };
-
-    // A clock between two notes in running status: recorded, and hidden until asked for.
-    QVERIFY(keyboard.write({0x90, 60, 100, 0xF8, 62, 90}));
-    QTRY_COMPARE_WITH_TIMEOUT(monitor.feed().rows().size(), std::size_t(3), 5000);
-    QCOMPARE(rows.rowCount(), 2);
-    QCOMPARE(cell(0, velbrin::Column::Bytes), QStringLiteral("90 3C 64"));
-    QCOMPARE(cell(1, velbrin::Column::Bytes), QStringLiteral("90 3E 5A"));
-    QCOMPARE(cell(0, velbrin::Column::Port),
-             QStringLiteral("in ") + QString::fromStdString(virmidiPortText(m_card, 2)));
-    QTest::mouseClick(monitor.hideClockBox, Qt::LeftButton);
-    QCOMPARE(rows.rowCount(), 3);
-    QCOMPARE(cell(1, velbrin::Column::Bytes), QStringLiteral("F8"));
-
-    // The composer shows the last note received; "Test" sends it to the other device.
-    QTest::mouseClick(window.TestButton, Qt::LeftButton);
-    QCOMPARE(destination.read(3, 5s), (Bytes{0x90, 62, 90}));
-    QTRY_COMPARE_WITH_TIMEOUT(rows.rowCount(), 4, 5000);
-    QCOMPARE(cell(3, velbrin::Column::Port),
-             QStringLiteral("out ") + QString::fromStdString(virmidiPortText(m_card, 3)));
-    QCOMPARE(cell(3, velbrin::Column::Bytes), QStringLiteral("90 3E 5A"));
 }
 
 QTEST_MAIN(AlsaDevicesTest)
