@@ -280,7 +280,9 @@ TEST_P(DesktopSoundTest, SilentSynthesizerLeavesTheServerAndComesBackForTheNextN
     const auto streams = [] { return test::outputOf({"pactl", "list", "short", "sink-inputs"}); };
     ASSERT_TRUE(test::waitUntil([&] { return !streams().empty(); }, 5s, 100ms))
         << "the synthesizer never played on the server";
-    EXPECT_TRUE(test::waitUntil([&] { return streams().empty(); }, 10s, 200ms))
+    // It waits five seconds of silence; a loaded machine under the sanitizers takes longer to
+    // close the stream than to open it.
+    EXPECT_TRUE(test::waitUntil([&] { return streams().empty(); }, 30s, 200ms))
         << "the silent synthesizer still plays: " << streams();
 
     ASSERT_TRUE(m_pulse.startRecording());
