@@ -39,7 +39,7 @@ TEST_P(StreamMeaning, SaysWhatTheLastMessageMeans)
     EXPECT_EQ(last.problem, GetParam().problem);
 }
 
-// The RPN sequences of the MIDI 1.0 specification (CC 101/100 select, 6/38 set, 96/97 step)
+// The RPN sequences MIDI 1.0 defines (CC 101/100 select, 6/38 set, 96/97 step)
 // and its registered parameters with their units: pitch bend sensitivity in semitones (MSB)
 // and cents (LSB), fine tuning 100/8192 cents a step about 40 00, coarse tuning in semitones
 // about 40, modulation depth range in semitones and 128ths of one, the MPE configuration
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
     velbrin::test::CaseName{});
 
 // Notes, controllers with the program's names, 14-bit pairs (MSB 0..31, LSB 32..63), switches
-// (64 and above on), the channel mode messages of the MIDI 1.0 specification, programs by
+// (64 and above on), MIDI 1.0's channel mode messages, programs by
 // their General MIDI number (1..128) and on channel 10 by their General MIDI 2 drum kit.
 INSTANTIATE_TEST_SUITE_P(
     Channel, StreamMeaning,

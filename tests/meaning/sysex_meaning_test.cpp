@@ -31,9 +31,8 @@ TEST_P(SysExMeaning, SaysWhatTheMessageIs)
     EXPECT_EQ(meaning.what, GetParam().what);
 }
 
-// The messages of the MIDI 1.0 specification's Universal System Exclusive tables, of its
-// General MIDI, Device Control, Time Code and Machine Control chapters, with the values worked
-// out by hand from the units those chapters give.
+// MIDI 1.0's Universal System Exclusive messages: General MIDI, Device Control, Time Code and
+// Machine Control among them, with the values worked out by hand from the units MIDI gives.
 INSTANTIATE_TEST_SUITE_P(
     Universal, SysExMeaning,
     testing::Values(
