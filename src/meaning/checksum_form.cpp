@@ -11,18 +11,6 @@ constexpr std::uint8_t kRoland = 0x41;
 constexpr std::uint8_t kDataRequest = 0x11;
 constexpr std::uint8_t kDataSet = 0x12;
 
-std::string bytesText(std::span<const std::uint8_t> bytes)
-{
-    std::string text;
-    for (const std::uint8_t byte : bytes) {
-        if (!text.empty()) {
-            text += ' ';
-        }
-        appendTwoHexDigits(text, byte);
-    }
-    return text;
-}
-
 } // namespace
 
 std::uint8_t rolandChecksum(std::span<const std::uint8_t> addressAndData)
@@ -62,10 +50,10 @@ std::string describeChecksumForm(std::span<const std::uint8_t> message)
     const auto summed = message.subspan(address, checksum - address);
     const auto values = summed.subspan(addressLength);
     std::string text = message[command] == kDataSet ? "Data Set to " : "Data Request of ";
-    text += bytesText(summed.first(addressLength));
+    text += spacedHexBytes(summed.first(addressLength));
     if (!values.empty()) {
         text += message[command] == kDataSet ? ": " : ", size ";
-        text += bytesText(values);
+        text += spacedHexBytes(values);
     }
     const std::uint8_t right = rolandChecksum(summed);
     if (message[checksum] == right) {

@@ -22,18 +22,6 @@ std::string_view holderOf(std::span<const ManufacturerEntry> table, std::uint16_
     return found->name;
 }
 
-std::string idBytesText(const ManufacturerId &id)
-{
-    std::string text;
-    for (std::size_t i = 0; i < id.length; ++i) {
-        if (i > 0) {
-            text += ' ';
-        }
-        appendTwoHexDigits(text, id.bytes[i]);
-    }
-    return text;
-}
-
 } // namespace
 
 std::optional<ManufacturerId> manufacturerIdOf(std::span<const std::uint8_t> afterStart)
@@ -74,7 +62,7 @@ std::string manufacturerName(const ManufacturerId &id)
                           static_cast<std::uint16_t>(id.bytes[1] << 8 | id.bytes[2]));
     }
     if (holder.empty()) {
-        return "unknown (" + idBytesText(id) + ")";
+        return "unknown (" + spacedHexBytes(std::span(id.bytes).first(id.length)) + ")";
     }
     return std::string(holder);
 }

@@ -58,18 +58,6 @@ private:
     std::span<const std::uint8_t> m_bytes;
 };
 
-std::string bytesText(std::span<const std::uint8_t> bytes)
-{
-    std::string text;
-    for (const std::uint8_t byte : bytes) {
-        if (!text.empty()) {
-            text += ' ';
-        }
-        appendTwoHexDigits(text, byte);
-    }
-    return text;
-}
-
 std::string deviceText(std::uint8_t device)
 {
     if (device == kAllDevices) {
@@ -103,9 +91,9 @@ std::string identityReply(const Body &body)
     if (familyBytes.size() < 8) {
         return text + " (cut short)";
     }
-    return text + ", family " + bytesText(familyBytes.subspan(0, 2)) + ", member " +
-           bytesText(familyBytes.subspan(2, 2)) + ", software revision " +
-           bytesText(familyBytes.subspan(4, 4));
+    return text + ", family " + spacedHexBytes(familyBytes.subspan(0, 2)) + ", member " +
+           spacedHexBytes(familyBytes.subspan(2, 2)) + ", software revision " +
+           spacedHexBytes(familyBytes.subspan(4, 4));
 }
 
 std::string_view sampleDumpName(std::uint8_t subId)

@@ -59,6 +59,19 @@ void appendTwoHexDigits(std::string &out, std::uint8_t byte)
     out.push_back(kDigits[byte & 0xF]);
 }
 
+std::string spacedHexBytes(std::span<const std::uint8_t> bytes)
+{
+    std::string text;
+    text.reserve(bytes.size() * 3);
+    for (const std::uint8_t byte : bytes) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        appendTwoHexDigits(text, byte);
+    }
+    return text;
+}
+
 std::string twoHexDigits(unsigned long value)
 {
     const std::string digits = hexText(value);

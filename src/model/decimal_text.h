@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,8 @@ std::string twoHexDigits(unsigned long value);
 // The same two digits of `byte` appended to `out`, without a string of their own: for texts of
 // millions of bytes.
 void appendTwoHexDigits(std::string &out, std::uint8_t byte);
+
+// Bytes as two hexadecimal digits each, a space between them: "F0 7E 7F".
+std::string spacedHexBytes(std::span<const std::uint8_t> bytes);
 
 } // namespace velbrin
