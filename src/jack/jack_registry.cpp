@@ -10,9 +10,7 @@ namespace {
 // True when `path` names something on disk.
 bool exists(const std::string &path)
 {
-    struct stat status
-    {
-    };
+    struct stat status = {};
     return ::stat(path.c_str(), &status) == 0;
 }
 

@@ -47,9 +47,7 @@ bool ServerArrival::socketThere()
     const std::vector<std::string> folders = socketFolders();
     const std::vector<std::string> names = socketNames();
     for (std::size_t index = 0; index < folders.size() && index < names.size(); ++index) {
-        struct stat status
-        {
-        };
+        struct stat status = {};
         if (::stat((folders[index] + "/" + names[index]).c_str(), &status) == 0) {
             return true;
         }
