@@ -129,6 +129,9 @@ bool MidiFace::takeReceived(std::vector<ReceivedMessage> &out)
         if (m_leaveOut && m_leaveOut(message.bytes)) {
             continue; // a round trip's own message, timed on its way back
         }
+        if (message.damaged) {
+            continue; // for the monitor alone: the log never has a piece of no message
+        }
         if (!m_monitoring || logTakes(m_logging, message.bytes.front())) {
             out.push_back(std::move(message));
         } else {
@@ -142,7 +145,7 @@ void MidiFace::setSystemLogging(bool common, bool clockAndSensing)
 {
     m_logging = {common, clockAndSensing};
     if (MidiMapper *midi = mapper()) {
-        midi->setSystemLogging(m_monitoring ? SystemLogging{true, true} : m_logging);
+        midi->setSystemLogging(m_monitoring ? SystemLogging{true, true, true} : m_logging);
     }
 }
 

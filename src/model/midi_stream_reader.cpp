@@ -7,8 +7,46 @@ namespace velbrin {
 MidiStreamReader::MidiStreamReader(std::size_t keptSysExBytes)
     // Zeroed, so touched, from the start: the reader runs on JACK's process thread, and a page
     // first touched there waits for the kernel while another thread changes the memory map.
-    : m_keptSysExBytes(keptSysExBytes), m_sysEx(std::make_unique<std::uint8_t[]>(keptSysExBytes))
+    : m_keptSysExBytes(keptSysExBytes), m_sysEx(std::make_unique<std::uint8_t[]>(keptSysExBytes)),
+      m_damaged(std::make_unique<std::uint8_t[]>(keptSysExBytes + 1))
 {
+}
+
+std::span<const std::uint8_t> MidiStreamReader::damaged() const
+{
+    return {m_damaged.get(), m_damagedKept};
+}
+
+bool MidiStreamReader::endRead()
+{
+    m_damagedTaken = false;
+    closeStray();
+    return m_damagedTaken;
+}
+
+void MidiStreamReader::closeStray()
+{
+    if (m_strayLength == 0) {
+        return;
+    }
+    m_damagedLength = m_strayLength;
+    m_damagedKept = std::min(m_strayLength, m_keptSysExBytes);
+    m_strayLength = 0;
+    m_damagedTaken = true;
+}
+
+void MidiStreamReader::closeCutShort(std::span<const std::uint8_t> bytes, std::size_t length,
+                                     std::uint8_t cutBy)
+{
+    const std::size_t kept = std::min(bytes.size(), m_keptSysExBytes);
+    std::copy_n(bytes.begin(), kept, m_damaged.get());
+    m_damagedKept = kept;
+    // Only a piece kept whole ends with the status that cut it.
+    if (kept == length) {
+        m_damaged[m_damagedKept++] = cutBy;
+    }
+    m_damagedLength = length + 1;
+    m_damagedTaken = true;
 }
 
 std::span<const std::uint8_t> MidiStreamReader::message() const
@@ -33,6 +71,7 @@ std::size_t MidiStreamReader::length() const
 MidiStreamReader::Outcome MidiStreamReader::take(std::uint8_t byte)
 {
     m_realTimeLast = false;
+    m_damagedTaken = false;
     if (byte >= kFirstRealTime) {
         if (dataByteCount(byte) != 0) {
             ++m_undefined; // F9, FD
@@ -54,12 +93,18 @@ MidiStreamReader::Outcome MidiStreamReader::take(std::uint8_t byte)
         }
         m_inSysEx = false;
         ++m_cutShort;
+        closeCutShort({m_sysEx.get(), std::min(m_sysExLength, m_keptSysExBytes)}, m_sysExLength,
+                      byte);
     }
     return isStatus(byte) ? takeStatus(byte) : takeData(byte);
 }
 
 MidiStreamReader::Outcome MidiStreamReader::takeStatus(std::uint8_t status)
 {
+    closeStray();
+    if (m_shortNeeded != 0) {
+        closeCutShort({m_short, m_shortLength}, m_shortLength, status);
+    }
     m_shortNeeded = 0;
     if (status < kSysExStart) {
         m_runningStatus = status;
@@ -98,7 +143,12 @@ MidiStreamReader::Outcome MidiStreamReader::takeData(std::uint8_t byte)
 {
     if (m_shortNeeded == 0) {
         if (m_runningStatus == 0) {
-            return Outcome::None; // a data byte without a status to belong to
+            // A data byte without a status to belong to.
+            if (m_strayLength < m_keptSysExBytes) {
+                m_damaged[m_strayLength] = byte;
+            }
+            ++m_strayLength;
+            return Outcome::None;
         }
         // The next message of the running status.
         m_short[0] = m_runningStatus;

@@ -15,9 +15,13 @@ namespace velbrin {
 // messages (F0 ... F7, also across many reads); system common messages; and real-time
 // messages, which may stand inside any other message and come out on their own without
 // changing it. Stray data bytes, a stray F7 and undefined statuses make no message; a System
-// Exclusive message cut short by another status is lost, and that status starts its own
-// message. Every status but a real-time one ends the running status of a channel message and
-// any unfinished message.
+// Exclusive message cut short by another status is no message either, and that status starts
+// its own message. Every status but a real-time one ends the running status of a channel
+// message and any unfinished message.
+//
+// Data bytes with no status and messages cut short are not thrown away: each such damaged
+// piece comes out on its own as its last byte comes (tookDamaged(), damaged()), for a monitor
+// that shows the stream as it came. A stray F7 and undefined statuses are only counted.
 //
 // It holds the room for one whole kept message from the start, so taking bytes never
 // allocates: it runs on JACK's process thread.
@@ -34,6 +38,20 @@ public:
     explicit MidiStreamReader(std::size_t keptSysExBytes = kKeptSysExBytes);
 
     Outcome take(std::uint8_t byte);
+    // One read of the stream ends here: data bytes with no status taken so far close as a
+    // damaged piece, as the next read may come long after. True when one did.
+    bool endRead();
+
+    // Whether the last take (or endRead) closed a damaged piece, which came before the message
+    // that take finished, if any: data bytes with no status, or a message cut short by the
+    // status byte that ends it.
+    bool tookDamaged() const { return m_damagedTaken; }
+    // That piece, valid until the next take: its bytes as they came, a message cut short with
+    // its status first (also under running status) and the status byte that cut it last; of a
+    // long one only the start.
+    std::span<const std::uint8_t> damaged() const;
+    // Its whole length.
+    std::size_t damagedLength() const { return m_damagedLength; }
 
     // The message the last Message finished, status first (also under running status); a
     // System Exclusive message longer than the kept bytes only its start. Valid until the next
@@ -54,6 +72,10 @@ private:
     Outcome takeData(std::uint8_t byte);
     // Adds a byte of the System Exclusive message under way.
     void keepSysEx(std::uint8_t byte);
+    // Closes the damaged piece of `bytes`, `length` long in all, then `cutBy`.
+    void closeCutShort(std::span<const std::uint8_t> bytes, std::size_t length, std::uint8_t cutBy);
+    // Closes the run of data bytes with no status under way, if any.
+    void closeStray();
 
     std::size_t m_keptSysExBytes;
     std::unique_ptr<std::uint8_t[]> m_sysEx; // m_keptSysExBytes of room
@@ -68,6 +90,13 @@ private:
     bool m_realTimeLast = false;
     std::uint64_t m_cutShort = 0;
     std::uint64_t m_undefined = 0;
+    // The last damaged piece, or the run of stray data bytes under way: m_keptSysExBytes + 1
+    // of room.
+    std::unique_ptr<std::uint8_t[]> m_damaged;
+    std::size_t m_damagedLength = 0;
+    std::size_t m_damagedKept = 0;
+    bool m_damagedTaken = false;
+    std::size_t m_strayLength = 0; // data bytes with no status in a row so far
 };
 
 // Cuts a MIDI byte stream into the complete messages it holds, in the order they complete, as

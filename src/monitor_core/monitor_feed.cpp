@@ -41,7 +41,8 @@ void MonitorFeed::take(const SeenMessage &message, const std::string &port)
     } else {
         row.meaning = meaningText(stream.take(message.bytes));
     }
-    if (message.direction == Direction::In) {
+    // A song position cut short tells the clock nothing.
+    if (message.direction == Direction::In && !message.damaged) {
         m_clock.take(message.bytes, message.steadyMicros);
     }
     m_rows.append(std::move(row));

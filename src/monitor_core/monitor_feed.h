@@ -19,6 +19,8 @@ struct SeenMessage
     std::size_t length = 0;              // of the whole message; 0: bytes.size()
     std::int64_t steadyMicros = 0;
     std::int64_t wallMicros = 0; // since midnight, local time
+    // A piece of the stream that makes no message, as it came: its meaning says what is wrong.
+    bool damaged = false;
 };
 
 // What the monitor records: every message in and out, each with what it means in its own

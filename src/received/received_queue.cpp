@@ -86,7 +86,7 @@ void ReceivedQueue::copyOut(std::size_t at, void *to, std::size_t size) const
 }
 
 bool ReceivedQueue::pushSystem(std::span<const std::uint8_t> kept, std::size_t length,
-                               std::int64_t arrivalMicros)
+                               std::int64_t arrivalMicros, bool damaged)
 {
     const std::size_t written = m_bytesWritten.load(std::memory_order_relaxed);
     const std::size_t size = recordBytes(kept.size());
@@ -96,7 +96,7 @@ bool ReceivedQueue::pushSystem(std::span<const std::uint8_t> kept, std::size_t l
         return false;
     }
     const SystemRecord record{m_written.load(std::memory_order_relaxed), arrivalMicros, length,
-                              kept.size()};
+                              kept.size(), damaged ? 1U : 0U};
     copyIn(written, &record, sizeof record);
     copyIn(written + sizeof record, kept.data(), kept.size());
     m_bytesWritten.store(written + size, std::memory_order_release);
@@ -139,12 +139,13 @@ void ReceivedQueue::setSystemLogging(SystemLogging logging)
 {
     m_logCommon.store(logging.common, std::memory_order_relaxed);
     m_logClock.store(logging.clockAndSensing, std::memory_order_relaxed);
+    m_takeDamaged.store(logging.damaged, std::memory_order_relaxed);
 }
 
 SystemLogging ReceivedQueue::systemLogging() const
 {
-    return {m_logCommon.load(std::memory_order_relaxed),
-            m_logClock.load(std::memory_order_relaxed)};
+    return {m_logCommon.load(std::memory_order_relaxed), m_logClock.load(std::memory_order_relaxed),
+            m_takeDamaged.load(std::memory_order_relaxed)};
 }
 
 std::size_t ReceivedQueue::takeAll(std::vector<ChannelMessage> &out)
@@ -189,7 +190,8 @@ std::size_t ReceivedQueue::takeAll(std::vector<ReceivedMessage> &out)
         copyOut(byte, &record, sizeof record);
         takeChannelsUpTo(static_cast<std::size_t>(record.channelsBefore));
         ReceivedMessage message{std::vector<std::uint8_t>(static_cast<std::size_t>(record.kept)),
-                                static_cast<std::size_t>(record.length), record.arrivalMicros};
+                                static_cast<std::size_t>(record.length), record.arrivalMicros,
+                                record.damaged != 0};
         copyOut(byte + sizeof record, message.bytes.data(), message.bytes.size());
         out.push_back(std::move(message));
         byte += recordBytes(static_cast<std::size_t>(record.kept));

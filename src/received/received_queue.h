@@ -19,6 +19,9 @@ struct ReceivedMessage
     std::vector<std::uint8_t> bytes; // status first; a long System Exclusive only its start
     std::size_t length = 0;          // of the whole message; more than bytes.size() when cut
     std::int64_t arrivalMicros = 0;  // on the steady clock
+    // A piece of the stream that makes no message (data bytes with no status, a message cut
+    // short), for a monitor: never logged.
+    bool damaged = false;
 };
 
 // What the sound server dropped before the program saw it, each in the unit the server knows
@@ -44,6 +47,8 @@ struct SystemLogging
 {
     bool common = false; // song position and select, tune request, time code, start, stop...
     bool clockAndSensing = false;
+    // Damaged pieces of the stream, which a monitor shows and the log never does.
+    bool damaged = false;
 };
 
 // Whether a log that takes `logging` takes the message of `status`: every channel message and
@@ -65,7 +70,7 @@ public:
     // Writer: queues a system message, of which `kept` holds the start when `length` is
     // more; false (and counted as lost) when the ring is full.
     bool pushSystem(std::span<const std::uint8_t> kept, std::size_t length,
-                    std::int64_t arrivalMicros);
+                    std::int64_t arrivalMicros, bool damaged = false);
     // Writer: `count` more messages went by that the log does not take.
     void addLeftOut(std::uint64_t count)
     {
@@ -74,6 +79,8 @@ public:
     }
     // Writer: true when the log takes the system message of `status` (0xF0..0xFF).
     bool logs(std::uint8_t status) const;
+    // Writer: true when damaged pieces of the stream are taken, for a monitor.
+    bool takesDamaged() const { return m_takeDamaged.load(std::memory_order_relaxed); }
 
     // Before the writer starts: `bell`, which outlives the queue, is rung when something comes
     // while the reader sleeps.
@@ -141,6 +148,7 @@ private:
         std::int64_t arrivalMicros;
         std::uint64_t length;
         std::uint64_t kept;
+        std::uint64_t damaged; // 1 for a damaged piece
     };
     // Rings the bell once when the reader sleeps.
     void wakeReader()
@@ -174,6 +182,7 @@ private:
     std::atomic<bool> m_readerAsleep = false;
     std::atomic<bool> m_logCommon = false;
     std::atomic<bool> m_logClock = false;
+    std::atomic<bool> m_takeDamaged = false;
 };
 
 } // namespace velbrin

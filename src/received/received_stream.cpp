@@ -9,7 +9,11 @@ void ReceivedStream::take(std::span<const std::uint8_t> bytes, std::int64_t arri
     const std::uint64_t cutShortBefore = m_reader.cutShort();
     std::uint64_t leftOut = 0;
     for (const std::uint8_t byte : bytes) {
-        if (m_reader.take(byte) != MidiStreamReader::Outcome::Message) {
+        const MidiStreamReader::Outcome outcome = m_reader.take(byte);
+        if (m_reader.tookDamaged()) {
+            takeDamaged(arrivalMicros);
+        }
+        if (outcome != MidiStreamReader::Outcome::Message) {
             continue;
         }
         const std::span<const std::uint8_t> message = m_reader.message();
@@ -23,10 +27,20 @@ void ReceivedStream::take(std::span<const std::uint8_t> bytes, std::int64_t arri
             ++leftOut;
         }
     }
-    // A System Exclusive message cut short is lost.
+    if (m_reader.endRead()) {
+        takeDamaged(arrivalMicros);
+    }
+    // A System Exclusive message cut short is no message: the log never has it.
     leftOut += m_reader.cutShort() - cutShortBefore;
     if (leftOut != 0) {
         m_queue.addLeftOut(leftOut);
+    }
+}
+
+void ReceivedStream::takeDamaged(std::int64_t arrivalMicros)
+{
+    if (m_queue.takesDamaged()) {
+        m_queue.pushSystem(m_reader.damaged(), m_reader.damagedLength(), arrivalMicros, true);
     }
 }
 

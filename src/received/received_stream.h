@@ -9,7 +9,8 @@
 namespace velbrin {
 
 // Everything one input receives, read as one byte stream: channel messages and the system
-// messages the log takes go into `queue`, the others are counted as left out. Holds all it
+// messages the log takes go into `queue`, the others are counted as left out; the damaged
+// pieces of the stream go into it too while it takes them for a monitor. Holds all it
 // needs from the start, so it may run on JACK's process thread.
 class ReceivedStream
 {
@@ -20,6 +21,9 @@ public:
     void take(std::span<const std::uint8_t> bytes, std::int64_t arrivalMicros);
 
 private:
+    // Queues the damaged piece the reader just closed, when the queue takes them.
+    void takeDamaged(std::int64_t arrivalMicros);
+
     ReceivedQueue &m_queue;
     MidiStreamReader m_reader;
 };

@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velbrin {
@@ -105,6 +106,93 @@ TEST(MidiStreamReaderTest, ALongSysExKeepsItsStartAndWholeLength)
     EXPECT_EQ(Bytes(reader.message().begin(), reader.message().end()),
               (Bytes{0xF0, 0x01, 0x02, 0x03}));
     EXPECT_EQ(reader.length(), message.size());
+}
+
+// What a monitor sees of a stream: every message and every damaged piece, in the order their
+// last bytes came, the pieces marked. MIDI 1.0: a status byte other than real-time ends the
+// message under way, and data bytes count only after a status or under running status.
+struct PieceCase
+{
+    std::string name;
+    Bytes input;
+    std::vector<std::pair<bool, Bytes>> pieces; // damaged, bytes
+};
+
+using DamagedPieceTest = testing::TestWithParam<PieceCase>;
+
+TEST_P(DamagedPieceTest, ComesOutAsItCameBeforeTheMessageThatEndedIt)
+{
+    MidiStreamReader reader;
+    std::vector<std::pair<bool, Bytes>> found;
+    const auto keepDamaged = [&] {
+        found.emplace_back(true, Bytes(reader.damaged().begin(), reader.damaged().end()));
+        EXPECT_EQ(reader.damagedLength(), found.back().second.size());
+    };
+    for (const std::uint8_t byte : GetParam().input) {
+        const MidiStreamReader::Outcome outcome = reader.take(byte);
+        if (reader.tookDamaged()) {
+            keepDamaged();
+        }
+        if (outcome == MidiStreamReader::Outcome::Message) {
+            found.emplace_back(false, Bytes(reader.message().begin(), reader.message().end()));
+        }
+    }
+    if (reader.endRead()) {
+        keepDamaged();
+    }
+    EXPECT_EQ(found, GetParam().pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, DamagedPieceTest,
+    testing::Values(
+        PieceCase{"WholeMessagesHaveNone",
+                  {0x90, 60, 100, 62, 0},
+                  {{false, {0x90, 60, 100}}, {false, {0x90, 62, 0}}}},
+        PieceCase{"DataBytesWithNoStatusEndAtTheNextStatus",
+                  {60, 100, 0x90, 60, 100},
+                  {{true, {60, 100}}, {false, {0x90, 60, 100}}}},
+        PieceCase{"DataBytesWithNoStatusEndWithTheRead", {60, 100}, {{true, {60, 100}}}},
+        PieceCase{"ClockAmongStrayDataBytesComesFirst",
+                  {60, 0xF8, 100},
+                  {{false, {0xF8}}, {true, {60, 100}}}},
+        PieceCase{"StrayEndOfExclusiveSplitsTheStrayBytes",
+                  {60, 0xF7, 100},
+                  {{true, {60}}, {true, {100}}}},
+        PieceCase{"NoteOnCutShortByAController",
+                  {0x90, 60, 0xB0, 7, 100},
+                  {{true, {0x90, 60, 0xB0}}, {false, {0xB0, 7, 100}}}},
+        PieceCase{"RunningStatusCutShortKeepsItsStatus",
+                  {0x90, 60, 100, 62, 0xB0, 7, 100},
+                  {{false, {0x90, 60, 100}}, {true, {0x90, 62, 0xB0}}, {false, {0xB0, 7, 100}}}},
+        PieceCase{
+            "StatusAloneCutShort", {0xE0, 0xC0, 5}, {{true, {0xE0, 0xC0}}, {false, {0xC0, 5}}}},
+        PieceCase{"SongPositionCutShortByATuneRequest",
+                  {0xF2, 0x10, 0xF6},
+                  {{true, {0xF2, 0x10, 0xF6}}, {false, {0xF6}}}},
+        PieceCase{"SysExCutShortByANoteOn",
+                  {0xF0, 0x41, 0x10, 0x90, 60, 100},
+                  {{true, {0xF0, 0x41, 0x10, 0x90}}, {false, {0x90, 60, 100}}}},
+        PieceCase{"SysExCutShortByAnotherSysEx",
+                  {0xF0, 0x41, 0xF0, 0x7E, 0xF7},
+                  {{true, {0xF0, 0x41, 0xF0}}, {false, {0xF0, 0x7E, 0xF7}}}},
+        PieceCase{"RealTimeInsideSysExIsNoDamage",
+                  {0xF0, 0x43, 0xF8, 0x10, 0xF7},
+                  {{false, {0xF8}}, {false, {0xF0, 0x43, 0x10, 0xF7}}}}),
+    test::CaseName{});
+
+TEST(DamagedPieceTest, ALongSysExCutShortKeepsItsStartAndWholeLength)
+{
+    MidiStreamReader reader(4);
+    for (const std::uint8_t byte : Bytes{0xF0, 0x01, 0x02, 0x03, 0x04, 0x05}) {
+        reader.take(byte);
+        EXPECT_FALSE(reader.tookDamaged());
+    }
+    reader.take(0x90);
+    ASSERT_TRUE(reader.tookDamaged());
+    EXPECT_EQ(Bytes(reader.damaged().begin(), reader.damaged().end()),
+              (Bytes{0xF0, 0x01, 0x02, 0x03}));
+    EXPECT_EQ(reader.damagedLength(), 7U); // six bytes and the status that cut them
 }
 
 using SplitMidiMessagesTest = testing::TestWithParam<SplitCase>;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace velbrin {
@@ -89,6 +90,72 @@ INSTANTIATE_TEST_SUITE_P(
         // Undefined statuses are no message at all.
         StreamCase{"Undefined", {{0xF4, 0xF5, 0xF9, 0xFD, 0xF7}}, kEverything, {}, 0}),
     [](const auto &param) { return std::string(param.param.name); });
+
+// While a monitor asks for them, the damaged pieces of the stream are queued in place, marked;
+// the log's counts stay as they are without a monitor.
+struct DamagedCase
+{
+    const char *name;
+    std::vector<Bytes> reads;
+    std::vector<std::pair<bool, Bytes>> taken; // damaged, bytes
+    std::uint64_t leftOut;
+};
+
+void PrintTo(const DamagedCase &param, std::ostream *out)
+{
+    *out << param.name;
+}
+
+class ReceivedStreamDamagedTest : public testing::TestWithParam<DamagedCase>
+{
+};
+
+TEST_P(ReceivedStreamDamagedTest, QueuesDamagedPiecesForAMonitor)
+{
+    ReceivedQueue queue;
+    queue.setSystemLogging({true, true, true});
+    ReceivedStream stream(queue);
+    for (const Bytes &read : GetParam().reads) {
+        stream.take(read, 0);
+    }
+    std::vector<ReceivedMessage> messages;
+    queue.takeAll(messages);
+    std::vector<std::pair<bool, Bytes>> taken;
+    for (const ReceivedMessage &message : messages) {
+        taken.emplace_back(message.damaged, message.bytes);
+    }
+    EXPECT_EQ(taken, GetParam().taken);
+    EXPECT_EQ(queue.leftOut(), GetParam().leftOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ReceivedStreamDamagedTest,
+                         testing::Values(
+                             // Each read ends a run of data bytes with no status.
+                             DamagedCase{"DataBytesWithNoStatus",
+                                         {{60, 100}, {0x90, 60, 100}},
+                                         {{true, {60, 100}}, {false, {0x90, 60, 100}}},
+                                         0},
+                             DamagedCase{"NoteOnCutShort",
+                                         {{0x90, 60}, {0xB0, 7, 100}},
+                                         {{true, {0x90, 60, 0xB0}}, {false, {0xB0, 7, 100}}},
+                                         0},
+                             DamagedCase{
+                                 "SysExCutShortIsStillLeftOutOfTheLog",
+                                 {{0xF0, 0x01, 0x02, 0x90, 60, 100}},
+                                 {{true, {0xF0, 0x01, 0x02, 0x90}}, {false, {0x90, 60, 100}}},
+                                 1}),
+                         [](const auto &param) { return std::string(param.param.name); });
+
+TEST(ReceivedStreamTest, LeavesDamagedPiecesOutWithoutAMonitor)
+{
+    ReceivedQueue queue;
+    ReceivedStream stream(queue);
+    stream.take(Bytes{60, 100, 0x90, 60, 0xB0, 7, 100}, 0);
+    std::vector<ReceivedMessage> taken;
+    ASSERT_EQ(queue.takeAll(taken), 1u);
+    EXPECT_EQ(taken[0].bytes, (Bytes{0xB0, 7, 100}));
+    EXPECT_FALSE(taken[0].damaged);
+}
 
 TEST(ReceivedStreamTest, ALongSysExKeepsItsStartAndWholeLength)
 {

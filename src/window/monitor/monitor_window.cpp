@@ -318,7 +318,8 @@ void MonitorWindow::feedMessages(std::vector<velbrin::ReceivedMessage> &in,
             o == out.size() || (i < in.size() && in[i].arrivalMicros <= out[o].arrivalMicros);
         const velbrin::ReceivedMessage &message = takeIn ? in[i++] : out[o++];
         m_feed.take({takeIn ? velbrin::Direction::In : velbrin::Direction::Out, message.bytes,
-                     message.length, message.arrivalMicros, wall.at(message.arrivalMicros)},
+                     message.length, message.arrivalMicros, wall.at(message.arrivalMicros),
+                     message.damaged},
                     takeIn ? source : destination);
     }
 }
