@@ -216,6 +216,12 @@ bool MidiFace::takeMonitored(std::vector<ReceivedMessage> &in, std::vector<Recei
     return cameIn || wentOut;
 }
 
+bool MidiFace::monitoredWaiting() const
+{
+    const MidiMapper *midi = mapper();
+    return !m_monitoredIn.empty() || (midi != nullptr && midi->sentWaiting());
+}
+
 std::string MidiFace::sourceText() const
 {
     const MidiMapper *midi = mapper();

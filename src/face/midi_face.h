@@ -92,6 +92,9 @@ public:
     // sent, each oldest first; false when neither holds anything new. A monitor takes them
     // every frame while monitoring is on: they wait for it, none is let go.
     bool takeMonitored(std::vector<ReceivedMessage> &in, std::vector<ReceivedMessage> &out);
+    // Whether takeMonitored() would give anything: a monitor asleep looks again. What comes in
+    // waits here once takeReceived() took it; what goes out rings the arrival descriptor.
+    bool monitoredWaiting() const;
     // The texts of the source messages come from and the destination they go to, as the
     // lists show them; empty while the port is closed.
     std::string sourceText() const;

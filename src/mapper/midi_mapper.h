@@ -183,6 +183,8 @@ public:
     // Appends what write() sent since the last call while keeping, oldest first, each with
     // when it went on the steady clock; returns how many.
     std::size_t takeSent(std::vector<ReceivedMessage> &out);
+    // Whether takeSent() would give anything.
+    bool sentWaiting() const;
     // Messages sent while keeping that found kSentKept waiting.
     std::uint64_t sentLeftOut() const { return m_sentLeftOut.load(std::memory_order_relaxed); }
     static constexpr std::size_t kSentKept = std::size_t{1} << 16;
@@ -329,7 +331,7 @@ private:
     // The copies write() keeps for a monitor, under a lock of their own so that keeping
     // never waits for the graph's.
     std::atomic<bool> m_keepSent = false;
-    std::mutex m_sentMutex;
+    mutable std::mutex m_sentMutex;
     std::vector<ReceivedMessage> m_sent;
     std::atomic<std::uint64_t> m_sentLeftOut = 0;
     std::thread m_thread;

@@ -32,6 +32,14 @@ void MidiMapper::keepSentCopy(std::span<const std::uint8_t> message)
         return;
     }
     m_sent.push_back({{kept.begin(), kept.end()}, message.size(), now});
+    // A window asleep until something happens looks again.
+    m_bell.ring();
+}
+
+bool MidiMapper::sentWaiting() const
+{
+    const std::lock_guard lock(m_sentMutex);
+    return !m_sent.empty();
 }
 
 std::size_t MidiMapper::takeSent(std::vector<ReceivedMessage> &out)

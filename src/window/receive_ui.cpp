@@ -4,6 +4,7 @@
 
 #include "log/log_line.h"
 #include "window/captions.h"
+#include "window/monitor/monitor_window.h"
 #include "window/program_settings.h"
 #include "window/shown_list_ui.h"
 #include "window/widgets/control_look.h"
@@ -80,6 +81,9 @@ void ZEMBRITA::takeReceived()
         m_arrivals.waiting.clear();
     }
     showLeftOut();
+    if (m_monitor != nullptr) {
+        m_monitor->wakeWhenWaiting();
+    }
     sleepWhenQuiet(arrived);
 }
 

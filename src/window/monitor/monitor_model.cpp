@@ -3,12 +3,27 @@
 #include "monitor_core/row_export.h"
 #include "window/captions.h"
 
+#include <QTimer>
+
 #include <algorithm>
+#include <chrono>
+
+namespace {
+
+// The part of a 16 ms frame a new filter takes from the window's thread at a time.
+constexpr std::chrono::microseconds kFilterSlice{4000};
+// Rows filtered between two looks at the clock.
+constexpr std::uint64_t kRowsBetweenLooks = 512;
+
+} // namespace
 
 MonitorModel::MonitorModel(const velbrin::MonitorFeed &feed, std::int64_t openedMicros,
                            QObject *parent)
-    : QAbstractTableModel(parent), m_feed(feed), m_openedMicros(openedMicros)
+    : QAbstractTableModel(parent), m_feed(feed), m_openedMicros(openedMicros),
+      m_filterStep(new QTimer(this))
 {
+    m_filterStep->setInterval(0);
+    connect(m_filterStep, &QTimer::timeout, this, &MonitorModel::filterSome);
 }
 
 int MonitorModel::rowCount(const QModelIndex &parent) const
@@ -108,19 +123,53 @@ void MonitorModel::catchUp()
 
 void MonitorModel::setFilter(velbrin::RowFilter filter)
 {
+    m_pending = PendingFilter{std::move(filter), {}, m_feed.rows().firstNumber()};
+    filterSome();
+    if (m_pending) {
+        m_filterStep->start();
+    }
+}
+
+void MonitorModel::filterSome()
+{
+    if (!m_pending) {
+        m_filterStep->stop();
+        return;
+    }
+    const velbrin::RowStore &rows = m_feed.rows();
+    const std::uint64_t first = rows.firstNumber();
+    const std::uint64_t end = first + rows.size();
+    // Rows the feed dropped meanwhile are gone from what passed too.
+    std::deque<std::uint64_t> &shown = m_pending->shown;
+    while (!shown.empty() && shown.front() < first) {
+        shown.pop_front();
+    }
+    const std::uint64_t start = std::max(m_pending->next, first);
+    const auto sliceEnd = std::chrono::steady_clock::now() + kFilterSlice;
+    std::uint64_t number = start;
+    for (; number < end; ++number) {
+        if (number != start && number % kRowsBetweenLooks == 0 &&
+            std::chrono::steady_clock::now() >= sliceEnd) {
+            break;
+        }
+        if (velbrin::passes(m_pending->filter, *rows.find(number))) {
+            shown.push_back(number);
+        }
+    }
+    m_pending->next = number;
+    if (number < end) {
+        return; // the rest in the next slice
+    }
     // In one reset: a view told of 100,000 rows inserted one range at a time after it would
     // lay them out again.
     beginResetModel();
-    m_filter = std::move(filter);
-    m_shown.clear();
-    const velbrin::RowStore &rows = m_feed.rows();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (shows(rows.at(i))) {
-            m_shown.push_back(rows.at(i).number);
-        }
-    }
-    m_nextNumber = rows.firstNumber() + rows.size();
+    m_filter = std::move(m_pending->filter);
+    m_shown = std::move(shown);
+    m_nextNumber = end;
+    m_pending.reset();
     endResetModel();
+    m_filterStep->stop();
+    Q_EMIT filterApplied();
 }
 
 void MonitorModel::setTimeBase(velbrin::TimeBase base)
@@ -133,6 +182,10 @@ void MonitorModel::setTimeBase(velbrin::TimeBase base)
 
 void MonitorModel::reset()
 {
+    if (m_pending) {
+        m_pending->shown.clear();
+        m_pending->next = m_feed.rows().firstNumber();
+    }
     beginResetModel();
     m_shown.clear();
     m_nextNumber = m_feed.rows().firstNumber();

@@ -37,6 +37,8 @@ namespace {
 
 // Once a frame of a 60 Hz display: the table grows at most once a frame.
 constexpr int kTakeIntervalMs = 16;
+// Frames that take nothing before the timer stops until something comes: half a second.
+constexpr int kQuietTicksBeforeSleep = 30;
 // Wide enough that a drop-down's list shows its entries whole.
 constexpr int kDropDownWidth = 120;
 constexpr std::int64_t kMicrosPerDay = std::int64_t{86'400} * 1'000'000;
@@ -98,7 +100,7 @@ MonitorWindow::MonitorWindow(velbrin::MidiFace &face, QWidget *parent)
 
 MonitorWindow::~MonitorWindow()
 {
-    if (m_timer->isActive()) {
+    if (m_monitoring) {
         m_face.setMonitoring(false);
     }
 }
@@ -268,13 +270,16 @@ void MonitorWindow::connectHandlers()
     connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &MonitorWindow::showSelected);
     connect(m_timer, &QTimer::timeout, this, &MonitorWindow::takeMessages);
+    connect(m_model, &MonitorModel::filterApplied, this, &MonitorWindow::filterApplied);
 }
 
 void MonitorWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_timer->isActive()) {
+    if (!m_monitoring) {
+        m_monitoring = true;
         m_face.setMonitoring(true);
+        m_quietTicks = 0;
         m_timer->start();
     }
 }
@@ -288,6 +293,7 @@ void MonitorWindow::hideEvent(QHideEvent *event)
     }
     takeMessages();
     m_timer->stop();
+    m_monitoring = false;
     m_face.setMonitoring(false);
 }
 
@@ -301,6 +307,10 @@ void MonitorWindow::applyFilter()
     filter.hideClockAndSensing = hideClockBox->isChecked();
     filter.setText(searchBox->text().toStdString());
     m_model->setFilter(std::move(filter));
+}
+
+void MonitorWindow::filterApplied()
+{
     table->scrollToBottom();
     showSelected();
 }
@@ -329,8 +339,12 @@ void MonitorWindow::takeMessages()
     std::vector<velbrin::ReceivedMessage> in;
     std::vector<velbrin::ReceivedMessage> out;
     if (!m_face.takeMonitored(in, out)) {
+        if (++m_quietTicks >= kQuietTicksBeforeSleep) {
+            m_timer->stop();
+        }
         return;
     }
+    m_quietTicks = 0;
     feedMessages(in, out);
     clockLine->setText(qtText(velbrin::clockLine(m_feed.clock())));
     if (pauseButton->isChecked()) {
@@ -344,6 +358,20 @@ void MonitorWindow::takeMessages()
         }
     }
     showKept();
+}
+
+void MonitorWindow::wakeWhenWaiting()
+{
+    if (m_monitoring && !m_timer->isActive() && m_face.monitoredWaiting()) {
+        m_quietTicks = 0;
+        m_timer->start();
+        takeMessages();
+    }
+}
+
+bool MonitorWindow::awake() const
+{
+    return m_timer->isActive();
 }
 
 void MonitorWindow::showKept()

@@ -57,8 +57,14 @@ public:
 
     const velbrin::MonitorFeed &feed() const { return m_feed; }
     MonitorModel *model() const { return m_model; }
-    // Takes what came and went since the last look: once a frame while the window is shown.
+    // Takes what came and went since the last look: once a frame while the window is shown
+    // and messages come.
     void takeMessages();
+    // Looks again, once a frame, when the window sleeps and something came or went: for the
+    // main window, which takes what arrives.
+    void wakeWhenWaiting();
+    // Whether the frame timer runs: it stops while nothing comes.
+    bool awake() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -72,6 +78,8 @@ private:
     void buildPacketForms(QSplitter &splitter);
     void connectHandlers();
     void applyFilter();
+    // The table shows the rows of the filter chosen last.
+    void filterApplied();
     void pauseToggled(bool paused);
     void clearRows();
     void chooseMiddleC(int index);
@@ -90,4 +98,6 @@ private:
     QTimer *m_timer = nullptr;
     std::int64_t m_openedMicros;
     std::uint64_t m_rowsAtPause = 0; // the feed's next row number when Pause was pressed
+    bool m_monitoring = false;       // the face keeps what comes and goes for the window
+    int m_quietTicks = 0;            // frames in a row that took nothing
 };
