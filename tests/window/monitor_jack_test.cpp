@@ -75,6 +75,8 @@ private Q_SLOTS:
     void cleanup();
     void opensFromTheLogMenuAndByItsShortcutAndIsNotModal();
     void showsWhatComesInAndWhatGoesOutWithWhatItMeans();
+    void showsAMalformedStreamAsItCame();
+    void sleepsWhileNothingComesAndWakesForWhatComesAndGoes();
     void filtersByKindChannelClockAndText();
     void pauseKeepsRecordingAndClearForgetsTheRows();
     void theClockLineSaysTempoAndTransport();
@@ -239,6 +241,45 @@ void MonitorJackTest::showsWhatComesInAndWhatGoesOutWithWhatItMeans()
     QCOMPARE(cell(monitor, 9, velbrin::Column::Bytes), QStringLiteral("C9 00"));
     // The log took what it takes, and only that: the SysEx and the channel messages.
     QCOMPARE(m_window->List1->count(), 10);
+}
+
+void MonitorJackTest::showsAMalformedStreamAsItCame()
+{
+    MonitorWindow &monitor = openMonitor();
+    // MIDI 1.0: data bytes count only after their status, and a status byte ends the message
+    // under way; each JACK event here is one read of the stream.
+    send({{0x3C, 0x64}, {0x90, 0x3C}, {0xB0, 0x07, 0x64}, {0xF0, 0x41, 0x10}, {0x90, 0x3E, 0x64}});
+    QTRY_COMPARE_WITH_TIMEOUT(monitor.table->model()->rowCount(), 5, 5000);
+    const std::vector<std::pair<QString, QString>> rows{
+        {QStringLiteral("3C 64"), QStringLiteral("data bytes with no status byte before them")},
+        {QStringLiteral("90 3C B0"), QStringLiteral("cut short by the status byte B0")},
+        {QStringLiteral("B0 07 64"), QString()},
+        {QStringLiteral("F0 41 10 90"), QStringLiteral("the status byte 90 stands inside it")},
+        {QStringLiteral("90 3E 64"), QString()}};
+    for (int row = 0; row < 5; ++row) {
+        const auto &[bytes, wrong] = rows[static_cast<std::size_t>(row)];
+        QCOMPARE(cell(monitor, row, velbrin::Column::Bytes), bytes);
+        const QString meaning = cell(monitor, row, velbrin::Column::Meaning);
+        QVERIFY2(wrong.isEmpty() ? !meaning.contains(QStringLiteral(" — "))
+                                 : meaning.contains(wrong),
+                 qPrintable(meaning));
+    }
+    // The log shows the whole messages alone, as without a monitor.
+    QCOMPARE(m_window->List1->count(), 2);
+}
+
+void MonitorJackTest::sleepsWhileNothingComesAndWakesForWhatComesAndGoes()
+{
+    MonitorWindow &monitor = openMonitor();
+    QTRY_VERIFY_WITH_TIMEOUT(!monitor.awake(), 10000);
+    send({{0x90, 60, 100}});
+    QTRY_COMPARE_WITH_TIMEOUT(rowsWithBytes(monitor, QStringLiteral("90 3C 64")), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!monitor.awake(), 10000);
+    // What goes out wakes it too: "Test" sends the composer's message.
+    QTest::mouseClick(m_window->TestButton, Qt::LeftButton);
+    QCOMPARE(m_peer.waitForMessages(1, 5s).size(), std::size_t(1));
+    QTRY_VERIFY_WITH_TIMEOUT(monitor.table->model()->rowCount() == 2, 5000);
+    QVERIFY(cell(monitor, 1, velbrin::Column::Port).startsWith(QStringLiteral("out ")));
 }
 
 void MonitorJackTest::filtersByKindChannelClockAndText()

@@ -62,7 +62,12 @@ QVariant MonitorModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) {
         return {};
     }
-    return qtText(textsOf(index.row())[static_cast<std::size_t>(index.column())]);
+    // A row is drawn cell by cell: its words are made once for all its columns.
+    if (index.row() != m_textsRow) {
+        m_texts = textsOf(index.row());
+        m_textsRow = index.row();
+    }
+    return qtText(m_texts[static_cast<std::size_t>(index.column())]);
 }
 
 QVariant MonitorModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -86,6 +91,7 @@ bool MonitorModel::shows(const velbrin::MonitorRow &row) const
 
 void MonitorModel::dropGone()
 {
+    m_textsRow = -1;
     const std::uint64_t first = m_feed.rows().firstNumber();
     const auto gone =
         static_cast<int>(std::find_if(m_shown.begin(), m_shown.end(),
@@ -101,6 +107,7 @@ void MonitorModel::dropGone()
 
 void MonitorModel::catchUp()
 {
+    m_textsRow = -1;
     dropGone();
     const velbrin::RowStore &rows = m_feed.rows();
     const std::uint64_t end = rows.firstNumber() + rows.size();
@@ -162,6 +169,7 @@ void MonitorModel::filterSome()
     }
     // In one reset: a view told of 100,000 rows inserted one range at a time after it would
     // lay them out again.
+    m_textsRow = -1;
     beginResetModel();
     m_filter = std::move(m_pending->filter);
     m_shown = std::move(shown);
@@ -174,6 +182,7 @@ void MonitorModel::filterSome()
 
 void MonitorModel::setTimeBase(velbrin::TimeBase base)
 {
+    m_textsRow = -1;
     m_base = base;
     if (!m_shown.empty()) {
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DisplayRole});
@@ -182,6 +191,7 @@ void MonitorModel::setTimeBase(velbrin::TimeBase base)
 
 void MonitorModel::reset()
 {
+    m_textsRow = -1;
     if (m_pending) {
         m_pending->shown.clear();
         m_pending->next = m_feed.rows().firstNumber();

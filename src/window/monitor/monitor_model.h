@@ -73,4 +73,6 @@ private:
     std::uint64_t m_nextNumber = 0;    // the first the table has not looked at
     std::optional<PendingFilter> m_pending;
     QTimer *m_filterStep = nullptr; // runs filterSome between frames
+    mutable int m_textsRow = -1;    // the table row m_texts says; -1 for none
+    mutable velbrin::RowTexts m_texts;
 };
