@@ -137,6 +137,23 @@ void MonitorModel::setFilter(velbrin::RowFilter filter)
     }
 }
 
+std::uint64_t MonitorModel::filterSlice(std::uint64_t start, std::uint64_t end)
+{
+    const velbrin::RowStore &rows = m_feed.rows();
+    const auto sliceEnd = std::chrono::steady_clock::now() + kFilterSlice;
+    std::uint64_t number = start;
+    for (; number < end; ++number) {
+        if (number != start && number % kRowsBetweenLooks == 0 &&
+            std::chrono::steady_clock::now() >= sliceEnd) {
+            break;
+        }
+        if (velbrin::passes(m_pending->filter, *rows.find(number))) {
+            m_pending->shown.push_back(number);
+        }
+    }
+    return number;
+}
+
 void MonitorModel::filterSome()
 {
     if (!m_pending) {
@@ -151,18 +168,7 @@ void MonitorModel::filterSome()
     while (!shown.empty() && shown.front() < first) {
         shown.pop_front();
     }
-    const std::uint64_t start = std::max(m_pending->next, first);
-    const auto sliceEnd = std::chrono::steady_clock::now() + kFilterSlice;
-    std::uint64_t number = start;
-    for (; number < end; ++number) {
-        if (number != start && number % kRowsBetweenLooks == 0 &&
-            std::chrono::steady_clock::now() >= sliceEnd) {
-            break;
-        }
-        if (velbrin::passes(m_pending->filter, *rows.find(number))) {
-            shown.push_back(number);
-        }
-    }
+    const std::uint64_t number = filterSlice(std::max(m_pending->next, first), end);
     m_pending->next = number;
     if (number < end) {
         return; // the rest in the next slice

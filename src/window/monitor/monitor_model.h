@@ -62,6 +62,9 @@ private:
     };
     // Runs the pending filter over rows for a slice of a frame; shows its rows once through.
     void filterSome();
+    // Runs the pending filter over rows `start` up to `end` for one slice of a frame; returns
+    // the first row it did not look at.
+    std::uint64_t filterSlice(std::uint64_t start, std::uint64_t end);
     velbrin::RowTexts textsOf(int row) const;
     bool shows(const velbrin::MonitorRow &row) const;
 
