@@ -27,12 +27,8 @@ in_root() {
 alsa_tests() {
     local build=$1
     shift
-    # The round trip's tests get a second run when the first fails, as in scripts/test.sh.
     bash scripts/alsa-vm.sh --kernel-of 13 bash scripts/debian13.sh env "$@" sh -c '
-        ctest --test-dir "$1" --output-on-failure --timeout "$2" --no-tests=error -L alsa \
-            -E "^AlsaRoundTrip\." &&
-        ctest --test-dir "$1" --output-on-failure --timeout "$2" --no-tests=error \
-            -R "^AlsaRoundTrip\." --repeat until-pass:2 &&
+        ctest --test-dir "$1" --output-on-failure --timeout "$2" --no-tests=error -L alsa &&
         ctest --test-dir "$1" --output-on-failure --timeout "$2" --no-tests=error \
             -R "^MapperJackTest.ServerThatStopsIsGoneAndItsReturnIsPickedUp$"' sh "$build" "$timeout"
 }

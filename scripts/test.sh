@@ -21,13 +21,10 @@ source scripts/test-builds.sh
 # Runs, in a virtual machine with the kernel's real ALSA sequencer (this release's own), the
 # tests labelled alsa and the JACK test that lists the destinations beside the sequencer's
 # ports, from the build tree $1. There a missing sequencer fails these tests instead of
-# skipping them. The round trip through Midi Through once lost one message of 200 there, for a
-# reason not found yet: its tests get a second run when the first fails.
+# skipping them.
 alsa_tests() {
     bash scripts/alsa-vm.sh sh -c 'ctest --test-dir "$1" --output-on-failure --timeout "$2" \
-            --no-tests=error -L alsa -E "^AlsaRoundTrip\." &&
-        ctest --test-dir "$1" --output-on-failure --timeout "$2" --no-tests=error \
-            -R "^AlsaRoundTrip\." --repeat until-pass:2 &&
+            --no-tests=error -L alsa &&
         ctest --test-dir "$1" --output-on-failure --timeout "$2" --no-tests=error \
             -R "^MapperJackTest.ServerThatStopsIsGoneAndItsReturnIsPickedUp$"' sh "$1" "$timeout"
 }

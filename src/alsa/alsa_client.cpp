@@ -490,13 +490,27 @@ void AlsaClient::takeTimings(ClientTimings &out)
     m_timings.arrivals.clear();
 }
 
+// The queue's real time is not monotonic: each tick of its timer adds one whole period to
+// it, and between ticks the time since the last tick is added, so a tick that fires late
+// (a loaded machine, an emulated one) steps it back by its lateness, a fraction of a
+// millisecond. A return stamped just after such a tick could read earlier than its departure
+// stamped just before it. The reader sees the stamped events in the order the sequencer
+// delivered them, a departure's copy before the message's return, so it keeps its stamps in
+// that order: a stamp earlier than one already read counts as the same moment.
+std::int64_t AlsaClient::forwardStamp(const snd_seq_event_t &event)
+{
+    m_latestStamp = std::max(m_latestStamp, nanosOf(event));
+    return m_latestStamp;
+}
+
 void AlsaClient::keepDeparture(const snd_seq_event_t &event)
 {
+    const std::int64_t stamp = forwardStamp(event);
     if (!m_timingArrivals.load(std::memory_order_acquire)) {
         return;
     }
     const std::lock_guard lock(m_timingsMutex);
-    m_timings.sent.push_back(nanosOf(event));
+    m_timings.sent.push_back(stamp);
 }
 
 void AlsaClient::keepArrival(const snd_seq_event_t &event, std::span<const std::uint8_t> bytes)
@@ -521,7 +535,7 @@ void AlsaClient::keepArrival(const snd_seq_event_t &event, std::span<const std::
     if (piece && (bytes.empty() || bytes.back() != kSysExEnd)) {
         return;
     }
-    arrival.nanos = nanosOf(event);
+    arrival.nanos = forwardStamp(event);
     const std::lock_guard lock(m_timingsMutex);
     m_timings.arrivals.push_back(arrival);
     arrival.size = 0;

@@ -92,6 +92,9 @@ private:
     // The reader thread: keeps the stamp of a departure, or of a short arrival.
     void keepDeparture(const snd_seq_event_t &event);
     void keepArrival(const snd_seq_event_t &event, std::span<const std::uint8_t> bytes);
+    // The reader thread: the queue's time stamped on `event`, or the latest one read before
+    // it when that is later.
+    std::int64_t forwardStamp(const snd_seq_event_t &event);
 
     snd_seq_t *m_sequencer = nullptr;
     snd_midi_event_t *m_encoder = nullptr;       // the user-interface thread's alone
@@ -109,9 +112,10 @@ private:
     int m_timingQueue = -1;             // the user-interface thread's alone
     std::atomic<int> m_departures = -1; // hidden: the copies of the timed messages arrive here
     std::atomic<bool> m_timingArrivals = false;
-    std::mutex m_timingsMutex;    // the reader is no process callback: it may wait a moment
-    ClientTimings m_timings;      // under m_timingsMutex
-    TimedArrival m_arrivalPieces; // the reader thread's: a System Exclusive message so far
+    std::mutex m_timingsMutex;      // the reader is no process callback: it may wait a moment
+    ClientTimings m_timings;        // under m_timingsMutex
+    TimedArrival m_arrivalPieces;   // the reader thread's: a System Exclusive message so far
+    std::int64_t m_latestStamp = 0; // the reader thread's: the latest stamp it has read
 };
 
 } // namespace velbrin

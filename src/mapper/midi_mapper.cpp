@@ -195,6 +195,9 @@ std::optional<MidiResult> MidiMapper::startupResult() const
 
 MidiResult MidiMapper::write(std::span<const std::uint8_t> message)
 {
+    if (m_roundTripRunning.load(std::memory_order_acquire)) {
+        return kMidiNotReady;
+    }
     keepSentCopy(message);
     std::vector<std::shared_ptr<PortBackend>> clients;
     clients.reserve(m_backends.size());

@@ -128,7 +128,8 @@ public:
     std::uint64_t changeCount() const { return m_changes.load(std::memory_order_acquire); }
 
     // Sends one complete message out of the program's own ports and to the chosen destination.
-    // kMidiSendFailed when the chosen destination did not take it (or nothing is chosen).
+    // kMidiSendFailed when the chosen destination did not take it (or nothing is chosen);
+    // kMidiNotReady, sending nothing, while a round trip runs (timeArrivals).
     MidiResult write(std::span<const std::uint8_t> message);
 
     // The built-in synthesizer while it is the destination, else null. The caller's share
@@ -193,7 +194,9 @@ public:
     // Sends `message` out of that client alone, stamped on its clock; kMidiSendFailed when the
     // destination is not a connected port of a client (the synthesizer, "none", gone).
     MidiResult writeTimed(std::span<const std::uint8_t> message);
-    // Every client stamps its short arrivals from now on, or no longer.
+    // Every client stamps its short arrivals from now on, or no longer: a round trip runs
+    // from the one to the other, and write() sends nothing meanwhile, so that only the test
+    // messages travel the path it measures.
     void timeArrivals(bool on);
     // Moves the stamps of the current destination's client into `out`.
     void takeTimings(ClientTimings &out);
@@ -331,6 +334,7 @@ private:
     // The copies write() keeps for a monitor, under a lock of their own so that keeping
     // never waits for the graph's.
     std::atomic<bool> m_keepSent = false;
+    std::atomic<bool> m_roundTripRunning = false; // set by timeArrivals
     mutable std::mutex m_sentMutex;
     std::vector<ReceivedMessage> m_sent;
     std::atomic<std::uint64_t> m_sentLeftOut = 0;

@@ -26,6 +26,7 @@ MidiResult MidiMapper::writeTimed(std::span<const std::uint8_t> message)
 
 void MidiMapper::timeArrivals(bool on)
 {
+    m_roundTripRunning.store(on, std::memory_order_release);
     std::vector<std::shared_ptr<PortBackend>> clients;
     {
         const std::lock_guard lock(m_mutex);

@@ -16,6 +16,11 @@ enum MidiResult : std::uint32_t
                             // flags given to the open
     kMidiNotPrepared = 64,  // midiOutLongMsg or unprepare on a header that was not prepared
     kMidiSendFailed = 65,   // the backend refused the bytes
+    kMidiNotReady = 67,     // a round trip is running: nothing else goes out until it ends
 };
+
+// What the user reads where a send was refused with kMidiNotReady.
+inline constexpr const char *kRoundTripRunningText =
+    "A round trip is running: nothing else is sent until it ends.";
 
 } // namespace velbrin

@@ -78,8 +78,12 @@ void ZEMBRITA::allNotesOff()
     for (int channel = 0; channel < velbrin::kChannelCount; ++channel) {
         for (const int controller : kSilencingControllers) {
             const int status = velbrin::statusFromKind(velbrin::kControlChangeKind, channel);
-            velbrin::midiOutShortMsg(MidiOutPort, static_cast<std::uint32_t>(
-                                                      velbrin::packMessage(status, controller, 0)));
+            const velbrin::MidiResult sent = velbrin::midiOutShortMsg(
+                MidiOutPort,
+                static_cast<std::uint32_t>(velbrin::packMessage(status, controller, 0)));
+            if (saidRefused(sent)) {
+                return;
+            }
         }
     }
 }

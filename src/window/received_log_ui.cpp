@@ -175,6 +175,7 @@ bool ZEMBRITA::sendLineBytes(int index)
     if (result == velbrin::kMidiOk) {
         lightLed(kLedLit);
     }
+    saidRefused(result);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "log/log_line.h"
 #include "window/captions.h"
+#include "window/notice.h"
 
 const QColor ZEMBRITA::kLedOut(128, 128, 128);
 const QColor ZEMBRITA::kLedLit(255, 0, 0);
@@ -16,7 +17,10 @@ void ZEMBRITA::TestButton_Click()
     }
     const long data1 = captionNumber(TxtDecimal2);
     const long data2 = captionNumber(TxtDecimal3);
-    sendAndShow(static_cast<int>(StatusByte), static_cast<int>(data1), static_cast<int>(data2));
+    if (!sendAndShow(static_cast<int>(StatusByte), static_cast<int>(data1),
+                     static_cast<int>(data2))) {
+        return;
+    }
 
     lightLed(kLedLit);
 
@@ -25,11 +29,22 @@ void ZEMBRITA::TestButton_Click()
                                     data1, data2, velbrin::displayChannel(StatusByte))));
 }
 
-void ZEMBRITA::sendAndShow(int status, int data1, int data2)
+bool ZEMBRITA::sendAndShow(int status, int data1, int data2)
 {
     PackedMessage = velbrin::packMessage(status, data1, data2);
-    velbrin::midiOutShortMsg(MidiOutPort, static_cast<std::uint32_t>(PackedMessage));
+    const velbrin::MidiResult sent =
+        velbrin::midiOutShortMsg(MidiOutPort, static_cast<std::uint32_t>(PackedMessage));
     showTotal(PackedMessage);
+    return !saidRefused(sent);
+}
+
+bool ZEMBRITA::saidRefused(velbrin::MidiResult result)
+{
+    if (result != velbrin::kMidiNotReady) {
+        return false;
+    }
+    showNotice(this, QString::fromUtf8(velbrin::kRoundTripRunningText));
+    return true;
 }
 
 void ZEMBRITA::showTotal(qint32 packed)

@@ -27,6 +27,9 @@ void ZEMBRITA::SendSysEx()
     }
     const velbrin::SysExOutcome outcome = velbrin::sysExOutcome(packing.block, texts);
     const velbrin::MidiResult sent = velbrin::sendSysExBytes(MidiOutPort, packing.block);
+    if (saidRefused(sent)) {
+        return;
+    }
     // The LED tells the user that bytes went out: with no output open, or one that refused
     // them, it stays out.
     if (sent == velbrin::kMidiOk && !outcome.messages.empty()) {

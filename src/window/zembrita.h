@@ -158,8 +158,12 @@ private:
     void TestButton_Click();
     void Timer1_Timer();
     // Packs the message into PackedMessage, sends it and shows it in the whole-message
-    // panel; "Test" and loading a log entry both end here.
-    void sendAndShow(int status, int data1, int data2);
+    // panel; "Test" and loading a log entry both end here. False when a round trip running
+    // kept it back, as the user has been told.
+    bool sendAndShow(int status, int data1, int data2);
+    // Tells the user that nothing went out when `result` says a round trip is running, and
+    // says so; false for any other result.
+    bool saidRefused(velbrin::MidiResult result);
     // Shows `packed` in TextTotal and the whole-message panel.
     void showTotal(qint32 packed);
     // Lights the LED for half a second: a message went out.

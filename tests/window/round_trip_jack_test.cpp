@@ -7,10 +7,13 @@
 #include "window/zembrita.h"
 
 #include "jack_midi_loop.h"
+#include "jack_midi_receiver.h"
 #include "jack_midi_sender.h"
 #include "jack_test_server.h"
 #include "modal_watcher.h"
+#include "ports/client_names.h"
 #include "ports/destination.h"
+#include "round_trip/test_message.h"
 #include "window_support.h"
 
 #include <QFile>
@@ -52,6 +55,7 @@ private Q_SLOTS:
     void cancelStopsAtOnce();
     void endsWhenTheSourceGoesAway();
     void saysAtOnceThatTheSynthesizerSendsNothingBack();
+    void sendsNothingElseWhileItRuns();
 
 private:
     // Chooses `key` in the destination drop-down and the port `source` in the source one.
@@ -315,6 +319,47 @@ void RoundTripJackTest::saysAtOnceThatTheSynthesizerSendsNothingBack()
             QVERIFY(!button->isEnabled());
         }
     }
+}
+
+// Test clicked while a run goes sends nothing and says why: a listener on the program's output
+// hears the run's test messages alone, each once and in order, and the log gets no line. Once
+// the run is over, Test sends again.
+void RoundTripJackTest::sendsNothingElseWhileItRuns()
+{
+    JackMidiReceiver listener;
+    QVERIFY(listener.open());
+    chooseEnds("jack:" + m_loop.inputName(), m_loop.outputName());
+    // A routing tool's connection: the program's output is heard wherever it goes.
+    QVERIFY(
+        listener.connectFrom(std::string(velbrin::kClientName) + ":" + velbrin::kOutputPortName));
+    RoundTripWindow *window = openRoundTrip();
+    QVERIFY(window != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(status(window), QStringLiteral("Ready."), 5000);
+    setSeconds(window, 3);
+    const int logLines = m_window->List1->count();
+    ModalWatcher watcher;
+    click(window, QStringLiteral("Start"));
+    QTRY_VERIFY_WITH_TIMEOUT(figure(window, "Returned").toInt() > 0, 5000);
+    QTest::mouseClick(m_window->TestButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.seen().size(), 1, 5000);
+    QCOMPARE(watcher.seen().front().text,
+             QStringLiteral("A round trip is running: nothing else is sent until it ends."));
+    QTRY_COMPARE_WITH_TIMEOUT(status(window), QStringLiteral("Done."), 15000);
+    QCOMPARE(figure(window, "Returned"), QStringLiteral("300"));
+    QCOMPARE(m_window->List1->count(), logLines);
+    const std::vector<std::vector<std::uint8_t>> heard = listener.waitForMessages(300, kArrival);
+    QCOMPARE(heard.size(), std::size_t(300));
+    for (std::uint32_t number = 0; number < heard.size(); ++number) {
+        QCOMPARE(velbrin::carriedNumber(window->session()->run().form(), heard[number]),
+                 std::optional(number));
+    }
+
+    QTest::mouseClick(m_window->TestButton, Qt::LeftButton);
+    const std::vector<std::vector<std::uint8_t>> after = listener.waitForMessages(301, kArrival);
+    QCOMPARE(after.size(), std::size_t(301));
+    QVERIFY(velbrin::isChannelStatus(after.back().front()));
+    QCOMPARE(watcher.seen().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->List1->count() > logLines, 5000);
 }
 
 QTEST_MAIN(RoundTripJackTest)

@@ -63,21 +63,31 @@ QPushButton *namedButton(const QString &words, QWidget *parent)
 }
 
 // Sends one whole message through the long-message calls.
-bool writeWhole(velbrin::MidiOutPort &port, std::span<const std::uint8_t> message)
+velbrin::MidiResult writeWhole(velbrin::MidiOutPort &port, std::span<const std::uint8_t> message)
 {
     velbrin::MidiHeader header{};
     // The calls take a writable buffer; the bytes are only read.
     header.lpData = const_cast<std::uint8_t *>(message.data());
     header.dwBufferLength = static_cast<std::uint32_t>(message.size());
     header.dwBytesRecorded = header.dwBufferLength;
-    if (velbrin::midiOutPrepareHeader(port, &header, velbrin::kMidiHeaderSize) !=
-        velbrin::kMidiOk) {
-        return false;
+    if (const velbrin::MidiResult prepared =
+            velbrin::midiOutPrepareHeader(port, &header, velbrin::kMidiHeaderSize);
+        prepared != velbrin::kMidiOk) {
+        return prepared;
     }
     const velbrin::MidiResult sent =
         velbrin::midiOutLongMsg(port, &header, velbrin::kMidiHeaderSize);
     velbrin::midiOutUnprepareHeader(port, &header, velbrin::kMidiHeaderSize);
-    return sent == velbrin::kMidiOk;
+    return sent;
+}
+
+// What the status says when a round trip running kept back the rest of a list.
+QString keptBack(std::size_t sent, std::size_t total)
+{
+    return QStringLiteral("%1 of %2 messages sent. %3")
+        .arg(sent)
+        .arg(total)
+        .arg(QString::fromUtf8(velbrin::kRoundTripRunningText));
 }
 
 } // namespace
@@ -535,7 +545,12 @@ bool SysExWindow::writeDue()
     constexpr std::uint64_t kBytesPerTurn = std::uint64_t{64} << 10;
     const std::uint64_t before = schedule.bytesSent();
     while (const std::optional<std::size_t> due = schedule.due(Clock::now())) {
-        if (!writeWhole(m_port, m_sending->bytes[*due])) {
+        const velbrin::MidiResult sent = writeWhole(m_port, m_sending->bytes[*due]);
+        if (sent == velbrin::kMidiNotReady) {
+            endSending(keptBack(schedule.sentCount(), m_sending->bytes.size()));
+            return false;
+        }
+        if (sent != velbrin::kMidiOk) {
             // The destination's queue is full until its next cycles empty it; a destination
             // that takes nothing for a while is given up.
             const auto now = Clock::now();
@@ -612,8 +627,11 @@ void SysExWindow::sendAndWait()
         return;
     }
     // One message: it is queued for the destination at once, as the Sysex button's is.
-    if (!writeWhole(m_port, m_list.at(*row).bytes)) {
-        m_status->setText(QStringLiteral("The destination refused the message."));
+    if (const velbrin::MidiResult sent = writeWhole(m_port, m_list.at(*row).bytes);
+        sent != velbrin::kMidiOk) {
+        m_status->setText(sent == velbrin::kMidiNotReady
+                              ? QString::fromUtf8(velbrin::kRoundTripRunningText)
+                              : QStringLiteral("The destination refused the message."));
         return;
     }
     m_answer.emplace(velbrin::AnswerWait::Clock::now(),
