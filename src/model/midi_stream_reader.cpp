@@ -17,7 +17,8 @@ std::span<const std::uint8_t> MidiStreamReader::message() const
         return {&m_realTime, 1};
     }
     if (m_lastWasSysEx) {
-        return {m_sysEx.get(), m_sysExLength < m_keptSysExBytes ? m_sysExLength : m_keptSysExBytes};
+        const std::size_t inRoom = m_sysExLength - m_pieceStart;
+        return {m_sysEx.get(), inRoom < m_keptSysExBytes ? inRoom : m_keptSysExBytes};
     }
     return {m_short, m_shortLength};
 }
@@ -46,6 +47,10 @@ MidiStreamReader::Outcome MidiStreamReader::take(std::uint8_t byte)
         if (!isStatus(byte) || byte == kSysExEnd) {
             keepSysEx(byte);
             if (byte != kSysExEnd) {
+                if (m_inPieces && m_sysExLength - m_pieceStart == m_keptSysExBytes) {
+                    m_lastWasSysEx = true;
+                    return Outcome::Piece;
+                }
                 return Outcome::None;
             }
             m_inSysEx = false;
@@ -72,6 +77,8 @@ MidiStreamReader::Outcome MidiStreamReader::takeStatus(std::uint8_t status)
     m_runningStatus = 0;
     if (status == kSysExStart) {
         m_sysExLength = 0;
+        m_pieceStart = 0;
+        m_inPieces = m_piecesAsked;
         keepSysEx(status);
         m_inSysEx = true;
         return Outcome::None;
@@ -115,8 +122,11 @@ MidiStreamReader::Outcome MidiStreamReader::takeData(std::uint8_t byte)
 
 void MidiStreamReader::keepSysEx(std::uint8_t byte)
 {
-    if (m_sysExLength < m_keptSysExBytes) {
-        m_sysEx[m_sysExLength] = byte;
+    if (m_inPieces && m_sysExLength - m_pieceStart == m_keptSysExBytes) {
+        m_pieceStart = m_sysExLength; // the room was given as a piece: the next one starts
+    }
+    if (m_sysExLength - m_pieceStart < m_keptSysExBytes) {
+        m_sysEx[m_sysExLength - m_pieceStart] = byte;
     }
     ++m_sysExLength;
 }

@@ -10,7 +10,8 @@ namespace velbrin {
 
 // Everything one input receives, read as one byte stream: channel messages and the system
 // messages the log takes go into `queue`, the others are counted as left out. Holds all it
-// needs from the start, so it may run on JACK's process thread.
+// needs from the start, so it may run on JACK's process thread. While the queue asks for whole
+// System Exclusive messages, a long one goes into it in pieces.
 class ReceivedStream
 {
 public:
@@ -22,6 +23,8 @@ public:
 private:
     ReceivedQueue &m_queue;
     MidiStreamReader m_reader;
+    bool m_inPieces = false; // pieces of the System Exclusive message under way went out
+    std::uint64_t m_cutShortSeen = 0;
 };
 
 // Now on the steady clock, in microseconds: the time base of arrivals.

@@ -163,7 +163,7 @@ void SysExWindowJackTest::identityRequestGoesOutAndTheReplyIsRecorded()
     QVERIFY(m_deviceOut.waitUntilSent(5s));
     QTRY_COMPARE_WITH_TIMEOUT(m_sysex->messages().size(), std::size_t(2), 5000);
     QCOMPARE(m_sysex->messages().at(1).bytes, kIdentityReply);
-    QVERIFY(m_sysex->messages().at(1).arrivalMs.has_value());
+    QVERIFY(m_sysex->messages().at(1).arrivalMicros.has_value());
     auto *rows = named<QTreeWidget>(QStringLiteral("Messages"));
     QVERIFY2(rows->topLevelItem(1)->text(3).contains(QStringLiteral("Identity Reply")),
              qPrintable(rows->topLevelItem(1)->text(3)));
