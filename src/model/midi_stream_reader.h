@@ -75,7 +75,7 @@ private:
     std::size_t m_pieceStart = 0;            // where the bytes in the room stand in it
     bool m_inSysEx = false;
     bool m_piecesAsked = false;
-    bool m_inPieces = false; // the SysEx under way comes in pieces
+    bool m_inPieces = false;          // the SysEx under way comes in pieces
     std::uint8_t m_short[3] = {};     // a channel, system common or real-time message
     std::size_t m_shortLength = 0;    // bytes of it so far
     std::size_t m_shortNeeded = 0;    // its data bytes still to come; 0 when none is under way

@@ -102,9 +102,9 @@ bool ReceivedQueue::writeRecord(const SystemRecord &record, std::span<const std:
 bool ReceivedQueue::pushSystem(std::span<const std::uint8_t> kept, std::size_t length,
                                std::int64_t arrivalMicros, std::size_t offset)
 {
-    if (!writeRecord({m_written.load(std::memory_order_relaxed), arrivalMicros, length,
-                      kept.size(), offset},
-                     kept)) {
+    if (!writeRecord(
+            {m_written.load(std::memory_order_relaxed), arrivalMicros, length, kept.size(), offset},
+            kept)) {
         m_lost.fetch_add(1, std::memory_order_relaxed);
         wakeReader();
         return false;

@@ -107,6 +107,102 @@ TEST(MidiStreamReaderTest, ALongSysExKeepsItsStartAndWholeLength)
     EXPECT_EQ(reader.length(), message.size());
 }
 
+// What the reader gives for one byte while a long System Exclusive message comes in pieces.
+struct PieceStep
+{
+    MidiStreamReader::Outcome outcome;
+    Bytes bytes;
+    std::size_t offset;
+    std::size_t length;
+
+    bool operator==(const PieceStep &) const = default;
+};
+
+void PrintTo(const PieceStep &step, std::ostream *out)
+{
+    *out << (step.outcome == MidiStreamReader::Outcome::Piece ? "piece" : "message") << " of "
+         << step.bytes.size() << " bytes at " << step.offset << ", " << step.length << " so far";
+}
+
+struct PieceCase
+{
+    std::string name;
+    Bytes input;
+    std::vector<PieceStep> steps;
+    std::uint64_t cutShort = 0;
+};
+
+using MidiStreamReaderPiecesTest = testing::TestWithParam<PieceCase>;
+
+TEST_P(MidiStreamReaderPiecesTest, GivesALongSysExInPiecesOfItsRoom)
+{
+    MidiStreamReader reader(4);
+    reader.setPieces(true);
+    std::vector<PieceStep> found;
+    for (const std::uint8_t byte : GetParam().input) {
+        const MidiStreamReader::Outcome outcome = reader.take(byte);
+        if (outcome != MidiStreamReader::Outcome::None) {
+            found.push_back({outcome,
+                             {reader.message().begin(), reader.message().end()},
+                             reader.pieceOffset(),
+                             reader.length()});
+        }
+    }
+    EXPECT_EQ(found, GetParam().steps);
+    EXPECT_EQ(reader.cutShort(), GetParam().cutShort);
+}
+
+constexpr auto kPiece = MidiStreamReader::Outcome::Piece;
+constexpr auto kMessage = MidiStreamReader::Outcome::Message;
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, MidiStreamReaderPiecesTest,
+    testing::Values(
+        // The clock inside the message comes out on its own and is no part of the pieces.
+        PieceCase{"ClockInsideTheSecondPiece",
+                  {0xF0, 0x01, 0x02, 0x03, 0x04, 0x05, 0xF8, 0x06, 0xF7},
+                  {{kPiece, {0xF0, 0x01, 0x02, 0x03}, 0, 4},
+                   {kMessage, {0xF8}, 0, 1},
+                   {kMessage, {0x04, 0x05, 0x06, 0xF7}, 4, 8}}},
+        PieceCase{"EndAloneInTheLastPiece",
+                  {0xF0, 0x01, 0x02, 0x03, 0xF7},
+                  {{kPiece, {0xF0, 0x01, 0x02, 0x03}, 0, 4}, {kMessage, {0xF7}, 4, 5}}},
+        PieceCase{"AMessageThatFitsTheRoomIsOnePiece",
+                  {0xF0, 0x01, 0x02, 0xF7},
+                  {{kMessage, {0xF0, 0x01, 0x02, 0xF7}, 0, 4}}},
+        PieceCase{"ThreePieces",
+                  {0xF0, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0xF7},
+                  {{kPiece, {0xF0, 0x01, 0x02, 0x03}, 0, 4},
+                   {kPiece, {0x04, 0x05, 0x06, 0x07}, 4, 8},
+                   {kMessage, {0x08, 0xF7}, 8, 10}}},
+        // A status cuts the message short: its pieces so far stay pieces, and the status
+        // starts a message of its own.
+        PieceCase{"CutShortAfterAPiece",
+                  {0xF0, 0x01, 0x02, 0x03, 0x04, 0x90, 60, 100},
+                  {{kPiece, {0xF0, 0x01, 0x02, 0x03}, 0, 4}, {kMessage, {0x90, 60, 100}, 0, 3}},
+                  1}),
+    test::CaseName{});
+
+TEST(MidiStreamReaderTest, PiecesAskedForInsideAMessageStartWithTheNext)
+{
+    MidiStreamReader reader(4);
+    const Bytes first{0xF0, 0x01, 0x02};
+    for (const std::uint8_t byte : first) {
+        reader.take(byte);
+    }
+    reader.setPieces(true);
+    const Bytes rest{0x03, 0x04, 0x05, 0xF7, 0xF0, 0x01, 0x02, 0x03, 0x04};
+    std::vector<MidiStreamReader::Outcome> outcomes;
+    for (const std::uint8_t byte : rest) {
+        outcomes.push_back(reader.take(byte));
+    }
+    // The first message is cut to its start as it began; the second fills its room at 03.
+    using Outcome = MidiStreamReader::Outcome;
+    EXPECT_EQ(outcomes, (std::vector<Outcome>{Outcome::None, Outcome::None, Outcome::None,
+                                              Outcome::Message, Outcome::None, Outcome::None,
+                                              Outcome::None, Outcome::Piece, Outcome::None}));
+}
+
 using SplitMidiMessagesTest = testing::TestWithParam<SplitCase>;
 
 TEST_P(SplitMidiMessagesTest, CutsTheStreamIntoItsCompleteMessages)
