@@ -338,6 +338,41 @@ INSTANTIATE_TEST_SUITE_P(, MapperHardwareInputTest, testing::Bool(),
                              return instance.param ? "PluggedInLater" : "ThereAtStart";
                          });
 
+TEST_F(MapperAlsaTest, ALongSysExInVariableLengthEventsComesWholeWhenAsked)
+{
+    AlsaSender keyboard("velbrin-test-keyboard");
+    ASSERT_TRUE(keyboard.opened());
+    MidiMapper mapper(programBackends());
+    mapper.waitForStartup();
+    mapper.setWholeSysEx(true);
+    const int velbrin = programClient();
+    ASSERT_GE(velbrin, 0) << "the program's sequencer client never appeared";
+    ASSERT_TRUE(waitForSubscription(keyboard.address(), addressOf(velbrin, 1), true))
+        << "the device was not connected to the program's input";
+    // 256 KiB, four times what the log keeps of a message: the sender's encoder gives it as
+    // System Exclusive events of 256 bytes each, and a clock stands in the middle.
+    Bytes message(std::size_t{256} << 10);
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        message[i] = static_cast<std::uint8_t>(i % 0x80);
+    }
+    message.front() = 0xF0;
+    message.back() = 0xF7;
+    Bytes sent = message;
+    sent.insert(sent.begin() + static_cast<std::ptrdiff_t>(sent.size() / 2), 0xF8);
+    keyboard.send(sent);
+    std::vector<ReceivedMessage> received;
+    test::waitUntil(
+        [&] {
+            mapper.takeReceived(received);
+            return !received.empty();
+        },
+        10s);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].length, message.size());
+    EXPECT_TRUE(received[0].bytes == message);
+    EXPECT_EQ(mapper.leftOut(), 1u); // the clock
+}
+
 TEST_F(MapperAlsaTest, TheProgramsOwnOutputIntoItsInputIsUnsubscribed)
 {
     AlsaReceiver synth("velbrin-test-synth",
