@@ -85,7 +85,8 @@ public:
     std::optional<std::size_t> largestMessage() const;
     // While on (the window records, or waits for an answer), a System Exclusive message that
     // arrives comes whole up to kRecordedSysExBytes; the log and the monitor keep its first
-    // kKeptSysExBytes all the same. Off, the room a long message took is given back.
+    // kKeptSysExBytes all the same. The room a long message takes while it comes is given
+    // back once it is taken.
     void setWholeSysEx(bool on);
     // --- What a monitor sees. ---
     // While on, every message received is taken, clock and all, and every message sent is

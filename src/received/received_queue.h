@@ -106,9 +106,9 @@ public:
     // queued system messages; returns how many it appended.
     std::size_t takeAll(std::vector<ChannelMessage> &out);
     // Reader: appends every queued message to `out`, in the order they arrived; returns how
-    // many. A System Exclusive message that came in pieces is one message here, as long as
-    // its pieces up to kRecordedSysExBytes and up to any gap; the room it took while it came
-    // goes with it.
+    // many. A System Exclusive message that came in pieces is one message here, holding its
+    // bytes up to kRecordedSysExBytes, or up to a piece that was lost; the room it took while
+    // it came goes with it.
     std::size_t takeAll(std::vector<ReceivedMessage> &out);
 
     // Messages that the log did not take since the queue was made.
