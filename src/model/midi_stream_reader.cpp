@@ -131,6 +131,16 @@ void MidiStreamReader::keepSysEx(std::uint8_t byte)
     ++m_sysExLength;
 }
 
+void MidiStreamReader::lostBytes()
+{
+    if (m_inSysEx) {
+        m_inSysEx = false;
+        ++m_cutShort;
+    }
+    m_shortNeeded = 0;
+    m_runningStatus = 0;
+}
+
 std::vector<std::vector<std::uint8_t>> splitMidiMessages(std::span<const std::uint8_t> bytes)
 {
     // Room for the longest System Exclusive message the bytes can hold.

@@ -45,6 +45,10 @@ public:
     // in pieces (true) or cut to its start (false, the default). A message under way keeps
     // the way it started with.
     void setPieces(bool pieces) { m_piecesAsked = pieces; }
+    // Bytes of the stream were lost before the next one: the message under way cannot be
+    // whole, so it is dropped (a System Exclusive one counted as cut short), and the running
+    // status ends, since the next data bytes may be another message's.
+    void lostBytes();
 
     // The message the last Message finished, status first (also under running status); a
     // System Exclusive message longer than the kept bytes only its start. Valid until the next

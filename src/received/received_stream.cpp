@@ -16,12 +16,7 @@ void ReceivedStream::take(std::span<const std::uint8_t> bytes, std::int64_t arri
             m_inPieces = true;
             continue;
         }
-        if (m_inPieces && m_reader.cutShort() != m_cutShortSeen) {
-            // Its pieces so far are given up where they are put together.
-            m_queue.pushPiece({}, 0);
-            m_inPieces = false;
-        }
-        m_cutShortSeen = m_reader.cutShort();
+        giveUpPiecesWhenCutShort();
         if (outcome != MidiStreamReader::Outcome::Message) {
             continue;
         }
@@ -45,6 +40,26 @@ void ReceivedStream::take(std::span<const std::uint8_t> bytes, std::int64_t arri
     if (leftOut != 0) {
         m_queue.addLeftOut(leftOut);
     }
+}
+
+void ReceivedStream::lostBytes()
+{
+    const std::uint64_t cutShortBefore = m_reader.cutShort();
+    m_reader.lostBytes();
+    giveUpPiecesWhenCutShort();
+    if (m_reader.cutShort() != cutShortBefore) {
+        m_queue.addLeftOut(1);
+    }
+}
+
+void ReceivedStream::giveUpPiecesWhenCutShort()
+{
+    if (m_inPieces && m_reader.cutShort() != m_cutShortSeen) {
+        // Its pieces so far are given up where they are put together.
+        m_queue.pushPiece({}, 0);
+        m_inPieces = false;
+    }
+    m_cutShortSeen = m_reader.cutShort();
 }
 
 std::int64_t steadyMicros()

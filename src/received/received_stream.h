@@ -19,8 +19,14 @@ public:
 
     // The next bytes of the stream, arrived at `arrivalMicros` on the steady clock.
     void take(std::span<const std::uint8_t> bytes, std::int64_t arrivalMicros);
+    // The sound server dropped bytes of the stream before they came (an overrun, cycles
+    // missed): the message under way is lost rather than taken with a hole in it.
+    void lostBytes();
 
 private:
+    // Gives up the pieces of a System Exclusive message that was cut short after they went.
+    void giveUpPiecesWhenCutShort();
+
     ReceivedQueue &m_queue;
     MidiStreamReader m_reader;
     bool m_inPieces = false; // pieces of the System Exclusive message under way went out

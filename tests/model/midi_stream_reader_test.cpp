@@ -203,6 +203,27 @@ TEST(MidiStreamReaderTest, PiecesAskedForInsideAMessageStartWithTheNext)
                                               Outcome::None, Outcome::Piece, Outcome::None}));
 }
 
+TEST(MidiStreamReaderTest, LostBytesDropTheMessageUnderWay)
+{
+    MidiStreamReader reader;
+    std::vector<Bytes> found;
+    const auto read = [&](const Bytes &bytes) {
+        for (const std::uint8_t byte : bytes) {
+            if (reader.take(byte) == MidiStreamReader::Outcome::Message) {
+                found.emplace_back(reader.message().begin(), reader.message().end());
+            }
+        }
+    };
+    // A SysEx whose middle was lost, then a note under running status whose velocity was.
+    read({0xF0, 0x43, 0x10});
+    reader.lostBytes();
+    read({0x20, 0xF7, 0x90, 60});
+    reader.lostBytes();
+    read({62, 100, 0xC0, 5});
+    EXPECT_EQ(found, (std::vector<Bytes>{{0xC0, 5}}));
+    EXPECT_EQ(reader.cutShort(), 1u);
+}
+
 using SplitMidiMessagesTest = testing::TestWithParam<SplitCase>;
 
 TEST_P(SplitMidiMessagesTest, CutsTheStreamIntoItsCompleteMessages)

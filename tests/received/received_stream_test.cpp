@@ -224,6 +224,25 @@ TEST(ReceivedStreamTest, ALostPieceLeavesOnlyTheBytesBeforeIt)
     EXPECT_TRUE(std::equal(taken[0].bytes.begin(), taken[0].bytes.end(), message.begin()));
 }
 
+TEST(ReceivedStreamTest, ALongSysExWithBytesLostIsNotTakenAsWhole)
+{
+    ReceivedQueue queue;
+    queue.setWholeSysEx(true);
+    ReceivedStream stream(queue);
+    const Bytes message = longSysEx(200'000);
+    const std::size_t third = message.size() / 3;
+    stream.take(std::span(message).first(third), 1);
+    // The sound server dropped what came next, as an overrun of the sequencer's input does.
+    stream.lostBytes();
+    stream.take(std::span(message).subspan(2 * third), 2);
+    const Bytes identityRequest{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    stream.take(identityRequest, 3);
+    std::vector<ReceivedMessage> taken;
+    ASSERT_EQ(queue.takeAll(taken), 1u);
+    EXPECT_EQ(taken[0].bytes, identityRequest);
+    EXPECT_EQ(queue.leftOut(), 1u);
+}
+
 TEST(ReceivedStreamTest, ALongSysExCutShortIsGivenUpAndWhatFollowsComes)
 {
     ReceivedQueue queue;
