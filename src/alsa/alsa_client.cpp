@@ -214,6 +214,7 @@ void AlsaClient::readInput()
                 // The kernel's input pool overflowed while the reader was away, and dropped
                 // what did not fit.
                 m_received.addOverrun();
+                m_stream.lostBytes();
                 continue;
             }
             if (event == nullptr) {

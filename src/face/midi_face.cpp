@@ -1,6 +1,7 @@
 #include "face/midi_face.h"
 
 #include "mapper/midi_mapper.h"
+#include "model/midi_status.h"
 
 #include <algorithm>
 #include <iterator>
@@ -123,7 +124,15 @@ bool MidiFace::takeReceived(std::vector<ReceivedMessage> &out)
         return false;
     }
     if (m_monitoring) {
-        m_monitoredIn.insert(m_monitoredIn.end(), m_taken.begin(), m_taken.end());
+        for (const ReceivedMessage &message : m_taken) {
+            // A whole long System Exclusive message is the window's; the monitor shows its
+            // start, as the log does.
+            const std::size_t kept = std::min(message.bytes.size(), kKeptSysExBytes);
+            m_monitoredIn.push_back(
+                {{message.bytes.begin(), message.bytes.begin() + static_cast<std::ptrdiff_t>(kept)},
+                 message.length,
+                 message.arrivalMicros});
+        }
     }
     for (ReceivedMessage &message : m_taken) {
         if (m_leaveOut && m_leaveOut(message.bytes)) {
@@ -193,6 +202,13 @@ std::optional<std::size_t> MidiFace::largestMessage() const
 {
     const MidiMapper *midi = mapper();
     return midi != nullptr ? midi->largestMessage() : std::nullopt;
+}
+
+void MidiFace::setWholeSysEx(bool on)
+{
+    if (MidiMapper *midi = mapper()) {
+        midi->setWholeSysEx(on);
+    }
 }
 
 void MidiFace::setMonitoring(bool on)

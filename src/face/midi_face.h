@@ -83,6 +83,11 @@ public:
     DestinationKind currentDestinationKind() const;
     // The longest message the current destination takes in one piece; none when not known.
     std::optional<std::size_t> largestMessage() const;
+    // While on (the window records, or waits for an answer), a System Exclusive message that
+    // arrives comes whole up to kRecordedSysExBytes; the log and the monitor keep its first
+    // kKeptSysExBytes all the same. The room a long message takes while it comes is given
+    // back once it is taken.
+    void setWholeSysEx(bool on);
     // --- What a monitor sees. ---
     // While on, every message received is taken, clock and all, and every message sent is
     // kept, for takeMonitored(); the log still gets only what setSystemLogging() chose from

@@ -144,6 +144,7 @@ void JackClient::countMissedCycles(jack_nframes_t frames)
             const std::uint64_t cycles = (gap + m_lastCycleFrames - 1) / m_lastCycleFrames;
             const double micros = 1e6 * gap / jack().jack_get_sample_rate(m_client);
             m_received.addMissedCycles(cycles, gap, static_cast<std::uint64_t>(micros));
+            m_stream.lostBytes();
         }
     }
     m_lastCycleStart = start;

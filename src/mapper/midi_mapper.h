@@ -158,6 +158,9 @@ public:
     std::size_t takeReceived(std::vector<ReceivedMessage> &out);
     // Which system messages are taken from now on; the others are counted as left out.
     void setSystemLogging(SystemLogging logging);
+    // Whether System Exclusive messages come whole, up to kRecordedSysExBytes, from the next
+    // one on, or only their first kKeptSysExBytes.
+    void setWholeSysEx(bool whole);
     // Messages received since the start that the log did not take.
     std::uint64_t leftOut() const;
     // Messages received since the start that found the queue full and were lost.

@@ -169,6 +169,13 @@ void MidiMapper::setSystemLogging(SystemLogging logging)
     }
 }
 
+void MidiMapper::setWholeSysEx(bool whole)
+{
+    for (const std::unique_ptr<Backend> &backend : m_backends) {
+        backend->received.setWholeSysEx(whole);
+    }
+}
+
 std::uint64_t MidiMapper::leftOut() const
 {
     std::uint64_t count = 0;

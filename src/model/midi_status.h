@@ -17,6 +17,12 @@ inline constexpr std::uint8_t kSysExEnd = 0xF7;
 // length.
 inline constexpr std::size_t kKeptSysExBytes = std::size_t{64} << 10;
 
+// The most of one System Exclusive message that the System Exclusive window records whole:
+// far beyond the largest dump a device's memory gives (a sampler's few megabytes), yet a bound,
+// so that a source that never sends F7 cannot take all memory. A longer message is said to be
+// cut and is not recorded.
+inline constexpr std::size_t kRecordedSysExBytes = std::size_t{16} << 20;
+
 // The first of the one-byte real-time messages, which may stand inside any other message.
 inline constexpr std::uint8_t kFirstRealTime = 0xF8;
 

@@ -55,7 +55,8 @@ std::span<const std::uint8_t> MidiStreamReader::message() const
         return {&m_realTime, 1};
     }
     if (m_lastWasSysEx) {
-        return {m_sysEx.get(), m_sysExLength < m_keptSysExBytes ? m_sysExLength : m_keptSysExBytes};
+        const std::size_t inRoom = m_sysExLength - m_pieceStart;
+        return {m_sysEx.get(), inRoom < m_keptSysExBytes ? inRoom : m_keptSysExBytes};
     }
     return {m_short, m_shortLength};
 }
@@ -85,6 +86,10 @@ MidiStreamReader::Outcome MidiStreamReader::take(std::uint8_t byte)
         if (!isStatus(byte) || byte == kSysExEnd) {
             keepSysEx(byte);
             if (byte != kSysExEnd) {
+                if (m_inPieces && m_sysExLength - m_pieceStart == m_keptSysExBytes) {
+                    m_lastWasSysEx = true;
+                    return Outcome::Piece;
+                }
                 return Outcome::None;
             }
             m_inSysEx = false;
@@ -93,8 +98,14 @@ MidiStreamReader::Outcome MidiStreamReader::take(std::uint8_t byte)
         }
         m_inSysEx = false;
         ++m_cutShort;
-        closeCutShort({m_sysEx.get(), std::min(m_sysExLength, m_keptSysExBytes)}, m_sysExLength,
-                      byte);
+        // Once it went in pieces, the room holds its latest piece: of its start, only F0 is
+        // still known.
+        const std::span<const std::uint8_t> start =
+            m_pieceStart == 0
+                ? std::span<const std::uint8_t>{m_sysEx.get(),
+                                                std::min(m_sysExLength, m_keptSysExBytes)}
+                : std::span<const std::uint8_t>{&kSysExStart, 1};
+        closeCutShort(start, m_sysExLength, byte);
     }
     return isStatus(byte) ? takeStatus(byte) : takeData(byte);
 }
@@ -117,6 +128,8 @@ MidiStreamReader::Outcome MidiStreamReader::takeStatus(std::uint8_t status)
     m_runningStatus = 0;
     if (status == kSysExStart) {
         m_sysExLength = 0;
+        m_pieceStart = 0;
+        m_inPieces = m_piecesAsked;
         keepSysEx(status);
         m_inSysEx = true;
         return Outcome::None;
@@ -165,10 +178,23 @@ MidiStreamReader::Outcome MidiStreamReader::takeData(std::uint8_t byte)
 
 void MidiStreamReader::keepSysEx(std::uint8_t byte)
 {
-    if (m_sysExLength < m_keptSysExBytes) {
-        m_sysEx[m_sysExLength] = byte;
+    if (m_inPieces && m_sysExLength - m_pieceStart == m_keptSysExBytes) {
+        m_pieceStart = m_sysExLength; // the room was given as a piece: the next one starts
+    }
+    if (m_sysExLength - m_pieceStart < m_keptSysExBytes) {
+        m_sysEx[m_sysExLength - m_pieceStart] = byte;
     }
     ++m_sysExLength;
+}
+
+void MidiStreamReader::lostBytes()
+{
+    if (m_inSysEx) {
+        m_inSysEx = false;
+        ++m_cutShort;
+    }
+    m_shortNeeded = 0;
+    m_runningStatus = 0;
 }
 
 std::vector<std::vector<std::uint8_t>> splitMidiMessages(std::span<const std::uint8_t> bytes)

@@ -24,7 +24,9 @@ namespace velbrin {
 // that shows the stream as it came. A stray F7 and undefined statuses are only counted.
 //
 // It holds the room for one whole kept message from the start, so taking bytes never
-// allocates: it runs on JACK's process thread.
+// allocates: it runs on JACK's process thread. A System Exclusive message longer than that
+// room is either cut to its start or, while pieces are asked for, given in pieces of the
+// room's size, so that a message of any length can be put together again elsewhere.
 class MidiStreamReader
 {
 public:
@@ -32,6 +34,10 @@ public:
     {
         None,    // the byte finishes no message
         Message, // the byte finished a message: message() and length() tell it
+        // The byte filled the room of a System Exclusive message taken in pieces: message()
+        // is this piece, pieceOffset() where it stands in the message, length() its bytes so
+        // far. The last piece comes with Message.
+        Piece,
     };
 
     // Keeps the first `keptSysExBytes` of each System Exclusive message.
@@ -53,12 +59,24 @@ public:
     // Its whole length.
     std::size_t damagedLength() const { return m_damagedLength; }
 
+    // From the next F0 on, whether a System Exclusive message longer than the kept bytes comes
+    // in pieces (true) or cut to its start (false, the default). A message under way keeps
+    // the way it started with.
+    void setPieces(bool pieces) { m_piecesAsked = pieces; }
+    // Bytes of the stream were lost before the next one: the message under way cannot be
+    // whole, so it is dropped (a System Exclusive one counted as cut short), and the running
+    // status ends, since the next data bytes may be another message's.
+    void lostBytes();
+
     // The message the last Message finished, status first (also under running status); a
     // System Exclusive message longer than the kept bytes only its start. Valid until the next
     // take.
     std::span<const std::uint8_t> message() const;
     // Its whole length, F0 and F7 included.
     std::size_t length() const;
+    // Where message() stands in its System Exclusive message: 0 but for the pieces after the
+    // first.
+    std::size_t pieceOffset() const { return !m_realTimeLast && m_lastWasSysEx ? m_pieceStart : 0; }
 
     // System Exclusive messages cut short by another status byte so far.
     std::uint64_t cutShort() const { return m_cutShort; }
@@ -80,7 +98,10 @@ private:
     std::size_t m_keptSysExBytes;
     std::unique_ptr<std::uint8_t[]> m_sysEx; // m_keptSysExBytes of room
     std::size_t m_sysExLength = 0;           // bytes of the current or last SysEx so far
+    std::size_t m_pieceStart = 0;            // where the bytes in the room stand in it
     bool m_inSysEx = false;
+    bool m_piecesAsked = false;
+    bool m_inPieces = false;          // the SysEx under way comes in pieces
     std::uint8_t m_short[3] = {};     // a channel, system common or real-time message
     std::size_t m_shortLength = 0;    // bytes of it so far
     std::size_t m_shortNeeded = 0;    // its data bytes still to come; 0 when none is under way

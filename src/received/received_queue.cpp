@@ -85,23 +85,51 @@ void ReceivedQueue::copyOut(std::size_t at, void *to, std::size_t size) const
     std::memcpy(static_cast<std::uint8_t *>(to) + first, m_bytes.get(), size - first);
 }
 
-bool ReceivedQueue::pushSystem(std::span<const std::uint8_t> kept, std::size_t length,
-                               std::int64_t arrivalMicros, bool damaged)
+bool ReceivedQueue::writeRecord(const SystemRecord &record, std::span<const std::uint8_t> kept)
 {
     const std::size_t written = m_bytesWritten.load(std::memory_order_relaxed);
     const std::size_t size = recordBytes(kept.size());
     if (written + size - m_bytesRead.load(std::memory_order_acquire) > kSystemRingBytes) {
-        m_lost.fetch_add(1, std::memory_order_relaxed);
-        wakeReader();
         return false;
     }
-    const SystemRecord record{m_written.load(std::memory_order_relaxed), arrivalMicros, length,
-                              kept.size(), damaged ? 1U : 0U};
     copyIn(written, &record, sizeof record);
     copyIn(written + sizeof record, kept.data(), kept.size());
     m_bytesWritten.store(written + size, std::memory_order_release);
     wakeReader();
     return true;
+}
+
+bool ReceivedQueue::pushSystem(std::span<const std::uint8_t> kept, std::size_t length,
+                               std::int64_t arrivalMicros, std::size_t offset)
+{
+    if (!writeRecord(
+            {m_written.load(std::memory_order_relaxed), arrivalMicros, length, kept.size(), offset},
+            kept)) {
+        m_lost.fetch_add(1, std::memory_order_relaxed);
+        wakeReader();
+        return false;
+    }
+    return true;
+}
+
+bool ReceivedQueue::pushDamaged(std::span<const std::uint8_t> kept, std::size_t length,
+                                std::int64_t arrivalMicros)
+{
+    SystemRecord record{m_written.load(std::memory_order_relaxed), arrivalMicros, length,
+                        kept.size(), 0};
+    record.damaged = 1;
+    if (!writeRecord(record, kept)) {
+        m_lost.fetch_add(1, std::memory_order_relaxed);
+        wakeReader();
+        return false;
+    }
+    return true;
+}
+
+bool ReceivedQueue::pushPiece(std::span<const std::uint8_t> piece, std::size_t offset)
+{
+    return writeRecord({m_written.load(std::memory_order_relaxed), 0, 0, piece.size(), offset},
+                       piece);
 }
 
 bool ReceivedQueue::sleepUntilArrival()
@@ -150,6 +178,7 @@ SystemLogging ReceivedQueue::systemLogging() const
 
 std::size_t ReceivedQueue::takeAll(std::vector<ChannelMessage> &out)
 {
+    m_assembling = {};
     m_bytesRead.store(m_bytesWritten.load(std::memory_order_acquire), std::memory_order_release);
     const std::size_t read = m_read.load(std::memory_order_relaxed);
     const std::size_t written = m_written.load(std::memory_order_acquire);
@@ -188,18 +217,53 @@ std::size_t ReceivedQueue::takeAll(std::vector<ReceivedMessage> &out)
     for (std::size_t byte = bytesRead; byte != bytesWritten;) {
         SystemRecord record;
         copyOut(byte, &record, sizeof record);
-        takeChannelsUpTo(static_cast<std::size_t>(record.channelsBefore));
-        ReceivedMessage message{std::vector<std::uint8_t>(static_cast<std::size_t>(record.kept)),
-                                static_cast<std::size_t>(record.length), record.arrivalMicros,
-                                record.damaged != 0};
-        copyOut(byte + sizeof record, message.bytes.data(), message.bytes.size());
-        out.push_back(std::move(message));
+        const std::size_t keptAt = byte + sizeof record;
         byte += recordBytes(static_cast<std::size_t>(record.kept));
+        takeChannelsUpTo(static_cast<std::size_t>(record.channelsBefore));
+        if (record.offset == 0 && record.length != 0) {
+            m_assembling = {}; // a message in pieces that was cut short, if any
+            ReceivedMessage message{
+                std::vector<std::uint8_t>(static_cast<std::size_t>(record.kept)),
+                static_cast<std::size_t>(record.length), record.arrivalMicros, record.damaged != 0};
+            copyOut(keptAt, message.bytes.data(), message.bytes.size());
+            out.push_back(std::move(message));
+            continue;
+        }
+        assemble(record, keptAt);
+        if (record.length == 0) {
+            continue;
+        }
+        ReceivedMessage message{std::move(m_assembling), static_cast<std::size_t>(record.length),
+                                record.arrivalMicros};
+        m_assembling = {};
+        if (message.bytes.empty()) {
+            // Its first piece found the ring full: nothing of it is left to show.
+            m_lost.fetch_add(1, std::memory_order_relaxed);
+            continue;
+        }
+        out.push_back(std::move(message));
     }
     takeChannelsUpTo(written);
     m_read.store(written, std::memory_order_release);
     m_bytesRead.store(bytesWritten, std::memory_order_release);
     return out.size() - before;
+}
+
+void ReceivedQueue::assemble(const SystemRecord &record, std::size_t at)
+{
+    if (record.offset == 0) {
+        m_assembling = {};
+    }
+    // After a lost piece, or past the bound, the offsets run ahead of what is kept: nothing
+    // more is added.
+    const std::size_t have = m_assembling.size();
+    if (record.offset != have) {
+        return;
+    }
+    const std::size_t taken =
+        std::min(static_cast<std::size_t>(record.kept), kRecordedSysExBytes - have);
+    m_assembling.resize(have + taken);
+    copyOut(at, m_assembling.data() + have, taken);
 }
 
 } // namespace velbrin

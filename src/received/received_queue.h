@@ -68,9 +68,23 @@ public:
     // Writer: queues one message; false (and counted as lost) when the ring is full.
     bool push(const ChannelMessage &message, std::int64_t arrivalMicros = 0);
     // Writer: queues a system message, of which `kept` holds the start when `length` is
-    // more; false (and counted as lost) when the ring is full.
+    // more; false (and counted as lost) when the ring is full. `offset` is where `kept` stands
+    // in a System Exclusive message that came in pieces: its last piece.
     bool pushSystem(std::span<const std::uint8_t> kept, std::size_t length,
-                    std::int64_t arrivalMicros, bool damaged = false);
+                    std::int64_t arrivalMicros, std::size_t offset = 0);
+    // Writer: queues a damaged piece of the stream, for a monitor; false (and counted as lost)
+    // when the ring is full.
+    bool pushDamaged(std::span<const std::uint8_t> kept, std::size_t length,
+                     std::int64_t arrivalMicros);
+    // Writer: queues a piece of a System Exclusive message that more of it follows, `offset`
+    // bytes into it; an empty piece at 0 gives up a message that was cut short. False when the
+    // ring is full: then the message comes with a gap, so only its bytes before it are kept.
+    bool pushPiece(std::span<const std::uint8_t> piece, std::size_t offset);
+    // Any thread: whether System Exclusive messages longer than kKeptSysExBytes are to come
+    // whole, up to kRecordedSysExBytes (in pieces, put together again by the reader), from the
+    // next message on; otherwise only their start comes.
+    void setWholeSysEx(bool whole) { m_wholeSysEx.store(whole, std::memory_order_relaxed); }
+    bool wholeSysEx() const { return m_wholeSysEx.load(std::memory_order_relaxed); }
     // Writer: `count` more messages went by that the log does not take.
     void addLeftOut(std::uint64_t count)
     {
@@ -103,7 +117,9 @@ public:
     // queued system messages; returns how many it appended.
     std::size_t takeAll(std::vector<ChannelMessage> &out);
     // Reader: appends every queued message to `out`, in the order they arrived; returns how
-    // many.
+    // many. A System Exclusive message that came in pieces is one message here, holding its
+    // bytes up to kRecordedSysExBytes, or up to a piece that was lost; the room it took while
+    // it came goes with it.
     std::size_t takeAll(std::vector<ReceivedMessage> &out);
 
     // Messages that the log did not take since the queue was made.
@@ -146,10 +162,15 @@ private:
     {
         std::uint64_t channelsBefore; // channel messages written before this one
         std::int64_t arrivalMicros;
-        std::uint64_t length;
+        std::uint64_t length; // of the whole message; 0 for a piece that more of it follows
         std::uint64_t kept;
-        std::uint64_t damaged; // 1 for a damaged piece
+        std::uint64_t offset;      // where the kept bytes stand in their message
+        std::uint64_t damaged = 0; // 1 for a damaged piece
     };
+    bool writeRecord(const SystemRecord &record, std::span<const std::uint8_t> kept);
+    // Reader: adds the piece of `record`, whose bytes stand at `at` in the ring, to the
+    // message being put together, when it follows on what came before it and fits the bound.
+    void assemble(const SystemRecord &record, std::size_t at);
     // Rings the bell once when the reader sleeps.
     void wakeReader()
     {
@@ -178,7 +199,9 @@ private:
     std::atomic<std::uint64_t> m_missedFrames = 0;
     std::atomic<std::uint64_t> m_missedMicros = 0;
     std::atomic<std::uint64_t> m_overruns = 0;
+    std::vector<std::uint8_t> m_assembling; // the reader's: a message that comes in pieces
     const ArrivalBell *m_bell = nullptr;
+    std::atomic<bool> m_wholeSysEx = false;
     std::atomic<bool> m_readerAsleep = false;
     std::atomic<bool> m_logCommon = false;
     std::atomic<bool> m_logClock = false;

@@ -11,7 +11,8 @@ namespace velbrin {
 // Everything one input receives, read as one byte stream: channel messages and the system
 // messages the log takes go into `queue`, the others are counted as left out; the damaged
 // pieces of the stream go into it too while it takes them for a monitor. Holds all it
-// needs from the start, so it may run on JACK's process thread.
+// needs from the start, so it may run on JACK's process thread. While the queue asks for whole
+// System Exclusive messages, a long one goes into it in pieces.
 class ReceivedStream
 {
 public:
@@ -19,13 +20,20 @@ public:
 
     // The next bytes of the stream, arrived at `arrivalMicros` on the steady clock.
     void take(std::span<const std::uint8_t> bytes, std::int64_t arrivalMicros);
+    // The sound server dropped bytes of the stream before they came (an overrun, cycles
+    // missed): the message under way is lost rather than taken with a hole in it.
+    void lostBytes();
 
 private:
     // Queues the damaged piece the reader just closed, when the queue takes them.
     void takeDamaged(std::int64_t arrivalMicros);
+    // Gives up the pieces of a System Exclusive message that was cut short after they went.
+    void giveUpPiecesWhenCutShort();
 
     ReceivedQueue &m_queue;
     MidiStreamReader m_reader;
+    bool m_inPieces = false; // pieces of the System Exclusive message under way went out
+    std::uint64_t m_cutShortSeen = 0;
 };
 
 // Now on the steady clock, in microseconds: the time base of arrivals.

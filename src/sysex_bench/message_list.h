@@ -14,8 +14,9 @@ namespace velbrin {
 struct BenchMessage
 {
     std::vector<std::uint8_t> bytes;
-    // When it arrived, in milliseconds of the steady clock; none for one typed or opened.
-    std::optional<std::int64_t> arrivalMs{};
+    // When its last byte arrived, in microseconds of the steady clock, as the MIDI side
+    // stamped it; none for one typed or opened.
+    std::optional<std::int64_t> arrivalMicros{};
 };
 
 // What the list shows of one message, column by column.

@@ -122,6 +122,12 @@ void ZEMBRITA::logReceived(std::vector<velbrin::ReceivedMessage> &arrivals)
             if (m_sysexWindow != nullptr && message.bytes.front() == velbrin::kSysExStart) {
                 m_sysexWindow->received(message.bytes, message.length, message.arrivalMicros);
             }
+            // A message that came whole for the System Exclusive window keeps with its line
+            // only its start, as any other.
+            if (message.bytes.size() > velbrin::kKeptSysExBytes) {
+                message.bytes.resize(velbrin::kKeptSysExBytes);
+                message.bytes.shrink_to_fit();
+            }
             kept = {std::move(message.bytes), message.length};
         }
         m_logModel->extras().setReceived(static_cast<std::size_t>(first) + i, message.arrivalMicros,

@@ -118,9 +118,12 @@ public:
                 static_cast<unsigned char>(m_port)};
     }
 
-    // Sends every complete message in `bytes` to the subscribers, running status included.
-    void send(const Bytes &bytes)
+    // Sends every complete message in `bytes` to the subscribers, running status included;
+    // with a `pause` after every `eventsBetweenPauses` events, when given.
+    void send(const Bytes &bytes, std::size_t eventsBetweenPauses = 0,
+              std::chrono::milliseconds pause = {})
     {
+        std::size_t events = 0;
         for (const std::uint8_t byte : bytes) {
             snd_seq_event_t event;
             snd_seq_ev_clear(&event);
@@ -129,6 +132,9 @@ public:
                 snd_seq_ev_set_subs(&event);
                 snd_seq_ev_set_direct(&event);
                 snd_seq_event_output_direct(m_sequencer, &event);
+                if (eventsBetweenPauses != 0 && ++events % eventsBetweenPauses == 0) {
+                    std::this_thread::sleep_for(pause);
+                }
             }
         }
     }
@@ -337,6 +343,56 @@ INSTANTIATE_TEST_SUITE_P(, MapperHardwareInputTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool> &instance) {
                              return instance.param ? "PluggedInLater" : "ThereAtStart";
                          });
+
+TEST_F(MapperAlsaTest, ALongSysExInVariableLengthEventsComesWholeWhenAsked)
+{
+    AlsaSender keyboard("velbrin-test-keyboard");
+    ASSERT_TRUE(keyboard.opened());
+    MidiMapper mapper(programBackends());
+    mapper.waitForStartup();
+    mapper.setWholeSysEx(true);
+    const int velbrin = programClient();
+    ASSERT_GE(velbrin, 0) << "the program's sequencer client never appeared";
+    ASSERT_TRUE(waitForSubscription(keyboard.address(), addressOf(velbrin, 1), true))
+        << "the device was not connected to the program's input";
+    // 256 KiB, four times what the log keeps of a message: the sender's encoder gives it as
+    // System Exclusive events of 256 bytes each, and a clock stands in the middle.
+    Bytes message(std::size_t{256} << 10);
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        message[i] = static_cast<std::uint8_t>(i % 0x80);
+    }
+    message.front() = 0xF0;
+    message.back() = 0xF7;
+    Bytes sent = message;
+    sent.insert(sent.begin() + static_cast<std::ptrdiff_t>(sent.size() / 2), 0xF8);
+    // The sequencer drops what overflows the program's input, and a message that lost bytes so
+    // must never come as a whole one: a try that overflowed is made again, a little slower.
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        const std::uint64_t overrunsBefore = mapper.missed().alsaOverruns;
+        keyboard.send(sent, 4, std::chrono::milliseconds(attempt));
+        std::vector<ReceivedMessage> received;
+        test::waitUntil(
+            [&] {
+                mapper.takeReceived(received);
+                return !received.empty() || mapper.missed().alsaOverruns != overrunsBefore;
+            },
+            10s);
+        if (mapper.missed().alsaOverruns != overrunsBefore) {
+            std::this_thread::sleep_for(500ms); // what was on its way comes in
+            mapper.takeReceived(received);
+            for (const ReceivedMessage &got : received) {
+                EXPECT_FALSE(got.bytes.front() == 0xF0 && !(got.bytes == message))
+                    << "a message of " << got.length << " bytes with bytes lost";
+            }
+            continue;
+        }
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].length, message.size());
+        EXPECT_TRUE(received[0].bytes == message);
+        return;
+    }
+    FAIL() << "every try overflowed the program's input";
+}
 
 TEST_F(MapperAlsaTest, TheProgramsOwnOutputIntoItsInputIsUnsubscribed)
 {

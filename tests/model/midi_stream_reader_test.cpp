@@ -108,17 +108,134 @@ TEST(MidiStreamReaderTest, ALongSysExKeepsItsStartAndWholeLength)
     EXPECT_EQ(reader.length(), message.size());
 }
 
+// What the reader gives for one byte while a long System Exclusive message comes in pieces.
+struct PieceStep
+{
+    MidiStreamReader::Outcome outcome;
+    Bytes bytes;
+    std::size_t offset;
+    std::size_t length;
+
+    bool operator==(const PieceStep &) const = default;
+};
+
+void PrintTo(const PieceStep &step, std::ostream *out)
+{
+    *out << (step.outcome == MidiStreamReader::Outcome::Piece ? "piece" : "message") << " of "
+         << step.bytes.size() << " bytes at " << step.offset << ", " << step.length << " so far";
+}
+
+struct PieceCase
+{
+    std::string name;
+    Bytes input;
+    std::vector<PieceStep> steps;
+    std::uint64_t cutShort = 0;
+};
+
+using MidiStreamReaderPiecesTest = testing::TestWithParam<PieceCase>;
+
+TEST_P(MidiStreamReaderPiecesTest, GivesALongSysExInPiecesOfItsRoom)
+{
+    MidiStreamReader reader(4);
+    reader.setPieces(true);
+    std::vector<PieceStep> found;
+    for (const std::uint8_t byte : GetParam().input) {
+        const MidiStreamReader::Outcome outcome = reader.take(byte);
+        if (outcome != MidiStreamReader::Outcome::None) {
+            found.push_back({outcome,
+                             {reader.message().begin(), reader.message().end()},
+                             reader.pieceOffset(),
+                             reader.length()});
+        }
+    }
+    EXPECT_EQ(found, GetParam().steps);
+    EXPECT_EQ(reader.cutShort(), GetParam().cutShort);
+}
+
+constexpr auto kPiece = MidiStreamReader::Outcome::Piece;
+constexpr auto kMessage = MidiStreamReader::Outcome::Message;
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, MidiStreamReaderPiecesTest,
+    testing::Values(
+        // The clock inside the message comes out on its own and is no part of the pieces.
+        PieceCase{"ClockInsideTheSecondPiece",
+                  {0xF0, 0x01, 0x02, 0x03, 0x04, 0x05, 0xF8, 0x06, 0xF7},
+                  {{kPiece, {0xF0, 0x01, 0x02, 0x03}, 0, 4},
+                   {kMessage, {0xF8}, 0, 1},
+                   {kMessage, {0x04, 0x05, 0x06, 0xF7}, 4, 8}}},
+        PieceCase{"EndAloneInTheLastPiece",
+                  {0xF0, 0x01, 0x02, 0x03, 0xF7},
+                  {{kPiece, {0xF0, 0x01, 0x02, 0x03}, 0, 4}, {kMessage, {0xF7}, 4, 5}}},
+        PieceCase{"AMessageThatFitsTheRoomIsOnePiece",
+                  {0xF0, 0x01, 0x02, 0xF7},
+                  {{kMessage, {0xF0, 0x01, 0x02, 0xF7}, 0, 4}}},
+        PieceCase{"ThreePieces",
+                  {0xF0, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0xF7},
+                  {{kPiece, {0xF0, 0x01, 0x02, 0x03}, 0, 4},
+                   {kPiece, {0x04, 0x05, 0x06, 0x07}, 4, 8},
+                   {kMessage, {0x08, 0xF7}, 8, 10}}},
+        // A status cuts the message short: its pieces so far stay pieces, and the status
+        // starts a message of its own.
+        PieceCase{"CutShortAfterAPiece",
+                  {0xF0, 0x01, 0x02, 0x03, 0x04, 0x90, 60, 100},
+                  {{kPiece, {0xF0, 0x01, 0x02, 0x03}, 0, 4}, {kMessage, {0x90, 60, 100}, 0, 3}},
+                  1}),
+    test::CaseName{});
+
+TEST(MidiStreamReaderTest, PiecesAskedForInsideAMessageStartWithTheNext)
+{
+    MidiStreamReader reader(4);
+    const Bytes first{0xF0, 0x01, 0x02};
+    for (const std::uint8_t byte : first) {
+        reader.take(byte);
+    }
+    reader.setPieces(true);
+    const Bytes rest{0x03, 0x04, 0x05, 0xF7, 0xF0, 0x01, 0x02, 0x03, 0x04};
+    std::vector<MidiStreamReader::Outcome> outcomes;
+    for (const std::uint8_t byte : rest) {
+        outcomes.push_back(reader.take(byte));
+    }
+    // The first message is cut to its start as it began; the second fills its room at 03.
+    using Outcome = MidiStreamReader::Outcome;
+    EXPECT_EQ(outcomes, (std::vector<Outcome>{Outcome::None, Outcome::None, Outcome::None,
+                                              Outcome::Message, Outcome::None, Outcome::None,
+                                              Outcome::None, Outcome::Piece, Outcome::None}));
+}
+
+TEST(MidiStreamReaderTest, LostBytesDropTheMessageUnderWay)
+{
+    MidiStreamReader reader;
+    std::vector<Bytes> found;
+    const auto read = [&](const Bytes &bytes) {
+        for (const std::uint8_t byte : bytes) {
+            if (reader.take(byte) == MidiStreamReader::Outcome::Message) {
+                found.emplace_back(reader.message().begin(), reader.message().end());
+            }
+        }
+    };
+    // A SysEx whose middle was lost, then a note under running status whose velocity was.
+    read({0xF0, 0x43, 0x10});
+    reader.lostBytes();
+    read({0x20, 0xF7, 0x90, 60});
+    reader.lostBytes();
+    read({62, 100, 0xC0, 5});
+    EXPECT_EQ(found, (std::vector<Bytes>{{0xC0, 5}}));
+    EXPECT_EQ(reader.cutShort(), 1u);
+}
+
 // What a monitor sees of a stream: every message and every damaged piece, in the order their
 // last bytes came, the pieces marked. MIDI 1.0: a status byte other than real-time ends the
 // message under way, and data bytes count only after a status or under running status.
-struct PieceCase
+struct DamagedCase
 {
     std::string name;
     Bytes input;
     std::vector<std::pair<bool, Bytes>> pieces; // damaged, bytes
 };
 
-using DamagedPieceTest = testing::TestWithParam<PieceCase>;
+using DamagedPieceTest = testing::TestWithParam<DamagedCase>;
 
 TEST_P(DamagedPieceTest, ComesOutAsItCameBeforeTheMessageThatEndedIt)
 {
@@ -146,39 +263,39 @@ TEST_P(DamagedPieceTest, ComesOutAsItCameBeforeTheMessageThatEndedIt)
 INSTANTIATE_TEST_SUITE_P(
     Streams, DamagedPieceTest,
     testing::Values(
-        PieceCase{"WholeMessagesHaveNone",
-                  {0x90, 60, 100, 62, 0},
-                  {{false, {0x90, 60, 100}}, {false, {0x90, 62, 0}}}},
-        PieceCase{"DataBytesWithNoStatusEndAtTheNextStatus",
-                  {60, 100, 0x90, 60, 100},
-                  {{true, {60, 100}}, {false, {0x90, 60, 100}}}},
-        PieceCase{"DataBytesWithNoStatusEndWithTheRead", {60, 100}, {{true, {60, 100}}}},
-        PieceCase{"ClockAmongStrayDataBytesComesFirst",
-                  {60, 0xF8, 100},
-                  {{false, {0xF8}}, {true, {60, 100}}}},
-        PieceCase{"StrayEndOfExclusiveSplitsTheStrayBytes",
-                  {60, 0xF7, 100},
-                  {{true, {60}}, {true, {100}}}},
-        PieceCase{"NoteOnCutShortByAController",
-                  {0x90, 60, 0xB0, 7, 100},
-                  {{true, {0x90, 60, 0xB0}}, {false, {0xB0, 7, 100}}}},
-        PieceCase{"RunningStatusCutShortKeepsItsStatus",
-                  {0x90, 60, 100, 62, 0xB0, 7, 100},
-                  {{false, {0x90, 60, 100}}, {true, {0x90, 62, 0xB0}}, {false, {0xB0, 7, 100}}}},
-        PieceCase{
+        DamagedCase{"WholeMessagesHaveNone",
+                    {0x90, 60, 100, 62, 0},
+                    {{false, {0x90, 60, 100}}, {false, {0x90, 62, 0}}}},
+        DamagedCase{"DataBytesWithNoStatusEndAtTheNextStatus",
+                    {60, 100, 0x90, 60, 100},
+                    {{true, {60, 100}}, {false, {0x90, 60, 100}}}},
+        DamagedCase{"DataBytesWithNoStatusEndWithTheRead", {60, 100}, {{true, {60, 100}}}},
+        DamagedCase{"ClockAmongStrayDataBytesComesFirst",
+                    {60, 0xF8, 100},
+                    {{false, {0xF8}}, {true, {60, 100}}}},
+        DamagedCase{"StrayEndOfExclusiveSplitsTheStrayBytes",
+                    {60, 0xF7, 100},
+                    {{true, {60}}, {true, {100}}}},
+        DamagedCase{"NoteOnCutShortByAController",
+                    {0x90, 60, 0xB0, 7, 100},
+                    {{true, {0x90, 60, 0xB0}}, {false, {0xB0, 7, 100}}}},
+        DamagedCase{"RunningStatusCutShortKeepsItsStatus",
+                    {0x90, 60, 100, 62, 0xB0, 7, 100},
+                    {{false, {0x90, 60, 100}}, {true, {0x90, 62, 0xB0}}, {false, {0xB0, 7, 100}}}},
+        DamagedCase{
             "StatusAloneCutShort", {0xE0, 0xC0, 5}, {{true, {0xE0, 0xC0}}, {false, {0xC0, 5}}}},
-        PieceCase{"SongPositionCutShortByATuneRequest",
-                  {0xF2, 0x10, 0xF6},
-                  {{true, {0xF2, 0x10, 0xF6}}, {false, {0xF6}}}},
-        PieceCase{"SysExCutShortByANoteOn",
-                  {0xF0, 0x41, 0x10, 0x90, 60, 100},
-                  {{true, {0xF0, 0x41, 0x10, 0x90}}, {false, {0x90, 60, 100}}}},
-        PieceCase{"SysExCutShortByAnotherSysEx",
-                  {0xF0, 0x41, 0xF0, 0x7E, 0xF7},
-                  {{true, {0xF0, 0x41, 0xF0}}, {false, {0xF0, 0x7E, 0xF7}}}},
-        PieceCase{"RealTimeInsideSysExIsNoDamage",
-                  {0xF0, 0x43, 0xF8, 0x10, 0xF7},
-                  {{false, {0xF8}}, {false, {0xF0, 0x43, 0x10, 0xF7}}}}),
+        DamagedCase{"SongPositionCutShortByATuneRequest",
+                    {0xF2, 0x10, 0xF6},
+                    {{true, {0xF2, 0x10, 0xF6}}, {false, {0xF6}}}},
+        DamagedCase{"SysExCutShortByANoteOn",
+                    {0xF0, 0x41, 0x10, 0x90, 60, 100},
+                    {{true, {0xF0, 0x41, 0x10, 0x90}}, {false, {0x90, 60, 100}}}},
+        DamagedCase{"SysExCutShortByAnotherSysEx",
+                    {0xF0, 0x41, 0xF0, 0x7E, 0xF7},
+                    {{true, {0xF0, 0x41, 0xF0}}, {false, {0xF0, 0x7E, 0xF7}}}},
+        DamagedCase{"RealTimeInsideSysExIsNoDamage",
+                    {0xF0, 0x43, 0xF8, 0x10, 0xF7},
+                    {{false, {0xF8}}, {false, {0xF0, 0x43, 0x10, 0xF7}}}}),
     test::CaseName{});
 
 TEST(DamagedPieceTest, ALongSysExCutShortKeepsItsStartAndWholeLength)
@@ -193,6 +310,20 @@ TEST(DamagedPieceTest, ALongSysExCutShortKeepsItsStartAndWholeLength)
     EXPECT_EQ(Bytes(reader.damaged().begin(), reader.damaged().end()),
               (Bytes{0xF0, 0x01, 0x02, 0x03}));
     EXPECT_EQ(reader.damagedLength(), 7U); // six bytes and the status that cut them
+}
+
+TEST(DamagedPieceTest, ASysExCutShortAfterItsFirstPieceKeepsOnlyItsStartByte)
+{
+    MidiStreamReader reader(4);
+    reader.setPieces(true);
+    for (const std::uint8_t byte : Bytes{0xF0, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06}) {
+        reader.take(byte);
+    }
+    reader.take(0x90);
+    ASSERT_TRUE(reader.tookDamaged());
+    // The first four bytes went as a piece; what is left in the room is no start to show.
+    EXPECT_EQ(Bytes(reader.damaged().begin(), reader.damaged().end()), (Bytes{0xF0}));
+    EXPECT_EQ(reader.damagedLength(), 8U); // seven bytes and the status that cut them
 }
 
 using SplitMidiMessagesTest = testing::TestWithParam<SplitCase>;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -194,6 +196,134 @@ TEST(ReceivedStreamTest, AFullSystemRingCountsWhatItRefusesAsLost)
     stream.take(message, 0);
     EXPECT_EQ(queue.takeAll(taken), 1u);
     EXPECT_EQ(taken.back().bytes, message);
+}
+
+// A System Exclusive message of `length` bytes, F0 to F7, its data bytes counting up.
+Bytes longSysEx(std::size_t length)
+{
+    Bytes message(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        message[i] = static_cast<std::uint8_t>(i % 0x80);
+    }
+    message.front() = 0xF0;
+    message.back() = 0xF7;
+    return message;
+}
+
+// Gives `bytes` to `stream` in reads of `read` bytes, the first at `firstMicros`, each a
+// microsecond after the last, a timing clock byte in the middle of each; takes what the queue
+// holds after every `takeEvery` reads.
+std::vector<ReceivedMessage> readWithClocks(ReceivedStream &stream, ReceivedQueue &queue,
+                                            const Bytes &bytes, std::size_t read,
+                                            std::int64_t firstMicros, std::size_t takeEvery = 1)
+{
+    std::vector<ReceivedMessage> taken;
+    std::int64_t micros = firstMicros;
+    std::size_t reads = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += read, ++micros) {
+        const std::span<const std::uint8_t> part =
+            std::span(bytes).subspan(at, std::min(read, bytes.size() - at));
+        Bytes withClock(part.begin(), part.end());
+        withClock.insert(withClock.begin() + static_cast<std::ptrdiff_t>(part.size() / 2), 0xF8);
+        stream.take(withClock, micros);
+        if (++reads % takeEvery == 0) {
+            queue.takeAll(taken);
+        }
+    }
+    queue.takeAll(taken);
+    return taken;
+}
+
+TEST(ReceivedStreamTest, AMegabyteSysExComesWholeWhenAskedWithoutItsClockBytes)
+{
+    ReceivedQueue queue;
+    queue.setWholeSysEx(true);
+    ReceivedStream stream(queue);
+    const Bytes message = longSysEx(std::size_t{1} << 20);
+    // 4 KiB reads, as JACK events of a fast source bring them.
+    const std::vector<ReceivedMessage> taken =
+        readWithClocks(stream, queue, message, 4096, 1000, 64);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].length, message.size());
+    EXPECT_TRUE(taken[0].bytes == message);
+    // When its last byte came: the 256th read.
+    EXPECT_EQ(taken[0].arrivalMicros, 1000 + 255);
+    EXPECT_EQ(queue.lost(), 0u);
+    // The clock bytes are left out of the log, one for each read.
+    EXPECT_EQ(queue.leftOut(), 256u);
+}
+
+TEST(ReceivedStreamTest, ASysExOverTheBoundKeepsTheBoundAndItsWholeLength)
+{
+    ReceivedQueue queue;
+    queue.setWholeSysEx(true);
+    ReceivedStream stream(queue);
+    const Bytes message = longSysEx(kRecordedSysExBytes + 4096);
+    const std::vector<ReceivedMessage> taken = readWithClocks(stream, queue, message, 65536, 0);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].length, message.size());
+    ASSERT_EQ(taken[0].bytes.size(), kRecordedSysExBytes);
+    EXPECT_TRUE(std::equal(taken[0].bytes.begin(), taken[0].bytes.end(), message.begin()));
+}
+
+TEST(ReceivedStreamTest, ALostPieceLeavesOnlyTheBytesBeforeIt)
+{
+    ReceivedQueue queue;
+    queue.setWholeSysEx(true);
+    ReceivedStream stream(queue);
+    // Twice the ring: its first half, read at once, fills the ring before its last piece.
+    const Bytes message = longSysEx(2 * ReceivedQueue::kSystemRingBytes);
+    const std::size_t half = message.size() / 2;
+    stream.take(std::span(message).first(half), 1);
+    std::vector<ReceivedMessage> taken;
+    EXPECT_EQ(queue.takeAll(taken), 0u);
+    // The rest is taken as it comes.
+    for (std::size_t at = half; at < message.size(); at += 65536) {
+        stream.take(
+            std::span(message).subspan(at, std::min<std::size_t>(65536, message.size() - at)), 2);
+        queue.takeAll(taken);
+    }
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].length, message.size());
+    EXPECT_GT(taken[0].bytes.size(), 0u);
+    EXPECT_LT(taken[0].bytes.size(), half);
+    EXPECT_TRUE(std::equal(taken[0].bytes.begin(), taken[0].bytes.end(), message.begin()));
+}
+
+TEST(ReceivedStreamTest, ALongSysExWithBytesLostIsNotTakenAsWhole)
+{
+    ReceivedQueue queue;
+    queue.setWholeSysEx(true);
+    ReceivedStream stream(queue);
+    const Bytes message = longSysEx(200'000);
+    const std::size_t third = message.size() / 3;
+    stream.take(std::span(message).first(third), 1);
+    // The sound server dropped what came next, as an overrun of the sequencer's input does.
+    stream.lostBytes();
+    stream.take(std::span(message).subspan(2 * third), 2);
+    const Bytes identityRequest{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    stream.take(identityRequest, 3);
+    std::vector<ReceivedMessage> taken;
+    ASSERT_EQ(queue.takeAll(taken), 1u);
+    EXPECT_EQ(taken[0].bytes, identityRequest);
+    EXPECT_EQ(queue.leftOut(), 1u);
+}
+
+TEST(ReceivedStreamTest, ALongSysExCutShortIsGivenUpAndWhatFollowsComes)
+{
+    ReceivedQueue queue;
+    queue.setWholeSysEx(true);
+    ReceivedStream stream(queue);
+    Bytes bytes = longSysEx(100'000);
+    bytes.back() = 0x90; // a Note On instead of the F7
+    bytes.insert(bytes.end(), {60, 100, 0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7});
+    stream.take(bytes, 7);
+    std::vector<ReceivedMessage> taken;
+    ASSERT_EQ(queue.takeAll(taken), 2u);
+    EXPECT_EQ(taken[0].bytes, (Bytes{0x90, 60, 100}));
+    EXPECT_EQ(taken[1].bytes, (Bytes{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
+    EXPECT_EQ(taken[1].length, 6u);
+    EXPECT_EQ(queue.leftOut(), 1u);
 }
 
 } // namespace

@@ -294,52 +294,67 @@ def run_checks(pyatspi, env, receiver, receiver_output, velbrin, scratch):
     print("screen reader test: all checks passed")
 
 
+def program_with_windows(desktop, velbrin, scratch, windows):
+    """The program on the bus once it shows `windows` windows; None until then."""
+    if velbrin.poll() is not None:
+        raise AssertionError(f"the program ended with status {velbrin.returncode}; "
+                             f"the X server said: {x_server_log(scratch)!r}")
+    for index in range(desktop.childCount):
+        app = desktop.getChildAtIndex(index)
+        if app is not None and app.name == "velbrin" and app.childCount >= windows:
+            return app
+    return None
+
+
+def window_named(app, name):
+    for index in range(app.childCount):
+        window = app.getChildAtIndex(index)
+        if window is not None and window.name == name:
+            return window
+    return None
+
+
+def window_tree(pyatspi, window):
+    """Every node of `window` by its name; a table's cells are read through its interface."""
+    found = {}
+
+    def walk(node):
+        try:
+            name = node.name
+        except Exception:  # an object that went away while the tree was read
+            return
+        found.setdefault(name, []).append(node)
+        if node.getRole() in (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE):
+            return
+        for index in range(node.childCount):
+            child = node.getChildAtIndex(index)
+            if child is not None:
+                walk(child)
+
+    walk(window)
+    return found
+
+
+def press(node):
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    action.doAction(names.index("Press") if "Press" in names else 0)
+
+
 def run_monitor_checks(pyatspi, env, velbrin, scratch):
     """The program started with --monitor: the monitor window, its table and its filters."""
     desktop = pyatspi.Registry.getDesktop(0)
+    app = wait_for("the program and its two windows on the accessibility bus",
+                   lambda: program_with_windows(desktop, velbrin, scratch, 2), 20)
 
-    def program():
-        if velbrin.poll() is not None:
-            raise AssertionError(f"the program ended with status {velbrin.returncode}; "
-                                 f"the X server said: {x_server_log(scratch)!r}")
-        for index in range(desktop.childCount):
-            app = desktop.getChildAtIndex(index)
-            if app is not None and app.name == "velbrin" and app.childCount > 1:
-                return app
-        return None
-
-    app = wait_for("the program and its two windows on the accessibility bus", program, 20)
-
-    def window_named(name):
-        for index in range(app.childCount):
-            window = app.getChildAtIndex(index)
-            if window is not None and window.name == name:
-                return window
-        return None
-
-    monitor = wait_for("the window Monitor", lambda: window_named("Monitor"))
+    monitor = wait_for("the window Monitor", lambda: window_named(app, "Monitor"))
     main_window = wait_for("the main window",
                            lambda: next((app.getChildAtIndex(i) for i in range(app.childCount)
                                          if app.getChildAtIndex(i).name != "Monitor"), None))
     wait_for("the window's controls", lambda: main_window.childCount > 20)
     found = {}
     accessible_tree(main_window, found)
-    in_monitor = {}
-
-    def monitor_tree(node):
-        try:
-            name = node.name
-        except Exception:
-            return
-        in_monitor.setdefault(name, []).append(node)
-        if node.getRole() == pyatspi.ROLE_TABLE:
-            return  # its cells are read through its table interface
-        for index in range(node.childCount):
-            child = node.getChildAtIndex(index)
-            if child is not None:
-                monitor_tree(child)
-
-    monitor_tree(monitor)
+    in_monitor = window_tree(pyatspi, monitor)
     filters = ["Notes", "Controllers", "Program", "Pressure", "Pitch bend", "System Exclusive",
                "System common", "Real-time", "Hide clock and active sensing", "Search", "Pause",
                "Clear", "Export text…", "Export CSV…", "Messages"]
@@ -363,10 +378,7 @@ def run_monitor_checks(pyatspi, env, velbrin, scratch):
 
     # "Test" in the main window: its message is a row of the monitor, marked as going out.
     wait_for("the program connected to the receiver", lambda: connected(env), 10)
-    test = found["Test"][0]
-    action = test.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    action.doAction(names.index("Press") if "Press" in names else 0)
+    press(found["Test"][0])
     wait_for("a row in the monitor", lambda: table.queryTable().nRows == 1)
     cells = table.queryTable()
     row = [cells.getAccessibleAt(0, column).name for column in range(7)]
@@ -375,6 +387,56 @@ def run_monitor_checks(pyatspi, env, velbrin, scratch):
     assert row[4] == "Notes" and row[5] == "1", row
     assert "C4 (60)" in row[6], row
     print("screen reader test of the monitor: all checks passed")
+
+
+# MIDI 1.0's Identity Request to every device, F0 7E 7F 06 01 F7, as the opened file holds it.
+IDENTITY_REQUEST = bytes([0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7])
+# The System Exclusive window's controls, each by the words a screen reader says.
+SYSEX_CONTROLS = ["Messages", "Hexadecimal", "New", "Duplicate", "Delete", "Move up", "Move down",
+                  "Open", "Save all", "Save selected", "Send selected", "Send all", "Record",
+                  "No faster than a MIDI cable", "Pause between messages",
+                  "Send and wait for the answer", "Quiet pause", "Status"]
+
+
+def run_sysex_checks(pyatspi, velbrin, scratch):
+    """The program started with --sysex FILE.syx: the System Exclusive window, its list of the
+    file's message, the hex text and the buttons, and "New" pressed through its action."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    app = wait_for("the program and its two windows on the accessibility bus",
+                   lambda: program_with_windows(desktop, velbrin, scratch, 2), 20)
+    window = wait_for("the window System Exclusive", lambda: window_named(app, "System Exclusive"))
+    wait_for("the window's controls", lambda: window.childCount > 10)
+    found = window_tree(pyatspi, window)
+    missing = [name for name in SYSEX_CONTROLS if name not in found]
+    assert not missing, f"System Exclusive controls without their name: {missing}"
+    for name in SYSEX_CONTROLS:
+        assert found[name][0].getState().contains(pyatspi.STATE_SHOWING), f"{name} is not showing"
+    for words in ("New", "Open", "Send all", "Send and wait for the answer"):
+        assert found[words][0].getRole() == pyatspi.ROLE_PUSH_BUTTON, \
+            (words, found[words][0].getRoleName())
+    assert found["Record"][0].getRole() == pyatspi.ROLE_CHECK_BOX, found["Record"][0].getRoleName()
+
+    # The list: the file's one message, said in its columns.
+    rows = found["Messages"][0]
+    cells = rows.queryTable()
+    columns = ["#", "Length", "Manufacturer", "What it is", "Arrived"]
+    assert cells.nColumns == len(columns), cells.nColumns
+    assert [cells.getColumnDescription(i) for i in range(cells.nColumns)] == columns, \
+        [cells.getColumnDescription(i) for i in range(cells.nColumns)]
+    assert cells.nRows == 1, cells.nRows
+    first = [cells.getAccessibleAt(0, column).name for column in range(len(columns))]
+    assert first[0] == "1" and first[1] == "6", first
+    assert "Identity Request" in first[3], first
+    assert first[4] == "", first  # opened, not received
+    hex_text = found["Hexadecimal"][0].queryText()
+    assert hex_text.getText(0, -1) == "F0 7E 7F 06 01 F7", hex_text.getText(0, -1)
+
+    # "New", pressed through its action: a second row, an Identity Request behind the first.
+    press(found["New"][0])
+    wait_for("a second row", lambda: rows.queryTable().nRows == 2)
+    second = [rows.queryTable().getAccessibleAt(1, column).name for column in range(4)]
+    assert second[0] == "2" and second[1] == "6" and "Identity Request" in second[3], second
+    print("screen reader test of the System Exclusive window: all checks passed")
 
 
 def connected(env):
@@ -391,6 +453,8 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--monitor", action="store_true",
                         help="start the program with --monitor and read the monitor")
+    parser.add_argument("--sysex", action="store_true",
+                        help="start the program with --sysex and read the System Exclusive window")
     args = parser.parse_args()
 
     processes = Processes()
@@ -409,8 +473,13 @@ def main():
         program_env = dict(env)
         program_env["QT_QPA_PLATFORM"] = "xcb"
         program_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        velbrin = processes.start([args.program] + (["--monitor"] if args.monitor else []),
-                                  program_env)
+        extra = ["--monitor"] if args.monitor else []
+        if args.sysex:
+            syx = os.path.join(scratch, "identity-request.syx")
+            with open(syx, "wb") as out:
+                out.write(IDENTITY_REQUEST)
+            extra = ["--sysex", syx]
+        velbrin = processes.start([args.program] + extra, program_env)
 
         # pyatspi finds the accessibility bus through the session bus of this process.
         os.environ["DISPLAY"] = env["DISPLAY"]
@@ -419,6 +488,8 @@ def main():
         import pyatspi
         if args.monitor:
             run_monitor_checks(pyatspi, env, velbrin, scratch)
+        elif args.sysex:
+            run_sysex_checks(pyatspi, velbrin, scratch)
         else:
             run_checks(pyatspi, env, receiver, receiver_output, velbrin, scratch)
         return 0

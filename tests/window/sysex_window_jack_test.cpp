@@ -14,11 +14,14 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTest>
+#include <QTime>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -40,6 +43,8 @@ private Q_SLOTS:
     void sendAndWaitTakesAWholeDumpForADumpRequest();
     void sendAndWaitSaysWhenNoAnswerCame();
     void aMessageLongerThanTheServerCarriesIsRefusedBeforeAnythingGoesOut();
+    void aMegabyteMessageIsRecordedWholeWithItsArrivalTime();
+    void aMessageOverTheRecordingBoundIsSaidToBeCut();
 
 private:
     SysExWindow *openSysExWindow();
@@ -48,6 +53,9 @@ private:
     // The stand-in device on a thread of its own: once the request came, it sends `answer`,
     // each message in a cycle of its own, as a device does.
     void answerOnce(std::vector<Bytes> answer);
+    // The device sends `message` as a cable's bytes come to a JACK bridge: in events of 4 KiB,
+    // as fast as JACK takes them, on a thread of its own while the window runs.
+    void sendInEvents(Bytes message);
     std::thread m_answering;
 
     JackTestServer m_server;
@@ -163,7 +171,7 @@ void SysExWindowJackTest::identityRequestGoesOutAndTheReplyIsRecorded()
     QVERIFY(m_deviceOut.waitUntilSent(5s));
     QTRY_COMPARE_WITH_TIMEOUT(m_sysex->messages().size(), std::size_t(2), 5000);
     QCOMPARE(m_sysex->messages().at(1).bytes, kIdentityReply);
-    QVERIFY(m_sysex->messages().at(1).arrivalMs.has_value());
+    QVERIFY(m_sysex->messages().at(1).arrivalMicros.has_value());
     auto *rows = named<QTreeWidget>(QStringLiteral("Messages"));
     QVERIFY2(rows->topLevelItem(1)->text(3).contains(QStringLiteral("Identity Reply")),
              qPrintable(rows->topLevelItem(1)->text(3)));
@@ -305,6 +313,82 @@ void SysExWindowJackTest::aMessageLongerThanTheServerCarriesIsRefusedBeforeAnyth
     QVERIFY2(said.contains(QStringLiteral("Nothing was sent")), qPrintable(said));
     // Not even the first, short message went out.
     QVERIFY(m_device.waitForMessages(1, kStragglers).empty());
+}
+
+void SysExWindowJackTest::sendInEvents(Bytes message)
+{
+    m_answering = std::thread([this, message = std::move(message)] {
+        constexpr std::size_t kEventBytes = 4096;
+        for (std::size_t at = 0; at < message.size(); at += kEventBytes) {
+            const auto from = message.begin() + static_cast<std::ptrdiff_t>(at);
+            const Bytes event(from, from + static_cast<std::ptrdiff_t>(
+                                               std::min(kEventBytes, message.size() - at)));
+            while (!m_deviceOut.send(event)) {
+                std::this_thread::sleep_for(200us);
+            }
+        }
+        m_deviceOut.waitUntilSent(60s);
+    });
+}
+
+void SysExWindowJackTest::aMegabyteMessageIsRecordedWholeWithItsArrivalTime()
+{
+    click(QStringLiteral("Record"));
+    // One Data Set message of 1 MiB: far past the 64 KiB the log keeps of a message.
+    const Bytes dump = dumpMessage(0, (std::size_t{1} << 20) - 10);
+    const QTime before = QTime::currentTime();
+    const auto sentFrom = std::chrono::steady_clock::now();
+    sendInEvents(dump);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sysex->messages().size(), std::size_t(1), 30000);
+    m_answering.join();
+    const auto sentBy = std::chrono::steady_clock::now();
+    const QTime after = QTime::currentTime();
+    QVERIFY(m_sysex->messages().at(0).bytes == dump);
+
+    // Its own arrival stamp: while it came, not whenever the window drew it.
+    const std::optional<std::int64_t> arrival = m_sysex->messages().at(0).arrivalMicros;
+    QVERIFY(arrival.has_value());
+    const auto micros = [](std::chrono::steady_clock::time_point at) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch()).count();
+    };
+    QVERIFY(*arrival >= micros(sentFrom) && *arrival <= micros(sentBy));
+    auto *rows = named<QTreeWidget>(QStringLiteral("Messages"));
+    QCOMPARE(rows->headerItem()->text(4), QStringLiteral("Arrived"));
+    const QString arrived = rows->topLevelItem(0)->text(4);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{6}$"))
+                 .match(arrived)
+                 .hasMatch(),
+             qPrintable(arrived));
+    const QTime shown = QTime::fromString(arrived.left(12), QStringLiteral("HH:mm:ss.zzz"));
+    QVERIFY2(shown >= before.addMSecs(-1) && shown <= after, qPrintable(arrived));
+    QCOMPARE(rows->topLevelItem(0)->text(1), QStringLiteral("1048576"));
+    QVERIFY2(rows->topLevelItem(0)->text(2).contains(QStringLiteral("Roland")),
+             qPrintable(rows->topLevelItem(0)->text(2)));
+    // The log keeps its start only, as it keeps every long message's.
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->List1->count(), 1, 5000);
+}
+
+void SysExWindowJackTest::aMessageOverTheRecordingBoundIsSaidToBeCut()
+{
+    click(QStringLiteral("Record"));
+    // 16 MiB and 4 KiB more: past the most a recorded message may have.
+    const std::size_t length = (std::size_t{16} << 20) + 4096;
+    Bytes message(length, 0x55);
+    message.front() = 0xF0;
+    message.back() = 0xF7;
+    sendInEvents(std::move(message));
+    auto *status = named<QLabel>(QStringLiteral("Status"));
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(QStringLiteral("16781312 bytes")), 120000);
+    m_answering.join();
+    QVERIFY2(status->text().contains(QStringLiteral("16 MiB")), qPrintable(status->text()));
+    QVERIFY2(status->text().contains(QStringLiteral("cut after 16777216 bytes")),
+             qPrintable(status->text()));
+    QVERIFY2(status->text().contains(QStringLiteral("not recorded")), qPrintable(status->text()));
+    QVERIFY(m_sysex->messages().empty());
+    // A message that comes after it is recorded as before.
+    QVERIFY(m_deviceOut.send(kIdentityReply));
+    QTRY_COMPARE_WITH_TIMEOUT(m_sysex->messages().size(), std::size_t(1), 5000);
+    QCOMPARE(m_sysex->messages().at(0).bytes, kIdentityReply);
 }
 
 QTEST_MAIN(SysExWindowJackTest)

@@ -10,10 +10,10 @@
 #include "window/monitor/monitor_model.h"
 #include "window/monitor/packet_view.h"
 #include "window/notice.h"
+#include "window/wall_clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,7 +30,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 namespace {
@@ -41,40 +40,6 @@ constexpr int kTakeIntervalMs = 16;
 constexpr int kQuietTicksBeforeSleep = 30;
 // Wide enough that a drop-down's list shows its entries whole.
 constexpr int kDropDownWidth = 120;
-constexpr std::int64_t kMicrosPerDay = std::int64_t{86'400} * 1'000'000;
-
-// Now on the steady clock, which arrivals and sends are stamped on, in microseconds.
-std::int64_t steadyNow()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Microseconds since local midnight of the moment `steadyMicros`, on the steady clock, was.
-class WallClock
-{
-public:
-    WallClock()
-        : m_steadyNow(steadyNow()),
-          m_localNow(std::chrono::duration_cast<std::chrono::microseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count() +
-                     std::int64_t{QDateTime::currentDateTime().offsetFromUtc()} * 1'000'000)
-    {
-    }
-
-    std::int64_t at(std::int64_t steadyMicros) const
-    {
-        const std::int64_t local = m_localNow - (m_steadyNow - steadyMicros);
-        return (local % kMicrosPerDay + kMicrosPerDay) % kMicrosPerDay;
-    }
-
-private:
-    std::int64_t m_steadyNow;
-    std::int64_t m_localNow;
-};
-
 const std::array kMiddleCChoices{velbrin::MiddleC::C3, velbrin::MiddleC::C4, velbrin::MiddleC::C5};
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "window/sysex_window/sysex_window.h"
 
 #include "face/midi_face.h"
+#include "model/midi_status.h"
+#include "monitor_core/row_columns.h"
 #include "sysex_bench/opened_messages.h"
 #include "sysex_bench/paced_send.h"
 #include "syx/syx_file.h"
@@ -8,6 +10,7 @@
 #include "window/open_dialog_ui.h"
 #include "window/program_settings.h"
 #include "window/progress_dialog.h"
+#include "window/wall_clock.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -35,6 +38,7 @@ enum Column
     kLengthColumn,
     kManufacturerColumn,
     kWhatColumn,
+    kArrivedColumn,
     kColumnCount,
 };
 
@@ -118,11 +122,15 @@ void SysExWindow::buildListAndText()
     m_rows->setAccessibleName(QStringLiteral("Messages"));
     m_rows->setColumnCount(kColumnCount);
     m_rows->setHeaderLabels({QStringLiteral("#"), QStringLiteral("Length"),
-                             QStringLiteral("Manufacturer"), QStringLiteral("What it is")});
+                             QStringLiteral("Manufacturer"), QStringLiteral("What it is"),
+                             QStringLiteral("Arrived")});
     m_rows->setRootIsDecorated(false);
     m_rows->setUniformRowHeights(true);
     m_rows->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_rows->header()->setStretchLastSection(true);
+    // What it is takes the room; the time of arrival, a fixed width, stays at the right.
+    m_rows->header()->setStretchLastSection(false);
+    m_rows->header()->setSectionResizeMode(kWhatColumn, QHeaderView::Stretch);
+    m_rows->header()->setSectionResizeMode(kArrivedColumn, QHeaderView::ResizeToContents);
 
     m_hex = new QPlainTextEdit(this);
     m_hex->setAccessibleName(QStringLiteral("Hexadecimal"));
@@ -265,16 +273,27 @@ void SysExWindow::connectControls()
     // Once the user chose, the choice stands; until then it follows the destination.
     connect(m_cablePace, &QCheckBox::clicked, this, [this] { m_cablePaceChosen = true; });
     connect(m_answerTimer, &QTimer::timeout, this, &SysExWindow::lookAtAnswer);
+    connect(m_record, &QCheckBox::toggled, this, &SysExWindow::askWholeMessages);
 }
 
 namespace {
 
-QTreeWidgetItem *rowItem(std::size_t index, std::span<const std::uint8_t> message)
+// When `message` arrived, as the local time of day; empty for one typed or opened.
+QString arrivedText(const velbrin::BenchMessage &message, const WallClock &wall)
 {
-    const velbrin::BenchRow row = velbrin::benchRow(index, message);
-    return new QTreeWidgetItem(
-        {QString::fromStdString(row.number), QString::fromStdString(row.length),
-         QString::fromStdString(row.manufacturer), QString::fromStdString(row.what)});
+    return message.arrivalMicros
+               ? QString::fromStdString(velbrin::timeOfDayText(wall.at(*message.arrivalMicros)))
+               : QString();
+}
+
+QTreeWidgetItem *rowItem(std::size_t index, const velbrin::BenchMessage &message,
+                         const WallClock &wall)
+{
+    const velbrin::BenchRow row = velbrin::benchRow(index, message.bytes);
+    return new QTreeWidgetItem({QString::fromStdString(row.number),
+                                QString::fromStdString(row.length),
+                                QString::fromStdString(row.manufacturer),
+                                QString::fromStdString(row.what), arrivedText(message, wall)});
 }
 
 } // namespace
@@ -286,8 +305,9 @@ void SysExWindow::showList()
     m_rows->clear();
     QList<QTreeWidgetItem *> items;
     items.reserve(static_cast<qsizetype>(m_list.size()));
+    const WallClock wall;
     for (std::size_t i = 0; i < m_list.size(); ++i) {
-        items.push_back(rowItem(i, m_list.at(i).bytes));
+        items.push_back(rowItem(i, m_list.at(i), wall));
     }
     m_rows->addTopLevelItems(items);
 }
@@ -386,20 +406,38 @@ void SysExWindow::received(std::span<const std::uint8_t> kept, std::size_t lengt
                 std::chrono::microseconds(arrivalMicros))));
     }
     if (kept.size() < length) {
-        m_status->setText(QStringLiteral("A message of %1 bytes arrived; only its first %2 bytes "
-                                         "are kept of a message received, so it is not recorded.")
-                              .arg(length)
-                              .arg(kept.size()));
+        m_status->setText(cutMessageText(kept.size(), length));
         return;
     }
-    constexpr std::int64_t kMicrosPerMilli = 1000;
-    const std::size_t index = m_list.append(
-        velbrin::BenchMessage{{kept.begin(), kept.end()}, arrivalMicros / kMicrosPerMilli});
+    const std::size_t index =
+        m_list.append(velbrin::BenchMessage{{kept.begin(), kept.end()}, arrivalMicros});
     // One row more: a dump of thousands of messages does not make the list again each time.
-    m_rows->addTopLevelItem(rowItem(index, m_list.at(index).bytes));
+    m_rows->addTopLevelItem(rowItem(index, m_list.at(index), WallClock()));
     if (!current()) {
         select(index);
     }
+}
+
+QString SysExWindow::cutMessageText(std::size_t kept, std::size_t length)
+{
+    constexpr std::size_t kBytesPerMiB = std::size_t{1} << 20;
+    if (length > velbrin::kRecordedSysExBytes) {
+        return QStringLiteral("A message of %1 bytes arrived, longer than the %2 MiB that a "
+                              "recorded message may have: it was cut after %3 bytes and is not "
+                              "recorded.")
+            .arg(length)
+            .arg(velbrin::kRecordedSysExBytes / kBytesPerMiB)
+            .arg(kept);
+    }
+    return QStringLiteral("A message of %1 bytes arrived of which only the first %2 bytes came "
+                          "whole, so it is not recorded.")
+        .arg(length)
+        .arg(kept);
+}
+
+void SysExWindow::askWholeMessages()
+{
+    m_face.setWholeSysEx(m_record->isChecked() || m_answer.has_value());
 }
 
 void SysExWindow::askOpen()
@@ -636,6 +674,7 @@ void SysExWindow::sendAndWait()
     }
     m_answer.emplace(velbrin::AnswerWait::Clock::now(),
                      std::chrono::milliseconds(m_quietPause->value()));
+    askWholeMessages();
     m_sendAndWait->setEnabled(false);
     m_status->setText(QStringLiteral("Sent; waiting for the answer…"));
     m_answerTimer->start();
@@ -664,6 +703,7 @@ void SysExWindow::lookAtAnswer()
                     .arg(velbrin::AnswerWait::kLongestWait.count());
     }
     m_answer.reset();
+    askWholeMessages();
     m_status->setText(said);
     showSelected();
 }

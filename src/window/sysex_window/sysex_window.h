@@ -40,8 +40,9 @@ public:
     void openFile(const QString &path);
     // Adds `message`, F0 to F7, at the end of the list and selects it.
     void addMessage(std::vector<std::uint8_t> message);
-    // A System Exclusive message that arrived, `length` bytes long of which `kept` came
-    // whole or as its start: added while "Record" is on, or named when it was cut.
+    // A System Exclusive message that arrived at `arrivalMicros` on the steady clock, `length`
+    // bytes long of which `kept` came whole or as its start: added with its time of arrival
+    // while "Record" is on or an answer is awaited, or said to be cut when it was.
     void received(std::span<const std::uint8_t> kept, std::size_t length,
                   std::int64_t arrivalMicros);
 
@@ -84,6 +85,11 @@ private:
     bool refusedAsTooLong(const std::vector<std::span<const std::uint8_t>> &messages);
     void sendAndWait();
     void lookAtAnswer();
+    // What the status line says of a message that arrived with only `kept` of its `length`
+    // bytes: over the bound of a recorded message, or with a piece missing.
+    static QString cutMessageText(std::size_t kept, std::size_t length);
+    // While recording or waiting for an answer, System Exclusive messages come whole.
+    void askWholeMessages();
 
     velbrin::MidiOutPort &m_port;
     velbrin::MidiFace &m_face;
