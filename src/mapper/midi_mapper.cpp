@@ -43,6 +43,7 @@ MidiMapper::MidiMapper(const std::vector<BackendFactory> &backends, StartupChoic
 
 MidiMapper::~MidiMapper()
 {
+    m_sender.stop();
     {
         const std::lock_guard lock(m_lifeline->mutex);
         m_lifeline->mapper = nullptr;
@@ -195,6 +196,7 @@ std::optional<MidiResult> MidiMapper::startupResult() const
 
 MidiResult MidiMapper::write(std::span<const std::uint8_t> message)
 {
+    const std::lock_guard writing(m_writeMutex);
     keepSentCopy(message);
     std::vector<std::shared_ptr<PortBackend>> clients;
     clients.reserve(m_backends.size());
