@@ -28,8 +28,8 @@ bool PacedSender::start(std::vector<std::vector<std::uint8_t>> messages, const P
         m_progress = std::move(progress);
         m_cancelled = false;
     }
-    m_thread = std::thread(
-        [this, messages = std::move(messages), pacing] { run(messages, pacing); });
+    m_thread =
+        std::thread([this, messages = std::move(messages), pacing] { run(messages, pacing); });
     return true;
 }
 
@@ -62,8 +62,7 @@ void PacedSender::end(SendingState state, std::string why)
     m_progress.why = std::move(why);
 }
 
-void PacedSender::run(const std::vector<std::vector<std::uint8_t>> &messages,
-                      const Pacing &pacing)
+void PacedSender::run(const std::vector<std::vector<std::uint8_t>> &messages, const Pacing &pacing)
 {
     std::vector<std::uint64_t> lengths;
     lengths.reserve(messages.size());
