@@ -2,7 +2,8 @@
 // the mapper's sender, as the System Exclusive window does, and prints what came out.
 //   jack: KIB (1024 unless told) KiB in messages of 2,048 bytes at full speed to a real JACK
 //         receiver on a server of the bench's own; how long the list took and whether every
-//         byte arrived in order.
+//         byte arrived in order; then the list again, cancelled an eighth of the way: how soon
+//         the sender stopped.
 //   alsa: KIB (64 unless told) KiB in messages of 256 bytes at a cable's pace to a virtual MIDI
 //         device (snd-virmidi), read from its raw side; the bytes a second against a cable's
 //         3,125. Runs where the kernel's sequencer is: bash scripts/alsa-vm.sh
@@ -14,6 +15,7 @@
 #include "midi_out/program_backends.h"
 #include "virmidi.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +66,36 @@ double seconds(Clock::duration span)
     return std::chrono::duration<double>(span).count();
 }
 
+// The same list once more, cancelled a moment after it began: how soon the sender stopped, and
+// whether what went out was the list's first messages, whole.
+bool cancelRun(velbrin::MidiMapper &mapper, velbrin::test::JackMidiReceiver &receiver,
+               const std::vector<Bytes> &list)
+{
+    const std::size_t before = receiver.waitForMessages(0, 0ms).size();
+    mapper.startSending(list, velbrin::Pacing{});
+    while (mapper.sendingProgress().messagesSent < list.size() / 8) {
+        std::this_thread::sleep_for(100us);
+    }
+    const Clock::time_point asked = Clock::now();
+    mapper.cancelSending();
+    while (mapper.sendingProgress().state == velbrin::SendingState::Going) {
+        std::this_thread::sleep_for(100us);
+    }
+    const Clock::time_point stopped = Clock::now();
+    const velbrin::SendingProgress end = mapper.sendingProgress();
+    std::this_thread::sleep_for(500ms); // what was queued leaves in the next cycles
+    const std::vector<Bytes> all = receiver.waitForMessages(0, 0ms);
+    const std::vector<Bytes> arrived(all.begin() + static_cast<long>(before), all.end());
+    const bool whole = arrived.size() == end.messagesSent &&
+                       std::equal(arrived.begin(), arrived.end(), list.begin());
+    std::printf("cancelled after %zu of %zu messages, %.2f ms after Cancel; what arrived is the "
+                "first %zu, whole and in order: %s\n",
+                end.messagesSent, list.size(),
+                std::chrono::duration<double, std::milli>(stopped - asked).count(), arrived.size(),
+                whole ? "yes" : "NO");
+    return whole && end.state == velbrin::SendingState::Cancelled;
+}
+
 int jackRun(std::size_t kib)
 {
     velbrin::test::JackTestServer server;
@@ -97,9 +129,10 @@ int jackRun(std::size_t kib)
     const bool whole = arrived == list;
     std::printf("every byte in order: %s (%zu of %zu messages arrived)\n", whole ? "yes" : "NO",
                 arrived.size(), list.size());
+    const bool cancelledWhole = cancelRun(mapper, receiver, list);
     receiver.close();
     server.stop();
-    return ended && whole ? 0 : 1;
+    return ended && whole && cancelledWhole ? 0 : 1;
 }
 
 int alsaRun(std::size_t kib)
