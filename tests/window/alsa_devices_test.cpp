@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -81,6 +82,9 @@ private:
     // Picks `name` in `control` with the mouse and waits for the mapper to make the choice:
     // it does so on its own thread, and a user's next click comes long after.
     static void chooseWithTheMouse(ZEMBRITA &window, QComboBox *control, const std::string &name);
+    // Opens the System Exclusive window from the menu of the "Sysex" button, as a user does;
+    // null when it did not open.
+    static SysExWindow *openSysExWindow(ZEMBRITA &window);
 
     int m_card = 0;
     bool m_unplugged = false;
@@ -160,6 +164,27 @@ void AlsaDevicesTest::chooseWithTheMouse(ZEMBRITA &window, QComboBox *control,
                              mapper->destinationState() != velbrin::DestinationState::Opening;
         },
         5000));
+}
+
+SysExWindow *AlsaDevicesTest::openSysExWindow(ZEMBRITA &window)
+{
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {},
+                      window.Panic->mapTo(&window, window.Panic->rect().center()));
+    QMenu *menu = nullptr;
+    if (!QTest::qWaitFor(
+            [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); },
+            2000)) {
+        return nullptr;
+    }
+    for (QAction *action : menu->actions()) {
+        if (action->text() == QStringLiteral("System Exclusive window")) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        }
+    }
+    SysExWindow *sysex = nullptr;
+    const bool opened = QTest::qWaitFor(
+        [&] { return (sysex = window.findChild<SysExWindow *>()) != nullptr; }, 2000);
+    return opened ? sysex : nullptr;
 }
 
 void AlsaDevicesTest::chosenWithTheMouseTestArrivesByteForByte()
@@ -266,10 +291,8 @@ void AlsaDevicesTest::aSysExListGoesWholeAndALongerMessageIsRefused()
         return;
     }
     chooseWithTheMouse(window, window.destinationBox, virmidiPortName(m_card, 1));
-    QTest::keyClick(&window, Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
-    SysExWindow *sysex = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (sysex = window.findChild<SysExWindow *>()) != nullptr; },
-                            2000));
+    SysExWindow *sysex = openSysExWindow(window);
+    QVERIFY(sysex != nullptr);
     // The longest message one sequencer event carries to a device, 4,096 bytes, and a short one.
     const Bytes longest = nonCommercialMessage(4096);
     const Bytes identityRequest{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
