@@ -345,9 +345,9 @@ private:
     std::mutex m_sentMutex;
     std::vector<ReceivedMessage> m_sent;
     std::atomic<std::uint64_t> m_sentLeftOut = 0;
-    // write() on the user-interface thread and on the sender's: the clients' write() is for
-    // one thread at a time. Held while a message is queued or handed to the sequencer, which
-    // never waits for the graph.
+    // write() and writeTimed() on the user-interface thread and write() on the sender's: the
+    // clients' write() is for one thread at a time. Held while a message is queued or handed to the
+    // sequencer, which never waits for the graph.
     std::mutex m_writeMutex;
     std::thread m_thread;
     // Stopped first of all in the destructor, while the clients it writes to are open.
