@@ -21,7 +21,7 @@ namespace velbrin {
 
 namespace {
 
-// Room for the longest message the program sends in one event.
+// Room for the longest short message or piece of System Exclusive the reader decodes.
 constexpr std::size_t kEncoderBytes = 256;
 
 // ALSA's own client, whose ports announce changes; nobody sends music there.
@@ -175,8 +175,8 @@ std::string AlsaClient::start()
         m_sequencer, kAnnouncementPortName, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
         SND_SEQ_PORT_TYPE_APPLICATION);
     if (m_output < 0 || m_input < 0 || m_announcements < 0 ||
-        alsa().snd_midi_event_new(kEncoderBytes, &m_encoder) != 0 ||
-        alsa().snd_midi_event_new(kEncoderBytes, &m_mapperEncoder) != 0 ||
+        alsa().snd_midi_event_new(AlsaClient::kLargestEvent, &m_encoder) != 0 ||
+        alsa().snd_midi_event_new(AlsaClient::kLargestEvent, &m_mapperEncoder) != 0 ||
         alsa().snd_midi_event_new(kEncoderBytes, &m_decoder) != 0 ||
         alsa().snd_seq_connect_from(m_sequencer, m_announcements, kSystemClient,
                                     SND_SEQ_PORT_SYSTEM_ANNOUNCE) < 0) {
@@ -278,7 +278,8 @@ AlsaClient::~AlsaClient()
 namespace {
 
 // The sequencer event of one complete message, sent from `port`; empty when the bytes are no
-// complete message.
+// complete message, or one longer than the encoder's buffer: the encoder hands such a message
+// over in pieces, and only the last would go.
 std::optional<snd_seq_event_t> encode(snd_midi_event_t *encoder, int port,
                                       std::span<const std::uint8_t> message)
 {
@@ -292,6 +293,9 @@ std::optional<snd_seq_event_t> encode(snd_midi_event_t *encoder, int port,
             return std::nullopt;
         }
         at += static_cast<std::size_t>(used);
+        if (event.type != SND_SEQ_EVENT_NONE && at < message.size()) {
+            return std::nullopt;
+        }
     }
     if (event.type == SND_SEQ_EVENT_NONE) {
         return std::nullopt;

@@ -34,7 +34,8 @@ namespace velbrin {
 // takes the sequencer's announcements (a client or port came or went, a subscription changed)
 // on a hidden port of the client, and wakes the mapper through `watch`.
 //
-// Threads: the user-interface thread calls write(); the mapper's thread everything else.
+// Threads: the user-interface thread and the list sender call write(), one at a time; the
+// mapper's thread everything else.
 class AlsaClient final : public PortBackend
 {
 public:
@@ -58,8 +59,19 @@ public:
     bool disconnect(PortDirection direction, const std::string &key) override;
     bool connectedTo(PortDirection direction, const std::string &key) const override;
 
-    // Sends to the subscribers; for the user-interface thread alone.
+    // The longest message write() sends, in one event. The sequencer itself takes longer
+    // ones: alsa-lib writes a direct event with its bytes at once, past the client's output
+    // buffer, and the kernel asks of a user client's input pool one cell of 28 bytes for each
+    // 28 bytes (200 cells by default: 5,600 bytes). A kernel MIDI port, a device's (snd-seq-midi)
+    // or a virtual one (snd-virmidi), writes the whole event into its raw MIDI buffer, 4,096
+    // bytes by default, and loses what does not fit. So 4,096 bytes go whole everywhere.
+    static constexpr std::size_t kLargestEvent = 4096;
+
+    // Sends to the subscribers; kMidiSendFailed for a message longer than kLargestEvent, of
+    // which nothing is sent. For one thread at a time, the user-interface thread's or the
+    // list sender's (the mapper's write lock).
     MidiResult write(std::span<const std::uint8_t> message) override;
+    std::optional<std::size_t> largestMessage() const override { return kLargestEvent; }
     // Sends to the destination `key` alone, not to the other subscribers.
     void writeTo(const std::string &key,
                  const std::vector<std::vector<std::uint8_t>> &messages) override;
@@ -97,7 +109,7 @@ private:
     std::int64_t forwardStamp(const snd_seq_event_t &event);
 
     snd_seq_t *m_sequencer = nullptr;
-    snd_midi_event_t *m_encoder = nullptr;       // the user-interface thread's alone
+    snd_midi_event_t *m_encoder = nullptr;       // write()'s alone
     snd_midi_event_t *m_mapperEncoder = nullptr; // the mapper's thread's alone
     int m_output = -1;        // the port "MIDI out", everything sent leaves from it
     int m_input = -1;         // the port "MIDI in"

@@ -211,6 +211,25 @@ void MidiFace::setWholeSysEx(bool on)
     }
 }
 
+bool MidiFace::startSending(std::vector<std::vector<std::uint8_t>> messages, const Pacing &pacing)
+{
+    MidiMapper *midi = mapper();
+    return midi != nullptr && midi->startSending(std::move(messages), pacing);
+}
+
+void MidiFace::cancelSending()
+{
+    if (MidiMapper *midi = mapper()) {
+        midi->cancelSending();
+    }
+}
+
+std::optional<SendingProgress> MidiFace::sendingProgress() const
+{
+    const MidiMapper *midi = mapper();
+    return midi != nullptr ? std::optional(midi->sendingProgress()) : std::nullopt;
+}
+
 void MidiFace::setMonitoring(bool on)
 {
     m_monitoring = on;

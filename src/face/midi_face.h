@@ -6,6 +6,7 @@
 #include "face/shown_list.h"
 #include "midi_out/midi_out.h"
 #include "ports/destination.h"
+#include "ports/paced_schedule.h"
 #include "ports/timed_messages.h"
 #include "received/received_queue.h"
 
@@ -88,6 +89,13 @@ public:
     // kKeptSysExBytes all the same. The room a long message takes while it comes is given
     // back once it is taken.
     void setWholeSysEx(bool on);
+    // Sends `messages` in order on the MIDI side's own thread, paced, and returns at once;
+    // false while the port holds no mapper or an earlier list still goes out.
+    bool startSending(std::vector<std::vector<std::uint8_t>> messages, const Pacing &pacing);
+    // Stops the list going out before its next message; its end shows in sendingProgress().
+    void cancelSending();
+    // How the list stands; none while the port holds no mapper.
+    std::optional<SendingProgress> sendingProgress() const;
     // --- What a monitor sees. ---
     // While on, every message received is taken, clock and all, and every message sent is
     // kept, for takeMonitored(); the log still gets only what setSystemLogging() chose from

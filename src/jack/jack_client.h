@@ -78,7 +78,8 @@ public:
     bool waitForNotificationsToEnd(std::chrono::milliseconds limit) const;
 
     // Queues one complete message for the next cycle. kMidiSendFailed when the server is gone
-    // or the queue is full. For the user-interface thread alone.
+    // or the queue is full. For one thread at a time, the user-interface thread's or the list
+    // sender's (the mapper's write lock): the queue has one writer.
     MidiResult write(std::span<const std::uint8_t> message) override;
 
     // While held, the messages write() queues wait in the queue: the mapper holds them while

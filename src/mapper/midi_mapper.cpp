@@ -43,6 +43,7 @@ MidiMapper::MidiMapper(const std::vector<BackendFactory> &backends, StartupChoic
 
 MidiMapper::~MidiMapper()
 {
+    m_sender.stop();
     {
         const std::lock_guard lock(m_lifeline->mutex);
         m_lifeline->mapper = nullptr;
@@ -198,6 +199,7 @@ MidiResult MidiMapper::write(std::span<const std::uint8_t> message)
     if (m_roundTripRunning.load(std::memory_order_acquire)) {
         return kMidiNotReady;
     }
+    const std::lock_guard writing(m_writeMutex);
     keepSentCopy(message);
     std::vector<std::shared_ptr<PortBackend>> clients;
     clients.reserve(m_backends.size());

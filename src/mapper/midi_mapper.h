@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mapper/paced_sender.h"
 #include "ports/backend_keeper.h"
 #include "ports/destination.h"
 #include "ports/graph_watch.h"
@@ -21,6 +22,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace velbrin {
@@ -129,8 +131,19 @@ public:
 
     // Sends one complete message out of the program's own ports and to the chosen destination.
     // kMidiSendFailed when the chosen destination did not take it (or nothing is chosen);
-    // kMidiNotReady, sending nothing, while a round trip runs (timeArrivals).
+    // kMidiNotReady, sending nothing, while a round trip runs (timeArrivals). The
+    // user-interface thread and the list sender's thread call it, one at a time.
     MidiResult write(std::span<const std::uint8_t> message);
+
+    // --- A list of messages sent on a thread of its own (PacedSender), through write(). ---
+    // Starts sending `messages` in order, paced; false while an earlier list still goes out.
+    bool startSending(std::vector<std::vector<std::uint8_t>> messages, const Pacing &pacing)
+    {
+        return m_sender.start(std::move(messages), pacing);
+    }
+    // Stops the list before its next message.
+    void cancelSending() { m_sender.cancel(); }
+    SendingProgress sendingProgress() const { return m_sender.progress(); }
 
     // The built-in synthesizer while it is the destination, else null. The caller's share
     // keeps it alive after the mapper has moved on.
@@ -341,7 +354,13 @@ private:
     mutable std::mutex m_sentMutex;
     std::vector<ReceivedMessage> m_sent;
     std::atomic<std::uint64_t> m_sentLeftOut = 0;
+    // write() and writeTimed() on the user-interface thread and write() on the sender's: the
+    // clients' write() is for one thread at a time. Held while a message is queued or handed to the
+    // sequencer, which never waits for the graph.
+    std::mutex m_writeMutex;
     std::thread m_thread;
+    // Stopped first of all in the destructor, while the clients it writes to are open.
+    PacedSender m_sender{[this](std::span<const std::uint8_t> message) { return write(message); }};
 };
 
 } // namespace velbrin

@@ -21,6 +21,8 @@ std::shared_ptr<PortBackend> MidiMapper::destinationClient() const
 MidiResult MidiMapper::writeTimed(std::span<const std::uint8_t> message)
 {
     const std::shared_ptr<PortBackend> client = destinationClient();
+    // The ALSA client encodes timed messages with write()'s encoder.
+    const std::lock_guard writing(m_writeMutex);
     return client ? client->writeTimed(message) : kMidiSendFailed;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ports/destination.h"
+#include "ports/paced_schedule.h"
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,63 +12,10 @@
 
 namespace velbrin {
 
-// A MIDI cable carries 31,250 baud, ten bits a byte (start, eight data bits, stop).
-inline constexpr std::int64_t kCableBytesPerSecond = 3125;
-
-// How a list of messages goes out: a pause between messages, and not faster than a cable.
-struct Pacing
-{
-    bool cablePace = false;
-    std::chrono::milliseconds pause{0};
-};
-
-// The time `length` bytes take on a MIDI cable.
-std::chrono::microseconds cableTime(std::uint64_t length);
-
 // Whether a list goes out at a cable's pace unless the user says otherwise: to an ALSA port,
 // which may be a device's MIDI out with a real cable behind it, yes; to a program's JACK input
 // or the built-in synthesizer, which take bytes as fast as they come, no.
 bool cablePaceByDefault(DestinationKind kind);
-
-// How long after the start of a message of `length` bytes the next one may begin.
-std::chrono::microseconds startToNextStart(std::uint64_t length, const Pacing &pacing);
-
-// When each message of a list may go out, for a sender that looks on a timer and sends one
-// whole message at a time: the first at once, each next one when the pause (and, at a cable's
-// pace, the time the last one takes on a cable) has passed since the last began. The times are
-// reckoned from when each message was due, so a timer a little late does not slow the whole
-// list down; one much later starts the reckoning again from when it went.
-class PacedSchedule
-{
-public:
-    using Clock = std::chrono::steady_clock;
-
-    // A message that went out later than this after it was due starts the reckoning again.
-    static constexpr std::chrono::milliseconds kLateness{5};
-
-    PacedSchedule(std::vector<std::uint64_t> lengths, const Pacing &pacing);
-
-    // The message that may go out at `now`: the next one once it is due; none while it is not
-    // or once all went.
-    std::optional<std::size_t> due(Clock::time_point now) const;
-    // The message due went out whole at `now`.
-    void sent(Clock::time_point now);
-    // When the next message is due; none for the first (at once) and once all went.
-    std::optional<Clock::time_point> nextStart() const;
-
-    bool done() const { return m_next == m_lengths.size(); }
-    std::size_t sentCount() const { return m_next; }
-    std::uint64_t bytesSent() const { return m_bytesSent; }
-    std::uint64_t totalBytes() const { return m_totalBytes; }
-
-private:
-    std::vector<std::uint64_t> m_lengths;
-    Pacing m_pacing;
-    std::size_t m_next = 0;
-    std::optional<Clock::time_point> m_nextStart;
-    std::uint64_t m_bytesSent = 0;
-    std::uint64_t m_totalBytes = 0;
-};
 
 // Why `messages` cannot go out to a destination that carries at most `largest` bytes in one
 // piece, naming the first message too long (from 1), the limit and `remedy`; none when every

@@ -236,6 +236,51 @@ TEST_F(MapperJackTest, ConnectionsOfRoutingToolsKeepWorkingWhenTheChoiceChanges)
     EXPECT_TRUE(besidesNotesOff(first.waitForMessages(17, kStragglers)).empty());
 }
 
+TEST_F(MapperJackTest, AListGoesOutInOrderOnTheSendersThreadAndStopsWhenCancelled)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper({firstPort, {}}));
+    // MIDI 1.0's Identity Request, GM System On and GM System Off.
+    const std::vector<Bytes> list{{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7},
+                                  {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7},
+                                  {0xF0, 0x7E, 0x7F, 0x09, 0x02, 0xF7}};
+    ASSERT_TRUE(mapper->startSending(list, Pacing{}));
+    EXPECT_EQ(first.waitForMessages(list.size(), kArrival), list);
+    ASSERT_TRUE(
+        waitUntil([&] { return mapper->sendingProgress().state == SendingState::Done; }, 10s));
+    SendingProgress end = mapper->sendingProgress();
+    EXPECT_EQ(end.messagesSent, 3u);
+    EXPECT_EQ(end.messageCount, 3u);
+    EXPECT_EQ(end.bytesSent, 18u);
+    EXPECT_EQ(end.byteCount, 18u);
+
+    // A minute between messages: the first goes, then Cancel ends the wait at once.
+    ASSERT_TRUE(mapper->startSending(list, Pacing{false, 60s}));
+    EXPECT_FALSE(mapper->startSending(list, Pacing{})) << "a second list while one goes";
+    EXPECT_EQ(first.waitForMessages(list.size() + 1, kArrival).size(), list.size() + 1);
+    mapper->cancelSending();
+    ASSERT_TRUE(
+        waitUntil([&] { return mapper->sendingProgress().state == SendingState::Cancelled; }, 10s));
+    end = mapper->sendingProgress();
+    EXPECT_EQ(end.messagesSent, 1u);
+    EXPECT_EQ(end.bytesSent, 6u);
+    EXPECT_EQ(first.waitForMessages(list.size() + 2, kStragglers).size(), list.size() + 1);
+}
+
+TEST_F(MapperJackTest, AListToNowhereFailsWithItsReasonAndSendsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(startMapper({firstPort, {}}));
+    ASSERT_TRUE(mapper->chooseDestination(kNowhereName).ok);
+    ASSERT_TRUE(mapper->startSending({{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}}, Pacing{}));
+    // The sender tries for a second before it gives up.
+    ASSERT_TRUE(
+        waitUntil([&] { return mapper->sendingProgress().state == SendingState::Failed; }, 10s));
+    const SendingProgress end = mapper->sendingProgress();
+    EXPECT_EQ(end.messagesSent, 0u);
+    EXPECT_EQ(end.why, "the destination took nothing more for a second");
+    // The old destination heard its notes silenced, and nothing of the list.
+    EXPECT_TRUE(besidesNotesOff(first.waitForMessages(17, kStragglers)).empty());
+}
+
 TEST_F(MapperJackTest, ChoosingWhatIsNotThereFailsAndSendsNowhere)
 {
     ASSERT_NO_FATAL_FAILURE(startMapper({secondPort, {}}));

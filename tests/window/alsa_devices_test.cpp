@@ -1,7 +1,9 @@
 // The destination and source controls against the kernel's ALSA sequencer and its virtual
 // MIDI devices: the user picks a device with the mouse, "Test" reaches it byte for byte, a
 // device unplugged while chosen shows as gone and is taken again when it returns, and what a
-// device sends is logged and never sent on.
+// device sends is logged and never sent on. A list of System Exclusive messages goes out to a
+// device at a cable's pace, whole, and one longer than the sequencer carries is refused.
+#include "window/sysex_window/sysex_window.h"
 #include "window/zembrita.h"
 
 #include "bytes.h"
@@ -13,8 +15,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -30,6 +36,29 @@ namespace {
 // What "Test" sends with the composer untouched: Note ON, middle C, velocity 100.
 const Bytes kTestMessage{0x90, 0x3C, 0x64};
 
+// A System Exclusive message of `length` bytes under the non-commercial ID 7D, its data bytes
+// counting up so that a byte out of place shows.
+Bytes nonCommercialMessage(std::size_t length)
+{
+    Bytes message{0xF0, 0x7D};
+    while (message.size() + 1 < length) {
+        message.push_back(static_cast<std::uint8_t>(message.size() & 0x7F));
+    }
+    message.push_back(0xF7);
+    return message;
+}
+
+// The control of `window` whose accessible name is `name`; null when there is none.
+template <class Widget> Widget *named(QWidget *window, const QString &name)
+{
+    for (Widget *widget : window->findChildren<Widget *>()) {
+        if (widget->accessibleName() == name) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class AlsaDevicesTest : public QObject
@@ -43,6 +72,7 @@ private Q_SLOTS:
     void chosenWithTheMouseTestArrivesByteForByte();
     void unpluggedWhileChosenShowsGoneAndIsTakenAgainWhenBack();
     void whatADeviceSendsIsLoggedAndNotSentOn();
+    void aSysExListGoesWholeAndALongerMessageIsRefused();
 
 private:
     // Shows the window and waits until start-up is through and its notice, if any, answered:
@@ -52,6 +82,9 @@ private:
     // Picks `name` in `control` with the mouse and waits for the mapper to make the choice:
     // it does so on its own thread, and a user's next click comes long after.
     static void chooseWithTheMouse(ZEMBRITA &window, QComboBox *control, const std::string &name);
+    // Opens the System Exclusive window from the menu of the "Sysex" button, as a user does;
+    // null when it did not open.
+    static SysExWindow *openSysExWindow(ZEMBRITA &window);
 
     int m_card = 0;
     bool m_unplugged = false;
@@ -131,6 +164,27 @@ void AlsaDevicesTest::chooseWithTheMouse(ZEMBRITA &window, QComboBox *control,
                              mapper->destinationState() != velbrin::DestinationState::Opening;
         },
         5000));
+}
+
+SysExWindow *AlsaDevicesTest::openSysExWindow(ZEMBRITA &window)
+{
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {},
+                      window.Panic->mapTo(&window, window.Panic->rect().center()));
+    QMenu *menu = nullptr;
+    if (!QTest::qWaitFor(
+            [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); },
+            2000)) {
+        return nullptr;
+    }
+    for (QAction *action : menu->actions()) {
+        if (action->text() == QStringLiteral("System Exclusive window")) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        }
+    }
+    SysExWindow *sysex = nullptr;
+    const bool opened = QTest::qWaitFor(
+        [&] { return (sysex = window.findChild<SysExWindow *>()) != nullptr; }, 2000);
+    return opened ? sysex : nullptr;
 }
 
 void AlsaDevicesTest::chosenWithTheMouseTestArrivesByteForByte()
@@ -225,6 +279,45 @@ void AlsaDevicesTest::whatADeviceSendsIsLoggedAndNotSentOn()
     QTRY_VERIFY(window.sourceBox->toolTip().contains(QStringLiteral("\n1 other messages")));
     QVERIFY(destination.read(1, 300ms).empty());
     QVERIFY(keyboard.read(1, 100ms).empty());
+}
+
+void AlsaDevicesTest::aSysExListGoesWholeAndALongerMessageIsRefused()
+{
+    RawMidiDevice chosen(m_card, 1);
+    QVERIFY(chosen.opened());
+    ZEMBRITA window;
+    showSettled(window);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    chooseWithTheMouse(window, window.destinationBox, virmidiPortName(m_card, 1));
+    SysExWindow *sysex = openSysExWindow(window);
+    QVERIFY(sysex != nullptr);
+    // The longest message one sequencer event carries to a device, 4,096 bytes, and a short one.
+    const Bytes longest = nonCommercialMessage(4096);
+    const Bytes identityRequest{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    sysex->addMessage(longest);
+    sysex->addMessage(identityRequest);
+    QTest::mouseClick(named<QPushButton>(sysex, QStringLiteral("Send all")), Qt::LeftButton);
+    // A device's port may have a cable behind it: the list goes at a cable's pace.
+    QVERIFY(named<QCheckBox>(sysex, QStringLiteral("No faster than a MIDI cable"))->isChecked());
+    Bytes both = longest;
+    both.insert(both.end(), identityRequest.begin(), identityRequest.end());
+    QCOMPARE(chosen.read(both.size() + 1, 30s), both);
+    auto *status = named<QLabel>(sysex, QStringLiteral("Status"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("2 messages sent."), 10000);
+
+    // One byte more is refused before anything goes out, with the limit and the way on.
+    sysex->addMessage(nonCommercialMessage(4097));
+    const qsizetype noticesBefore = m_notices->seen().size();
+    QTest::mouseClick(named<QPushButton>(sysex, QStringLiteral("Send all")), Qt::LeftButton);
+    QTRY_COMPARE(m_notices->seen().size(), noticesBefore + 1);
+    const QString said = m_notices->seen().back().text;
+    QVERIFY2(said.contains(QStringLiteral("Message 3 is 4097 bytes long")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("at most 4096 bytes in one piece")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("Nothing was sent")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("pieces of 4,096 bytes at most")), qPrintable(said));
+    QVERIFY(chosen.read(1, 500ms).empty());
 }
 
 QTEST_MAIN(AlsaDevicesTest)

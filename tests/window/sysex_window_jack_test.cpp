@@ -38,6 +38,7 @@ private Q_SLOTS:
     void identityRequestGoesOutAndTheReplyIsRecorded();
     void aDumpOfManyMessagesIsRecordedWhole();
     void sendAllReachesTheDeviceInOrder();
+    void cancelStopsTheSendingBetweenMessages();
     void aMegabyteAtFullSpeedArrivesWholeAndInOrder();
     void sendAndWaitTakesTheIdentityReply();
     void sendAndWaitTakesAWholeDumpForADumpRequest();
@@ -216,6 +217,74 @@ void SysExWindowJackTest::sendAllReachesTheDeviceInOrder()
     }
     click(QStringLiteral("Send all"));
     QCOMPARE(m_device.waitForMessages(dump.size(), kArrival), dump);
+    auto *status = named<QLabel>(QStringLiteral("Status"));
+    QTRY_COMPARE(status->text(), QStringLiteral("40 messages sent."));
+    // The first alone, selected with a click.
+    auto *list = named<QTreeWidget>(QStringLiteral("Messages"));
+    list->scrollToItem(list->topLevelItem(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(0)).center());
+    click(QStringLiteral("Send selected"));
+    dump.push_back(dump.front());
+    QCOMPARE(m_device.waitForMessages(dump.size(), kArrival), dump);
+}
+
+namespace {
+
+// The System Exclusive messages of `messages`, in their order.
+std::vector<Bytes> systemExclusiveOf(const std::vector<Bytes> &messages)
+{
+    std::vector<Bytes> kept;
+    for (const Bytes &message : messages) {
+        if (!message.empty() && message.front() == 0xF0) {
+            kept.push_back(message);
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
+void SysExWindowJackTest::cancelStopsTheSendingBetweenMessages()
+{
+    std::vector<Bytes> dump;
+    for (std::size_t i = 0; i < 6; ++i) {
+        dump.push_back(dumpMessage(i, 32));
+        m_sysex->addMessage(dump.back());
+    }
+    // A second between messages, typed into its box.
+    auto *pause = named<QSpinBox>(QStringLiteral("Pause between messages"));
+    pause->setFocus();
+    QTest::keyClick(pause, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(pause, QStringLiteral("1000"));
+    QCOMPARE(pause->value(), 1000);
+    click(QStringLiteral("Send all"));
+    auto *cancel = named<QPushButton>(QStringLiteral("Cancel"));
+    QVERIFY(cancel->isVisible());
+    QVERIFY(named<QWidget>(QStringLiteral("Sending"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(systemExclusiveOf(m_device.waitForMessages(2, 1ms)).size() >= 2,
+                             10000);
+    // The main window keeps working while the list goes out: its Test note reaches the device.
+    QTest::mouseClick(m_window->TestButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_device.waitForMessages(1, 1ms).size() >
+                                 systemExclusiveOf(m_device.waitForMessages(1, 1ms)).size(),
+                             10000);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    auto *status = named<QLabel>(QStringLiteral("Status"));
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QStringLiteral("Cancelled after")), 10000);
+    QVERIFY(!cancel->isVisible());
+    const QString said = status->text();
+    // "Cancelled after N of 6 messages; each of them went out whole."
+    const std::size_t told = said.section(u' ', 2, 2).toULong();
+    QVERIFY2(said.endsWith(QStringLiteral(" of 6 messages; each of them went out whole.")),
+             qPrintable(said));
+    QVERIFY2(told >= 2 && told < dump.size(), qPrintable(said));
+    // Nothing more goes out, and what went are the first messages, whole and in order.
+    QTest::qWait(2500);
+    const std::vector<Bytes> arrived = systemExclusiveOf(m_device.waitForMessages(1, 1ms));
+    QCOMPARE(arrived, std::vector<Bytes>(dump.begin(), dump.begin() + static_cast<long>(told)));
+    QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin"))
+        .remove(QStringLiteral("sysexWindow"));
 }
 
 void SysExWindowJackTest::answerOnce(std::vector<Bytes> answer)

@@ -1,6 +1,8 @@
 // The System Exclusive window, driven as a user drives it: opened from the "Sysex" button's
 // menu, its shortcut and the command line; its list
-// edited with the buttons and the hex text typed; its messages sent to the output.
+// edited with the buttons and the hex text typed. Sending a list is tested against JACK
+// (sysex_window_jack_test): it goes out on the MIDI side's own thread, which a stand-in
+// output has not.
 #include "app/command_line.h"
 #include "app/start_window.h"
 #include "window/sysex_window/sysex_window.h"
@@ -31,11 +33,9 @@ private Q_SLOTS:
     void opensWithItsShortcut();
     void buttonsEditTheList();
     void typedHexKeepsTheLastGoodBytesUntilItIsRight();
-    void sendAllSendsEveryMessageInOrder();
     void theCommandLineOpensASyxFileAndNamesWhatIsNotWhole();
     void thePauseBetweenMessagesIsRemembered();
     void saveWritesAllOrTheSelectedMessagesBackToBack();
-    void cancelStopsTheSendingBetweenMessages();
 };
 
 namespace {
@@ -211,33 +211,6 @@ void SysExWindowTest::typedHexKeepsTheLastGoodBytesUntilItIsRight()
     QCOMPARE(window->messages().at(0).bytes, (Bytes{0xF0, 0x7E, 0x09, 0x06, 0x01, 0xF7}));
 }
 
-void SysExWindowTest::sendAllSendsEveryMessageInOrder()
-{
-    // At full speed, whatever an earlier run chose.
-    QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin"))
-        .remove(QStringLiteral("sysexWindow"));
-    auto output = std::make_shared<OutputLog>();
-    ZEMBRITA main(recordingOpener(output));
-    QVERIFY(showStarted(main));
-    SysExWindow *window = openedByShortcut(main);
-    QVERIFY(window != nullptr);
-    click(window, QStringLiteral("New"));
-    click(window, QStringLiteral("New"));
-    // GM System On: F0 7E 7F 09 01 F7.
-    typeHex(window, QStringLiteral("F0 7E 7F 09 01 F7"));
-    click(window, QStringLiteral("Send all"));
-    QTRY_COMPARE(output->writes.size(), std::size_t(2));
-    QCOMPARE(output->writes[0], kIdentityRequest);
-    QCOMPARE(output->writes[1], (Bytes{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
-    // The first alone, selected with a click.
-    QTreeWidget *list = rows(window);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->topLevelItem(0)).center());
-    click(window, QStringLiteral("Send selected"));
-    QTRY_COMPARE(output->writes.size(), std::size_t(3));
-    QCOMPARE(output->writes[2], kIdentityRequest);
-}
-
 void SysExWindowTest::theCommandLineOpensASyxFileAndNamesWhatIsNotWhole()
 {
     QTemporaryDir dir;
@@ -327,45 +300,6 @@ void SysExWindowTest::saveWritesAllOrTheSelectedMessagesBackToBack()
     QCOMPARE(window->messages().size(), std::size_t(4));
     QCOMPARE(window->messages().at(2).bytes, kIdentityRequest);
     QCOMPARE(window->messages().at(3).bytes, (Bytes{0xF0, 0x7E, 0x7F, 0x09, 0x03, 0xF7}));
-}
-
-void SysExWindowTest::cancelStopsTheSendingBetweenMessages()
-{
-    QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin"))
-        .remove(QStringLiteral("sysexWindow"));
-    auto output = std::make_shared<OutputLog>();
-    ZEMBRITA main(recordingOpener(output));
-    QVERIFY(showStarted(main));
-    SysExWindow *window = openedByShortcut(main);
-    QVERIFY(window != nullptr);
-    for (int i = 0; i < 5; ++i) {
-        click(window, QStringLiteral("New"));
-    }
-    // Half a second between messages, typed into its box.
-    auto *pause = named<QSpinBox>(window, QStringLiteral("Pause between messages"));
-    pause->setFocus();
-    QTest::keyClick(pause, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(pause, QStringLiteral("500"));
-    QCOMPARE(pause->value(), 500);
-    click(window, QStringLiteral("Send all"));
-    QCOMPARE(output->writes.size(), std::size_t(1));
-    auto *cancel = named<QPushButton>(window, QStringLiteral("Cancel"));
-    QVERIFY(cancel->isVisible());
-    QVERIFY(named<QWidget>(window, QStringLiteral("Sending"))->isVisible());
-    // The main window keeps working while the list goes out.
-    QTest::mouseClick(main.Panic, Qt::LeftButton);
-    QCOMPARE(output->writes.size(), std::size_t(2));
-    QTRY_COMPARE_WITH_TIMEOUT(output->writes.size(), std::size_t(3), 2000);
-    QTest::mouseClick(cancel, Qt::LeftButton);
-    QVERIFY(!cancel->isVisible());
-    // Nothing more goes out: wait longer than two pauses.
-    QTest::qWait(1200);
-    QCOMPARE(output->writes.size(), std::size_t(3));
-    QCOMPARE(output->writes[2], kIdentityRequest);
-    const QString status = named<QLabel>(window, QStringLiteral("Status"))->text();
-    QVERIFY2(status.contains(QStringLiteral("Cancelled after 2 of 5")), qPrintable(status));
-    QSettings(QStringLiteral("Velbrin"), QStringLiteral("Velbrin"))
-        .remove(QStringLiteral("sysexWindow"));
 }
 
 QTEST_MAIN(SysExWindowTest)

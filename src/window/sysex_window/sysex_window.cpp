@@ -5,6 +5,7 @@
 #include "monitor_core/row_columns.h"
 #include "sysex_bench/opened_messages.h"
 #include "sysex_bench/paced_send.h"
+#include "sysex_bench/sending_end.h"
 #include "syx/syx_file.h"
 #include "window/notice.h"
 #include "window/open_dialog_ui.h"
@@ -48,11 +49,8 @@ const QString kQuietPauseKey = QStringLiteral("sysexWindow/quietPauseMs");
 constexpr int kAnswerLookMs = 20;
 // The sending's progress bar counts in thousandths.
 constexpr int kProgressSteps = 1000;
-// How soon a message the destination's full queue refused is tried again, and how long a
-// destination may take nothing before the sending gives up.
-constexpr int kRetryMs = 2;
-constexpr auto kRefusalLimit = std::chrono::seconds(1);
-using Clock = velbrin::PacedSchedule::Clock;
+// How often the window looks how the list going out stands.
+constexpr int kSendingLookMs = 20;
 constexpr int kLongestPauseMs = 60'000;
 // Problems of an opened file listed in the window; the rest are counted.
 constexpr std::size_t kListedProblems = 20;
@@ -83,15 +81,6 @@ velbrin::MidiResult writeWhole(velbrin::MidiOutPort &port, std::span<const std::
         velbrin::midiOutLongMsg(port, &header, velbrin::kMidiHeaderSize);
     velbrin::midiOutUnprepareHeader(port, &header, velbrin::kMidiHeaderSize);
     return sent;
-}
-
-// What the status says when a round trip running kept back the rest of a list.
-QString keptBack(std::size_t sent, std::size_t total)
-{
-    return QStringLiteral("%1 of %2 messages sent. %3")
-        .arg(sent)
-        .arg(total)
-        .arg(QString::fromUtf8(velbrin::kRoundTripRunningText));
 }
 
 } // namespace
@@ -175,8 +164,7 @@ void SysExWindow::buildSendControls()
     m_pauseLabel = new QLabel(QStringLiteral("Pause between messages:"), this);
     m_pauseLabel->setBuddy(m_pause);
     m_sendTimer = new QTimer(this);
-    m_sendTimer->setSingleShot(true);
-    m_sendTimer->setTimerType(Qt::PreciseTimer);
+    m_sendTimer->setInterval(kSendingLookMs);
     m_progress = new QProgressBar(this);
     m_progress->setAccessibleName(QStringLiteral("Sending"));
     m_progress->hide();
@@ -268,7 +256,7 @@ void SysExWindow::connectControls()
     connect(m_quietPause, &QSpinBox::valueChanged, this,
             [this] { programSettings().setValue(kQuietPauseKey, m_quietPause->value()); });
     connect(m_sendAndWait, &QPushButton::clicked, this, &SysExWindow::sendAndWait);
-    connect(m_sendTimer, &QTimer::timeout, this, &SysExWindow::sendDue);
+    connect(m_sendTimer, &QTimer::timeout, this, &SysExWindow::lookAtSending);
     connect(m_cancel, &QPushButton::clicked, this, &SysExWindow::cancelSending);
     // Once the user chose, the choice stands; until then it follows the destination.
     connect(m_cablePace, &QCheckBox::clicked, this, [this] { m_cablePaceChosen = true; });
@@ -517,12 +505,8 @@ void SysExWindow::askSave(bool selectedOnly)
     }
 }
 
-void SysExWindow::send(bool selectedOnly)
+std::vector<std::vector<std::uint8_t>> SysExWindow::listToSend(bool selectedOnly) const
 {
-    if (m_sending) {
-        return;
-    }
-    // The bytes go as they are now: the list may change while they go out.
     std::vector<std::vector<std::uint8_t>> bytes;
     if (selectedOnly) {
         for (const std::size_t row : selectedRows()) {
@@ -533,84 +517,52 @@ void SysExWindow::send(bool selectedOnly)
             bytes.push_back(message.bytes);
         }
     }
+    return bytes;
+}
+
+void SysExWindow::send(bool selectedOnly)
+{
+    if (m_sending) {
+        return;
+    }
+    // The bytes go as they are now: the list may change while they go out.
+    std::vector<std::vector<std::uint8_t>> bytes = listToSend(selectedOnly);
     if (bytes.empty() || refusedAsTooLong({bytes.begin(), bytes.end()})) {
         return;
     }
     if (!m_cablePaceChosen) {
         m_cablePace->setChecked(velbrin::cablePaceByDefault(m_face.currentDestinationKind()));
     }
-    std::vector<std::uint64_t> lengths;
-    for (const std::vector<std::uint8_t> &message : bytes) {
-        lengths.push_back(message.size());
-    }
     const velbrin::Pacing pacing{m_cablePace->isChecked(),
                                  std::chrono::milliseconds(m_pause->value())};
-    m_sending.emplace(Sending{std::move(bytes), velbrin::PacedSchedule(std::move(lengths), pacing),
-                              std::nullopt});
+    const std::size_t count = bytes.size();
+    if (!m_face.startSending(std::move(bytes), pacing)) {
+        m_status->setText(QStringLiteral("Nothing was sent: the output sends no lists."));
+        return;
+    }
+    m_sending = true;
     m_progress->setRange(0, kProgressSteps);
     m_progress->setValue(0);
     m_progress->show();
     m_cancel->show();
     m_cancel->setEnabled(true);
-    m_status->setText(QStringLiteral("Sending %1 messages…").arg(m_sending->bytes.size()));
+    m_status->setText(QStringLiteral("Sending %1 messages…").arg(count));
     showSelected();
-    sendDue();
+    m_sendTimer->start();
 }
 
-void SysExWindow::sendDue()
+void SysExWindow::lookAtSending()
 {
-    if (!m_sending || !writeDue()) {
+    const std::optional<velbrin::SendingProgress> progress = m_face.sendingProgress();
+    if (!progress) {
+        endSending(QStringLiteral("The output closed while the list went out."));
         return;
     }
-    const velbrin::PacedSchedule &schedule = m_sending->schedule;
-    m_progress->setValue(static_cast<int>(schedule.bytesSent() * kProgressSteps /
-                                          std::max<std::uint64_t>(schedule.totalBytes(), 1)));
-    if (schedule.done()) {
-        endSending(QStringLiteral("%1 messages sent.").arg(schedule.sentCount()));
-        return;
+    m_progress->setValue(static_cast<int>(progress->bytesSent * kProgressSteps /
+                                          std::max<std::uint64_t>(progress->byteCount, 1)));
+    if (const std::optional<std::string> end = velbrin::sendingEnd(*progress)) {
+        endSending(QString::fromStdString(*end));
     }
-    const std::optional<Clock::time_point> next = schedule.nextStart();
-    const auto wait = next ? std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now())
-                           : std::chrono::milliseconds(0);
-    m_sendTimer->start(static_cast<int>(std::max<std::int64_t>(wait.count(), 0)));
-}
-
-bool SysExWindow::writeDue()
-{
-    velbrin::PacedSchedule &schedule = m_sending->schedule;
-    // A turn of the window's events sends at most this much, so that it repaints and hears
-    // Cancel while a list goes out at full speed.
-    constexpr std::uint64_t kBytesPerTurn = std::uint64_t{64} << 10;
-    const std::uint64_t before = schedule.bytesSent();
-    while (const std::optional<std::size_t> due = schedule.due(Clock::now())) {
-        const velbrin::MidiResult sent = writeWhole(m_port, m_sending->bytes[*due]);
-        if (sent == velbrin::kMidiNotReady) {
-            endSending(keptBack(schedule.sentCount(), m_sending->bytes.size()));
-            return false;
-        }
-        if (sent != velbrin::kMidiOk) {
-            // The destination's queue is full until its next cycles empty it; a destination
-            // that takes nothing for a while is given up.
-            const auto now = Clock::now();
-            if (!m_sending->refusedSince) {
-                m_sending->refusedSince = now;
-            } else if (now - *m_sending->refusedSince >= kRefusalLimit) {
-                endSending(QStringLiteral("%1 of %2 messages sent; the destination took "
-                                          "nothing more for a second.")
-                               .arg(schedule.sentCount())
-                               .arg(m_sending->bytes.size()));
-                return false;
-            }
-            m_sendTimer->start(kRetryMs);
-            return false;
-        }
-        m_sending->refusedSince.reset();
-        schedule.sent(Clock::now());
-        if (schedule.bytesSent() - before >= kBytesPerTurn) {
-            break;
-        }
-    }
-    return true;
 }
 
 void SysExWindow::cancelSending()
@@ -618,15 +570,16 @@ void SysExWindow::cancelSending()
     if (!m_sending) {
         return;
     }
-    endSending(QStringLiteral("Cancelled after %1 of %2 messages; each of them went out whole.")
-                   .arg(m_sending->schedule.sentCount())
-                   .arg(m_sending->bytes.size()));
+    // The sender stops before its next message; lookAtSending() tells how far it came.
+    m_face.cancelSending();
+    m_cancel->setEnabled(false);
+    m_status->setText(QStringLiteral("Cancelling…"));
 }
 
 void SysExWindow::endSending(const QString &said)
 {
     m_sendTimer->stop();
-    m_sending.reset();
+    m_sending = false;
     m_progress->hide();
     m_cancel->hide();
     m_status->setText(said);

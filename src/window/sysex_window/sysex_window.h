@@ -69,14 +69,14 @@ private:
     void hexEdited();
     void askOpen();
     void askSave(bool selectedOnly);
-    // Sends the selected messages, or all, in order on the window's own timer: each whole,
-    // paced as the user chose, with progress and Cancel beside them.
+    // The bytes of the selected messages, or of all, in the list's order.
+    std::vector<std::vector<std::uint8_t>> listToSend(bool selectedOnly) const;
+    // Hands the selected messages, or all, to the MIDI side's sender: each goes out whole, in
+    // order, paced as the user chose, with progress and Cancel beside them.
     void send(bool selectedOnly);
-    // Sends what is due now and sets the timer for what comes next.
-    void sendDue();
-    // Writes the messages that are due, a turn's worth at most; false when the destination had
-    // no room (the timer tries again) or the sending ended.
-    bool writeDue();
+    // Shows how far the list came, and its end once it ended.
+    void lookAtSending();
+    // Asks the sender to stop between two messages; lookAtSending() shows where it stopped.
     void cancelSending();
     void endSending(const QString &said);
     void rememberPacing();
@@ -122,15 +122,8 @@ private:
     QTimer *m_answerTimer = nullptr;
     std::function<void()> m_takeArrivals;
 
-    // A list going out.
-    struct Sending
-    {
-        std::vector<std::vector<std::uint8_t>> bytes;
-        velbrin::PacedSchedule schedule;
-        // Since when the destination has refused the message due; none while it takes them.
-        std::optional<velbrin::PacedSchedule::Clock::time_point> refusedSince;
-    };
-    std::optional<Sending> m_sending;
+    // A list is going out, and the timer that looks how it stands.
+    bool m_sending = false;
     QTimer *m_sendTimer = nullptr;
     QProgressBar *m_progress = nullptr;
     QPushButton *m_cancel = nullptr;
