@@ -29,6 +29,8 @@ struct MonitorRow
     MessageKind kind = MessageKind::Stray;
     int channel = -1;    // 0..15 for a channel message, else -1
     std::string meaning; // its words, then what is wrong with it after a dash
+    // A piece of the stream that makes no message: no filter of kind, channel or clock hides it.
+    bool damaged = false;
 };
 
 } // namespace velbrin

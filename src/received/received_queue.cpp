@@ -86,7 +86,7 @@ void ReceivedQueue::copyOut(std::size_t at, void *to, std::size_t size) const
 }
 
 bool ReceivedQueue::pushSystem(std::span<const std::uint8_t> kept, std::size_t length,
-                               std::int64_t arrivalMicros, bool damaged)
+                               std::int64_t arrivalMicros, bool damaged, std::size_t realTimeInside)
 {
     const std::size_t written = m_bytesWritten.load(std::memory_order_relaxed);
     const std::size_t size = recordBytes(kept.size());
@@ -95,8 +95,12 @@ bool ReceivedQueue::pushSystem(std::span<const std::uint8_t> kept, std::size_t l
         wakeReader();
         return false;
     }
-    const SystemRecord record{m_written.load(std::memory_order_relaxed), arrivalMicros, length,
-                              kept.size(), damaged ? 1U : 0U};
+    const SystemRecord record{m_written.load(std::memory_order_relaxed),
+                              arrivalMicros,
+                              length,
+                              kept.size(),
+                              damaged ? 1U : 0U,
+                              realTimeInside};
     copyIn(written, &record, sizeof record);
     copyIn(written + sizeof record, kept.data(), kept.size());
     m_bytesWritten.store(written + size, std::memory_order_release);
@@ -191,7 +195,8 @@ std::size_t ReceivedQueue::takeAll(std::vector<ReceivedMessage> &out)
         takeChannelsUpTo(static_cast<std::size_t>(record.channelsBefore));
         ReceivedMessage message{std::vector<std::uint8_t>(static_cast<std::size_t>(record.kept)),
                                 static_cast<std::size_t>(record.length), record.arrivalMicros,
-                                record.damaged != 0};
+                                record.damaged != 0,
+                                static_cast<std::size_t>(record.realTimeInside)};
         copyOut(byte + sizeof record, message.bytes.data(), message.bytes.size());
         out.push_back(std::move(message));
         byte += recordBytes(static_cast<std::size_t>(record.kept));

@@ -20,8 +20,11 @@ struct ReceivedMessage
     std::size_t length = 0;          // of the whole message; more than bytes.size() when cut
     std::int64_t arrivalMicros = 0;  // on the steady clock
     // A piece of the stream that makes no message (data bytes with no status, a message cut
-    // short), for a monitor: never logged.
+    // short, a status that starts nothing), for a monitor: never logged.
     bool damaged = false;
+    // Real-time bytes that stood inside this System Exclusive message: they came as messages
+    // of their own, before it.
+    std::size_t realTimeInside = 0;
 };
 
 // What the sound server dropped before the program saw it, each in the unit the server knows
@@ -68,9 +71,11 @@ public:
     // Writer: queues one message; false (and counted as lost) when the ring is full.
     bool push(const ChannelMessage &message, std::int64_t arrivalMicros = 0);
     // Writer: queues a system message, of which `kept` holds the start when `length` is
-    // more; false (and counted as lost) when the ring is full.
+    // more, and within which `realTimeInside` real-time bytes stood; false (and counted as
+    // lost) when the ring is full.
     bool pushSystem(std::span<const std::uint8_t> kept, std::size_t length,
-                    std::int64_t arrivalMicros, bool damaged = false);
+                    std::int64_t arrivalMicros, bool damaged = false,
+                    std::size_t realTimeInside = 0);
     // Writer: `count` more messages went by that the log does not take.
     void addLeftOut(std::uint64_t count)
     {
@@ -149,6 +154,7 @@ private:
         std::uint64_t length;
         std::uint64_t kept;
         std::uint64_t damaged; // 1 for a damaged piece
+        std::uint64_t realTimeInside;
     };
     // Rings the bell once when the reader sleeps.
     void wakeReader()

@@ -13,6 +13,13 @@ void ReceivedStream::take(std::span<const std::uint8_t> bytes, std::int64_t arri
         if (m_reader.tookDamaged()) {
             takeDamaged(arrivalMicros);
         }
+        if (outcome == MidiStreamReader::Outcome::Lone) {
+            // A status that starts nothing: for a monitor alone, as a damaged piece.
+            if (m_queue.takesDamaged()) {
+                m_queue.pushSystem(m_reader.message(), 1, arrivalMicros, true);
+            }
+            continue;
+        }
         if (outcome != MidiStreamReader::Outcome::Message) {
             continue;
         }
@@ -22,7 +29,8 @@ void ReceivedStream::take(std::span<const std::uint8_t> bytes, std::int64_t arri
             m_queue.push({message[0], message[1], message.size() == 3 ? int{message[2]} : 0},
                          arrivalMicros);
         } else if (m_queue.logs(message.front())) {
-            m_queue.pushSystem(message, m_reader.length(), arrivalMicros);
+            m_queue.pushSystem(message, m_reader.length(), arrivalMicros, false,
+                               m_reader.realTimeInside());
         } else {
             ++leftOut;
         }

@@ -329,7 +329,7 @@ void MonitorWindow::feedMessages(std::vector<velbrin::ReceivedMessage> &in,
         const velbrin::ReceivedMessage &message = takeIn ? in[i++] : out[o++];
         m_feed.take({takeIn ? velbrin::Direction::In : velbrin::Direction::Out, message.bytes,
                      message.length, message.arrivalMicros, wall.at(message.arrivalMicros),
-                     message.damaged},
+                     message.damaged, message.realTimeInside},
                     takeIn ? source : destination);
     }
 }
