@@ -49,7 +49,8 @@ void ReceivedQueue::keepResident()
     });
 }
 
-bool ReceivedQueue::push(const ChannelMessage &message, std::int64_t arrivalMicros)
+bool ReceivedQueue::push(const ChannelMessage &message, std::int64_t arrivalMicros,
+                         std::uint32_t port)
 {
     const std::size_t written = m_written.load(std::memory_order_relaxed);
     if (written - m_read.load(std::memory_order_acquire) > m_mask) {
@@ -57,7 +58,7 @@ bool ReceivedQueue::push(const ChannelMessage &message, std::int64_t arrivalMicr
         wakeReader();
         return false;
     }
-    m_slots[written & m_mask] = {message, arrivalMicros};
+    m_slots[written & m_mask] = {message, port, arrivalMicros};
     m_written.store(written + 1, std::memory_order_release);
     wakeReader();
     return true;
@@ -86,7 +87,8 @@ void ReceivedQueue::copyOut(std::size_t at, void *to, std::size_t size) const
 }
 
 bool ReceivedQueue::pushSystem(std::span<const std::uint8_t> kept, std::size_t length,
-                               std::int64_t arrivalMicros, bool damaged, std::size_t realTimeInside)
+                               std::int64_t arrivalMicros, bool damaged, std::size_t realTimeInside,
+                               std::uint32_t port)
 {
     const std::size_t written = m_bytesWritten.load(std::memory_order_relaxed);
     const std::size_t size = recordBytes(kept.size());
@@ -100,7 +102,8 @@ bool ReceivedQueue::pushSystem(std::span<const std::uint8_t> kept, std::size_t l
                               length,
                               kept.size(),
                               damaged ? 1U : 0U,
-                              realTimeInside};
+                              realTimeInside,
+                              port};
     copyIn(written, &record, sizeof record);
     copyIn(written + sizeof record, kept.data(), kept.size());
     m_bytesWritten.store(written + size, std::memory_order_release);
@@ -173,6 +176,16 @@ std::size_t ReceivedQueue::takeAll(std::vector<ReceivedMessage> &out)
     const std::size_t bytesWritten = m_bytesWritten.load(std::memory_order_acquire);
     const std::size_t written = m_written.load(std::memory_order_acquire);
     const std::size_t before = out.size();
+    // The last port named, as one port sends most of what comes.
+    std::uint32_t lastPort = 0;
+    std::shared_ptr<const std::string> lastName;
+    const auto portName = [&](std::uint32_t port) {
+        if (port != lastPort) {
+            lastPort = port;
+            lastName = m_portNames.name(port);
+        }
+        return lastName;
+    };
     std::size_t at = read;
     const auto takeChannelsUpTo = [&](std::size_t end) {
         for (; at != end; ++at) {
@@ -182,6 +195,7 @@ std::size_t ReceivedQueue::takeAll(std::vector<ReceivedMessage> &out)
                 {static_cast<std::uint8_t>(m.status), static_cast<std::uint8_t>(m.data1)},
                 0,
                 slot.arrivalMicros};
+            message.port = portName(slot.port);
             if (dataByteCount(message.bytes[0]) == 2) {
                 message.bytes.push_back(static_cast<std::uint8_t>(m.data2));
             }
@@ -194,9 +208,11 @@ std::size_t ReceivedQueue::takeAll(std::vector<ReceivedMessage> &out)
         copyOut(byte, &record, sizeof record);
         takeChannelsUpTo(static_cast<std::size_t>(record.channelsBefore));
         ReceivedMessage message{std::vector<std::uint8_t>(static_cast<std::size_t>(record.kept)),
-                                static_cast<std::size_t>(record.length), record.arrivalMicros,
+                                static_cast<std::size_t>(record.length),
+                                record.arrivalMicros,
                                 record.damaged != 0,
-                                static_cast<std::size_t>(record.realTimeInside)};
+                                static_cast<std::size_t>(record.realTimeInside),
+                                portName(static_cast<std::uint32_t>(record.port))};
         copyOut(byte + sizeof record, message.bytes.data(), message.bytes.size());
         out.push_back(std::move(message));
         byte += recordBytes(static_cast<std::size_t>(record.kept));

@@ -2,6 +2,7 @@
 
 #include "model/channel_message.h"
 #include "received/arrival_bell.h"
+#include "received/port_names.h"
 
 #include <atomic>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace velbrin {
@@ -25,6 +27,9 @@ struct ReceivedMessage
     // Real-time bytes that stood inside this System Exclusive message: they came as messages
     // of their own, before it.
     std::size_t realTimeInside = 0;
+    // The port it came from, as the client that received it names it; null when the client
+    // cannot tell (several ports feed one JACK input).
+    std::shared_ptr<const std::string> port = nullptr;
 };
 
 // What the sound server dropped before the program saw it, each in the unit the server knows
@@ -68,20 +73,24 @@ public:
     // Room for `capacity` channel messages, rounded up to a power of two.
     explicit ReceivedQueue(std::size_t capacity = kDefaultCapacity);
 
-    // Writer: queues one message; false (and counted as lost) when the ring is full.
-    bool push(const ChannelMessage &message, std::int64_t arrivalMicros = 0);
+    // Writer: queues one message, which came from the port numbered `port` in portNames();
+    // false (and counted as lost) when the ring is full.
+    bool push(const ChannelMessage &message, std::int64_t arrivalMicros = 0,
+              std::uint32_t port = 0);
     // Writer: queues a system message, of which `kept` holds the start when `length` is
     // more, and within which `realTimeInside` real-time bytes stood; false (and counted as
     // lost) when the ring is full.
     bool pushSystem(std::span<const std::uint8_t> kept, std::size_t length,
                     std::int64_t arrivalMicros, bool damaged = false,
-                    std::size_t realTimeInside = 0);
+                    std::size_t realTimeInside = 0, std::uint32_t port = 0);
     // Writer: `count` more messages went by that the log does not take.
     void addLeftOut(std::uint64_t count)
     {
         m_leftOut.fetch_add(count, std::memory_order_relaxed);
         wakeReader();
     }
+    // The names of the ports arrivals come from, which the writer's client numbers.
+    PortNames &portNames() { return m_portNames; }
     // Writer: true when the log takes the system message of `status` (0xF0..0xFF).
     bool logs(std::uint8_t status) const;
     // Writer: true when damaged pieces of the stream are taken, for a monitor.
@@ -144,6 +153,7 @@ private:
     struct Slot
     {
         ChannelMessage message;
+        std::uint32_t port;
         std::int64_t arrivalMicros;
     };
     // What stands in the byte ring before each system message's bytes.
@@ -155,6 +165,7 @@ private:
         std::uint64_t kept;
         std::uint64_t damaged; // 1 for a damaged piece
         std::uint64_t realTimeInside;
+        std::uint64_t port;
     };
     // Rings the bell once when the reader sleeps.
     void wakeReader()
@@ -185,6 +196,7 @@ private:
     std::atomic<std::uint64_t> m_missedMicros = 0;
     std::atomic<std::uint64_t> m_overruns = 0;
     const ArrivalBell *m_bell = nullptr;
+    PortNames m_portNames;
     std::atomic<bool> m_readerAsleep = false;
     std::atomic<bool> m_logCommon = false;
     std::atomic<bool> m_logClock = false;

@@ -4,19 +4,20 @@
 
 namespace velbrin {
 
-void ReceivedStream::take(std::span<const std::uint8_t> bytes, std::int64_t arrivalMicros)
+void ReceivedStream::take(std::span<const std::uint8_t> bytes, std::int64_t arrivalMicros,
+                          std::uint32_t port)
 {
     const std::uint64_t cutShortBefore = m_reader.cutShort();
     std::uint64_t leftOut = 0;
     for (const std::uint8_t byte : bytes) {
         const MidiStreamReader::Outcome outcome = m_reader.take(byte);
         if (m_reader.tookDamaged()) {
-            takeDamaged(arrivalMicros);
+            takeDamaged(arrivalMicros, port);
         }
         if (outcome == MidiStreamReader::Outcome::Lone) {
             // A status that starts nothing: for a monitor alone, as a damaged piece.
             if (m_queue.takesDamaged()) {
-                m_queue.pushSystem(m_reader.message(), 1, arrivalMicros, true);
+                m_queue.pushSystem(m_reader.message(), 1, arrivalMicros, true, 0, port);
             }
             continue;
         }
@@ -27,16 +28,16 @@ void ReceivedStream::take(std::span<const std::uint8_t> bytes, std::int64_t arri
         if (isChannelStatus(message.front())) {
             // A kind with one data byte has data 2 at 0.
             m_queue.push({message[0], message[1], message.size() == 3 ? int{message[2]} : 0},
-                         arrivalMicros);
+                         arrivalMicros, port);
         } else if (m_queue.logs(message.front())) {
             m_queue.pushSystem(message, m_reader.length(), arrivalMicros, false,
-                               m_reader.realTimeInside());
+                               m_reader.realTimeInside(), port);
         } else {
             ++leftOut;
         }
     }
     if (m_reader.endRead()) {
-        takeDamaged(arrivalMicros);
+        takeDamaged(arrivalMicros, port);
     }
     // A System Exclusive message cut short is no message: the log never has it.
     leftOut += m_reader.cutShort() - cutShortBefore;
@@ -45,10 +46,11 @@ void ReceivedStream::take(std::span<const std::uint8_t> bytes, std::int64_t arri
     }
 }
 
-void ReceivedStream::takeDamaged(std::int64_t arrivalMicros)
+void ReceivedStream::takeDamaged(std::int64_t arrivalMicros, std::uint32_t port)
 {
     if (m_queue.takesDamaged()) {
-        m_queue.pushSystem(m_reader.damaged(), m_reader.damagedLength(), arrivalMicros, true);
+        m_queue.pushSystem(m_reader.damaged(), m_reader.damagedLength(), arrivalMicros, true, 0,
+                           port);
     }
 }
 

@@ -17,12 +17,14 @@ class ReceivedStream
 public:
     explicit ReceivedStream(ReceivedQueue &queue) : m_queue(queue) {}
 
-    // The next bytes of the stream, arrived at `arrivalMicros` on the steady clock.
-    void take(std::span<const std::uint8_t> bytes, std::int64_t arrivalMicros);
+    // The next bytes of the stream, arrived at `arrivalMicros` on the steady clock from the
+    // port numbered `port` in the queue's port names (0: not known).
+    void take(std::span<const std::uint8_t> bytes, std::int64_t arrivalMicros,
+              std::uint32_t port = 0);
 
 private:
     // Queues the damaged piece the reader just closed, when the queue takes them.
-    void takeDamaged(std::int64_t arrivalMicros);
+    void takeDamaged(std::int64_t arrivalMicros, std::uint32_t port);
 
     ReceivedQueue &m_queue;
     MidiStreamReader m_reader;

@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -202,10 +203,10 @@ void MonitorJackTest::showsWhatComesInAndWhatGoesOutWithWhatItMeans()
           {0xC9, 0},
           {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}});
     QTRY_COMPARE_WITH_TIMEOUT(monitor.table->model()->rowCount(), 9, 5000);
-    // The source the program listens to, as its control names it.
-    const QString source = QStringLiteral("in ") + m_window->sourceBox->currentText();
+    // The one port connected to the program's input, as JACK names it.
+    const QString keyboard = QStringLiteral("in ") + QString::fromStdString(m_keyboard.portName());
     for (int row = 0; row < 9; ++row) {
-        QCOMPARE(cell(monitor, row, velbrin::Column::Port), source);
+        QCOMPARE(cell(monitor, row, velbrin::Column::Port), keyboard);
     }
     QCOMPARE(cell(monitor, 0, velbrin::Column::Bytes), QStringLiteral("90 3C 64"));
     QCOMPARE(cell(monitor, 0, velbrin::Column::Kind), QStringLiteral("Notes"));
@@ -241,6 +242,33 @@ void MonitorJackTest::showsWhatComesInAndWhatGoesOutWithWhatItMeans()
     QCOMPARE(cell(monitor, 9, velbrin::Column::Bytes), QStringLiteral("C9 00"));
     // The log took what it takes, and only that: the SysEx and the channel messages.
     QCOMPARE(m_window->List1->count(), 10);
+
+    // With a second device's output connected too, JACK mixes both into the input's one
+    // buffer: a row says the source chosen, which took them both.
+    // JACK tells the program of a connection on a thread of its own, a moment after it was
+    // made: the keyboard sends until a row says so.
+    const auto portOnceSaid = [&](const QString &port) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000) {
+            const int rows = monitor.table->model()->rowCount();
+            send({{0x99, 36, 100}});
+            [&] {
+                QTRY_COMPARE_WITH_TIMEOUT(monitor.table->model()->rowCount(), rows + 1, 5000);
+            }();
+            if (cell(monitor, rows, velbrin::Column::Port) == port) {
+                return true;
+            }
+        }
+        return false;
+    };
+    JackMidiSender pads;
+    QVERIFY(pads.open({}, true));
+    QTRY_COMPARE_WITH_TIMEOUT(pads.connectionCount(), 1, 5000);
+    QVERIFY(portOnceSaid(QStringLiteral("in ") + m_window->sourceBox->currentText()));
+    // Alone again: exact again.
+    pads.close();
+    QVERIFY(portOnceSaid(keyboard));
 }
 
 void MonitorJackTest::showsAMalformedStreamAsItCame()

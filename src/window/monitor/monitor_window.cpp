@@ -318,6 +318,7 @@ void MonitorWindow::filterApplied()
 void MonitorWindow::feedMessages(std::vector<velbrin::ReceivedMessage> &in,
                                  std::vector<velbrin::ReceivedMessage> &out)
 {
+    // What came in names its port when the client could tell it, else the source chosen.
     const WallClock wall;
     const std::string source = m_face.sourceText();
     const std::string destination = m_face.destinationText();
@@ -330,7 +331,9 @@ void MonitorWindow::feedMessages(std::vector<velbrin::ReceivedMessage> &in,
         m_feed.take({takeIn ? velbrin::Direction::In : velbrin::Direction::Out, message.bytes,
                      message.length, message.arrivalMicros, wall.at(message.arrivalMicros),
                      message.damaged, message.realTimeInside},
-                    takeIn ? source : destination);
+                    !takeIn        ? destination
+                    : message.port ? *message.port
+                                   : source);
     }
 }
 
