@@ -34,9 +34,9 @@ public:
         None,    // the byte finishes no message
         Message, // the byte finished a message: message() and length() tell it
         // The byte is a status that starts nothing, a stray F7 or an undefined status (F4, F5,
-        // F9, FD): a damaged piece of one byte, which message() gives. It leaves a System
-        // Exclusive message or the running status as a real-time byte does when it is F9 or
-        // FD, and as any other status does when it is F4, F5 or F7.
+        // F9, FD): a damaged piece of one byte, which message() gives. F9 and FD, in the
+        // real-time range, leave the message under way and the running status as they are;
+        // F4, F5 and F7 end them as any other status does.
         Lone,
     };
 
