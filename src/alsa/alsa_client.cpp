@@ -89,11 +89,12 @@ bool subscribed(snd_seq_t *sequencer, const snd_seq_addr_t &sender, const snd_se
     return alsa().snd_seq_get_port_subscription(sequencer, subscription.get()) == 0;
 }
 
-// A port of another client, with its address.
+// A port of another client, with its address and its name as the sequencer gives it.
 struct FoundPort
 {
     BackendPort port;
     snd_seq_addr_t address;
+    std::string name; // "Midi Through:Midi Through Port-0"
 };
 
 // Every port of the other clients that takes subscriptions for writing (destinations,
@@ -120,7 +121,8 @@ std::vector<FoundPort> portsFacing(snd_seq_t *sequencer, PortDirection direction
             // The second of two identical devices reads apart from the first.
             std::string text = copy > 1 ? portName + " (" + std::to_string(copy) + ")" : portName;
             FoundPort entry{{alsaPortKey(clientName, portName, copy), std::move(text), preferred},
-                            *alsa().snd_seq_port_info_get_addr(port)};
+                            *alsa().snd_seq_port_info_get_addr(port),
+                            clientName + ":" + portName};
             const bool loopBack =
                 destinations && clientName.find(kPassThroughName) != std::string::npos;
             (loopBack ? passThrough : found).push_back(std::move(entry));
@@ -238,13 +240,14 @@ void AlsaClient::readInput()
                 const std::span<const std::uint8_t> sysEx{
                     static_cast<const std::uint8_t *>(event->data.ext.ptr), event->data.ext.len};
                 keepArrival(*event, sysEx);
-                m_stream.take(sysEx, arrival);
+                m_stream.take(sysEx, arrival, sourceNumber(event->source));
                 continue;
             }
             const long size = alsa().snd_midi_event_decode(m_decoder, bytes, sizeof bytes, event);
             if (size > 0) {
                 keepArrival(*event, {bytes, static_cast<std::size_t>(size)});
-                m_stream.take({bytes, static_cast<std::size_t>(size)}, arrival);
+                m_stream.take({bytes, static_cast<std::size_t>(size)}, arrival,
+                              sourceNumber(event->source));
             }
         }
     }
@@ -354,10 +357,21 @@ void AlsaClient::writeTo(const std::string &key,
     }
 }
 
+std::uint32_t AlsaClient::sourceNumber(const snd_seq_addr_t &source) const
+{
+    return m_sourceNumbers[addressIndex(source.client, source.port)].load(
+        std::memory_order_relaxed);
+}
+
 std::vector<BackendPort> AlsaClient::ports(PortDirection direction) const
 {
     std::vector<BackendPort> found;
     for (FoundPort &entry : portsFacing(m_sequencer, direction)) {
+        if (direction == PortDirection::Source) {
+            // The reader stamps what comes from this address with the number of its name.
+            m_sourceNumbers[addressIndex(entry.address.client, entry.address.port)].store(
+                m_received.portNames().number(entry.name), std::memory_order_relaxed);
+        }
         found.push_back(std::move(entry.port));
     }
     return found;

@@ -21,6 +21,7 @@
 typedef struct _snd_seq snd_seq_t;
 typedef struct snd_midi_event snd_midi_event_t;
 typedef struct snd_seq_event snd_seq_event_t;
+typedef struct snd_seq_addr snd_seq_addr_t;
 
 namespace velbrin {
 
@@ -107,6 +108,18 @@ private:
     // The reader thread: the queue's time stamped on `event`, or the latest one read before
     // it when that is later.
     std::int64_t forwardStamp(const snd_seq_event_t &event);
+    // The reader thread: the number in the received queue's port names of the source port at
+    // `source`; 0 for one ports() has not listed.
+    std::uint32_t sourceNumber(const snd_seq_addr_t &source) const;
+    // Where the number of the port at sequencer address `client`:`port` is kept.
+    static std::size_t addressIndex(unsigned client, unsigned port)
+    {
+        return std::size_t{client} * kPortsAClient + port;
+    }
+
+    // A sequencer address is a client and a port of 8 bits each.
+    static constexpr std::size_t kPortsAClient = 256;
+    static constexpr std::size_t kAddresses = 256 * kPortsAClient;
 
     snd_seq_t *m_sequencer = nullptr;
     snd_midi_event_t *m_encoder = nullptr;       // write()'s alone
@@ -124,9 +137,13 @@ private:
     int m_timingQueue = -1;             // the user-interface thread's alone
     std::atomic<int> m_departures = -1; // hidden: the copies of the timed messages arrive here
     std::atomic<bool> m_timingArrivals = false;
-    std::mutex m_timingsMutex;      // the reader is no process callback: it may wait a moment
-    ClientTimings m_timings;        // under m_timingsMutex
-    TimedArrival m_arrivalPieces;   // the reader thread's: a System Exclusive message so far
+    std::mutex m_timingsMutex;    // the reader is no process callback: it may wait a moment
+    ClientTimings m_timings;      // under m_timingsMutex
+    TimedArrival m_arrivalPieces; // the reader thread's: a System Exclusive message so far
+    // Of each address, the number of the name of the source port there: ports() numbers each
+    // source it lists, and the reader stamps what comes from it with that number, no name.
+    std::unique_ptr<std::atomic<std::uint32_t>[]> m_sourceNumbers =
+        std::make_unique<std::atomic<std::uint32_t>[]>(kAddresses);
     std::int64_t m_latestStamp = 0; // the reader thread's: the latest stamp it has read
 };
 

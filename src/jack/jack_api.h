@@ -114,6 +114,7 @@ jack_port_t *jack_port_by_id(jack_client_t *client, jack_port_id_t id);
 int jack_port_flags(const jack_port_t *port);
 int jack_port_connected(const jack_port_t *port);
 int jack_port_connected_to(const jack_port_t *port, const char *name);
+const char **jack_port_get_connections(const jack_port_t *port);
 void *jack_port_get_buffer(jack_port_t *port, jack_nframes_t frames);
 const char **jack_get_ports(jack_client_t *client, const char *namePattern, const char *typePattern,
                             unsigned long flags);

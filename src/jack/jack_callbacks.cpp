@@ -103,6 +103,7 @@ void JackClient::receive(jack_nframes_t frames)
     const std::int64_t cycleStart = steadyMicros();
     const double microsPerFrame = 1e6 / jack().jack_get_sample_rate(m_client);
     const bool timing = m_timingArrivals.load(std::memory_order_acquire);
+    const std::uint32_t source = m_soleSource.load(std::memory_order_acquire);
     for (std::uint32_t index = 0; index < count; ++index) {
         jack_midi_event_t event;
         if (jack().jack_midi_event_get(&event, buffer, index) != 0) {
@@ -112,7 +113,7 @@ void JackClient::receive(jack_nframes_t frames)
             stampArrival(m_cycleFrame + event.time, event);
         }
         m_stream.take({event.buffer, event.size},
-                      cycleStart + static_cast<std::int64_t>(event.time * microsPerFrame));
+                      cycleStart + static_cast<std::int64_t>(event.time * microsPerFrame), source);
     }
 }
 
@@ -199,7 +200,26 @@ void JackClient::onPortConnected(jack_port_id_t from, jack_port_id_t to, int con
     client->m_sourceConnected.store(jack().jack_port_connected(client->m_input) >
                                         (feedsItself ? 1 : 0),
                                     std::memory_order_release);
+    client->m_soleSource.store(client->soleSource(), std::memory_order_release);
     client->m_watch.notify();
+}
+
+std::uint32_t JackClient::soleSource()
+{
+    const char **names = jack().jack_port_get_connections(m_input);
+    if (names == nullptr) {
+        return 0;
+    }
+    std::string sole;
+    int others = 0;
+    for (const char **name = names; *name != nullptr; ++name) {
+        if (m_outputName != *name) {
+            sole = *name;
+            ++others;
+        }
+    }
+    jack().jack_free(static_cast<void *>(names));
+    return others == 1 ? m_received.portNames().number(sole) : 0;
 }
 
 } // namespace velbrin

@@ -155,6 +155,9 @@ private:
     static void onClientRegistered(const char *name, int registered, void *self);
     // JACK's notification thread: a connection was made or undone.
     static void onPortConnected(jack_port_id_t from, jack_port_id_t to, int connected, void *self);
+    // The number of the one port, the program's own output aside, connected to the input; 0
+    // while none or several are. For the notification thread.
+    std::uint32_t soleSource();
     // Moves the queued messages of `queue` into this cycle's buffer; false when it is full.
     bool sendQueued(jack_ringbuffer_t *queue, void *buffer);
     // Reads this cycle's input events, unless the output feeds the input.
@@ -195,6 +198,10 @@ private:
     std::atomic<std::uint64_t> m_cycles = 0; // process cycles completed
     // Another client's port is connected to the input; the notification thread keeps it.
     std::atomic<bool> m_sourceConnected = false;
+    // The number in the received queue's port names of the one port connected to the input;
+    // 0 while none or several are, as the input mixes them into one buffer. The notification
+    // thread keeps it, the process thread stamps what arrives with it.
+    std::atomic<std::uint32_t> m_soleSource = 0;
     // The process thread's alone: the frame time at which the last cycle started, its length
     // (0 before the first), whether a source was connected in it and whether it ended after
     // its time.

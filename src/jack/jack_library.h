@@ -33,6 +33,7 @@ namespace velbrin {
     X(jack_port_flags)                                                                             \
     X(jack_port_connected)                                                                         \
     X(jack_port_connected_to)                                                                      \
+    X(jack_port_get_connections)                                                                   \
     X(jack_port_get_buffer)                                                                        \
     X(jack_get_ports)                                                                              \
     X(jack_free)                                                                                   \

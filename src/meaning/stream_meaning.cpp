@@ -233,12 +233,23 @@ MessageMeaning StreamMeaning::controlChange(int channel, int controller, int val
                 {}};
     }
     if (isPairMsb(controller)) {
-        state.pairMsb[static_cast<std::size_t>(controller)] = value;
-        return {setTo + " (14-bit " + std::to_string(value * 128) + " while its LSB is 0)", {}};
+        const auto pair = static_cast<std::size_t>(controller);
+        state.pairMsb[pair] = value;
+        MessageMeaning meaning{
+            setTo + " (14-bit " + std::to_string(value * 128) + " while its LSB is 0)", {}};
+        if (state.lsbFirst[pair]) {
+            state.lsbFirst[pair] = false;
+            meaning.problem = "its LSB (controller " +
+                              std::to_string(controller + kFirstLsbController) +
+                              ") came before it and is lost: an MSB sets the LSB to 0";
+        }
+        return meaning;
     }
     if (isPairLsb(controller)) {
-        const int msb = state.pairMsb[static_cast<std::size_t>(controller - kFirstLsbController)];
+        const auto pair = static_cast<std::size_t>(controller - kFirstLsbController);
+        const int msb = state.pairMsb[pair];
         if (msb < 0) {
+            state.lsbFirst[pair] = true;
             return {setTo, "an LSB with no MSB (controller " +
                                std::to_string(controller - kFirstLsbController) +
                                ") before it on this channel"};

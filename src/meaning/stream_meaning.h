@@ -52,6 +52,8 @@ private:
         int dataLsb = -1;
         bool unanswered = false; // a selection no data entry has followed yet
         std::array<int, 32> pairMsb;
+        // An LSB came with no MSB before it: the MSB that follows sets it to 0.
+        std::array<bool, 32> lsbFirst{};
         int bendSensitivityCents;
 
         ChannelState();

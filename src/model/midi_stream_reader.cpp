@@ -49,8 +49,18 @@ void MidiStreamReader::closeCutShort(std::span<const std::uint8_t> bytes, std::s
     m_damagedTaken = true;
 }
 
+MidiStreamReader::Outcome MidiStreamReader::lone(std::uint8_t status)
+{
+    m_lone = status;
+    m_loneLast = true;
+    return Outcome::Lone;
+}
+
 std::span<const std::uint8_t> MidiStreamReader::message() const
 {
+    if (m_loneLast) {
+        return {&m_lone, 1};
+    }
     if (m_realTimeLast) {
         return {&m_realTime, 1};
     }
@@ -63,7 +73,7 @@ std::span<const std::uint8_t> MidiStreamReader::message() const
 
 std::size_t MidiStreamReader::length() const
 {
-    if (m_realTimeLast) {
+    if (m_realTimeLast || m_loneLast) {
         return 1;
     }
     return m_lastWasSysEx ? m_sysExLength : m_shortLength;
@@ -72,11 +82,15 @@ std::size_t MidiStreamReader::length() const
 MidiStreamReader::Outcome MidiStreamReader::take(std::uint8_t byte)
 {
     m_realTimeLast = false;
+    m_loneLast = false;
     m_damagedTaken = false;
     if (byte >= kFirstRealTime) {
+        if (m_inSysEx) {
+            ++m_sysExRealTime;
+        }
         if (dataByteCount(byte) != 0) {
             ++m_undefined; // F9, FD
-            return Outcome::None;
+            return lone(byte);
         }
         m_realTime = byte;
         m_realTimeLast = true;
@@ -130,17 +144,18 @@ MidiStreamReader::Outcome MidiStreamReader::takeStatus(std::uint8_t status)
         m_sysExLength = 0;
         m_pieceStart = 0;
         m_inPieces = m_piecesAsked;
+        m_sysExRealTime = 0;
         keepSysEx(status);
         m_inSysEx = true;
         return Outcome::None;
     }
     if (status == kSysExEnd) {
-        return Outcome::None; // an F7 without its F0
+        return lone(status); // an F7 without its F0
     }
     const std::optional<std::size_t> needed = dataByteCount(status);
     if (!needed) {
         ++m_undefined; // F4, F5
-        return Outcome::None;
+        return lone(status);
     }
     m_short[0] = status;
     m_shortLength = 1;

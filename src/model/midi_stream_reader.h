@@ -21,7 +21,8 @@ namespace velbrin {
 //
 // Data bytes with no status and messages cut short are not thrown away: each such damaged
 // piece comes out on its own as its last byte comes (tookDamaged(), damaged()), for a monitor
-// that shows the stream as it came. A stray F7 and undefined statuses are only counted.
+// that shows the stream as it came. A stray F7 and an undefined status come out alone, each
+// as it comes (Outcome::Lone), and undefined statuses are counted too.
 //
 // It holds the room for one whole kept message from the start, so taking bytes never
 // allocates: it runs on JACK's process thread. A System Exclusive message longer than that
@@ -38,6 +39,11 @@ public:
         // is this piece, pieceOffset() where it stands in the message, length() its bytes so
         // far. The last piece comes with Message.
         Piece,
+        // The byte is a status that starts nothing, a stray F7 or an undefined status (F4, F5,
+        // F9, FD): a damaged piece of one byte, which message() gives. F9 and FD, in the
+        // real-time range, leave the message under way and the running status as they are;
+        // F4, F5 and F7 end them as any other status does.
+        Lone,
     };
 
     // Keeps the first `keptSysExBytes` of each System Exclusive message.
@@ -77,6 +83,9 @@ public:
     // Where message() stands in its System Exclusive message: 0 but for the pieces after the
     // first.
     std::size_t pieceOffset() const { return !m_realTimeLast && m_lastWasSysEx ? m_pieceStart : 0; }
+    // The real-time bytes that stood inside the System Exclusive message the last Message
+    // finished, and came out before it as messages of their own; 0 for any other message.
+    std::size_t realTimeInside() const { return m_lastWasSysEx ? m_sysExRealTime : 0; }
 
     // System Exclusive messages cut short by another status byte so far.
     std::uint64_t cutShort() const { return m_cutShort; }
@@ -94,6 +103,8 @@ private:
     void closeCutShort(std::span<const std::uint8_t> bytes, std::size_t length, std::uint8_t cutBy);
     // Closes the run of data bytes with no status under way, if any.
     void closeStray();
+    // `status` starts nothing: it comes out alone.
+    Outcome lone(std::uint8_t status);
 
     std::size_t m_keptSysExBytes;
     std::unique_ptr<std::uint8_t[]> m_sysEx; // m_keptSysExBytes of room
@@ -107,8 +118,11 @@ private:
     std::size_t m_shortNeeded = 0;    // its data bytes still to come; 0 when none is under way
     std::uint8_t m_runningStatus = 0; // 0 while no channel status is in force
     bool m_lastWasSysEx = false;
-    std::uint8_t m_realTime = 0; // a real-time message taken inside another one
+    std::size_t m_sysExRealTime = 0; // real-time bytes inside the current or last SysEx
+    std::uint8_t m_realTime = 0;     // a real-time message taken inside another one
     bool m_realTimeLast = false;
+    std::uint8_t m_lone = 0; // the status byte the last Lone gave
+    bool m_loneLast = false;
     std::uint64_t m_cutShort = 0;
     std::uint64_t m_undefined = 0;
     // The last damaged piece, or the run of stray data bytes under way: m_keptSysExBytes + 1

@@ -25,6 +25,7 @@ void MonitorFeed::take(const SeenMessage &message, const std::string &port)
     row.steadyMicros = message.steadyMicros;
     row.wallMicros = message.wallMicros;
     row.direction = message.direction;
+    row.damaged = message.damaged;
     row.port = port;
     row.bytes.assign(message.bytes.begin(), message.bytes.end());
     row.length = std::max(message.length, message.bytes.size());
@@ -39,7 +40,15 @@ void MonitorFeed::take(const SeenMessage &message, const std::string &port)
                       decimalText(static_cast<long>(row.bytes.size())) + " of " +
                       decimalText(static_cast<long>(row.length)) + " bytes kept";
     } else {
-        row.meaning = meaningText(stream.take(message.bytes));
+        MessageMeaning meaning = stream.take(message.bytes);
+        if (message.realTimeInside != 0) {
+            meaning.problem +=
+                (meaning.problem.empty() ? "" : "; ") +
+                decimalText(static_cast<long>(message.realTimeInside)) +
+                (message.realTimeInside == 1 ? " real-time byte" : " real-time bytes") +
+                " stood inside it, shown on their own before it";
+        }
+        row.meaning = meaningText(meaning);
     }
     // A song position cut short tells the clock nothing.
     if (message.direction == Direction::In && !message.damaged) {

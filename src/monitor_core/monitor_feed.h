@@ -21,6 +21,9 @@ struct SeenMessage
     std::int64_t wallMicros = 0; // since midnight, local time
     // A piece of the stream that makes no message, as it came: its meaning says what is wrong.
     bool damaged = false;
+    // Real-time bytes that stood inside this System Exclusive message, taken as rows of their
+    // own before it.
+    std::size_t realTimeInside = 0;
 };
 
 // What the monitor records: every message in and out, each with what it means in its own

@@ -17,7 +17,8 @@ void RowFilter::setText(const std::string &words)
 
 bool passes(const RowFilter &filter, const MonitorRow &row)
 {
-    if (row.kind != MessageKind::Stray) {
+    // Nothing damaged is hidden: only a search passes it by.
+    if (row.kind != MessageKind::Stray && !row.damaged) {
         if (!filter.kinds[static_cast<std::size_t>(row.kind)]) {
             return false;
         }

@@ -49,7 +49,8 @@ void ReceivedQueue::keepResident()
     });
 }
 
-bool ReceivedQueue::push(const ChannelMessage &message, std::int64_t arrivalMicros)
+bool ReceivedQueue::push(const ChannelMessage &message, std::int64_t arrivalMicros,
+                         std::uint32_t port)
 {
     const std::size_t written = m_written.load(std::memory_order_relaxed);
     if (written - m_read.load(std::memory_order_acquire) > m_mask) {
@@ -57,7 +58,7 @@ bool ReceivedQueue::push(const ChannelMessage &message, std::int64_t arrivalMicr
         wakeReader();
         return false;
     }
-    m_slots[written & m_mask] = {message, arrivalMicros};
+    m_slots[written & m_mask] = {message, port, arrivalMicros};
     m_written.store(written + 1, std::memory_order_release);
     wakeReader();
     return true;
@@ -99,25 +100,8 @@ bool ReceivedQueue::writeRecord(const SystemRecord &record, std::span<const std:
     return true;
 }
 
-bool ReceivedQueue::pushSystem(std::span<const std::uint8_t> kept, std::size_t length,
-                               std::int64_t arrivalMicros, std::size_t offset)
+bool ReceivedQueue::writeMessage(const SystemRecord &record, std::span<const std::uint8_t> kept)
 {
-    if (!writeRecord(
-            {m_written.load(std::memory_order_relaxed), arrivalMicros, length, kept.size(), offset},
-            kept)) {
-        m_lost.fetch_add(1, std::memory_order_relaxed);
-        wakeReader();
-        return false;
-    }
-    return true;
-}
-
-bool ReceivedQueue::pushDamaged(std::span<const std::uint8_t> kept, std::size_t length,
-                                std::int64_t arrivalMicros)
-{
-    SystemRecord record{m_written.load(std::memory_order_relaxed), arrivalMicros, length,
-                        kept.size(), 0};
-    record.damaged = 1;
     if (!writeRecord(record, kept)) {
         m_lost.fetch_add(1, std::memory_order_relaxed);
         wakeReader();
@@ -126,10 +110,32 @@ bool ReceivedQueue::pushDamaged(std::span<const std::uint8_t> kept, std::size_t 
     return true;
 }
 
+bool ReceivedQueue::pushSystem(std::span<const std::uint8_t> kept, std::size_t length,
+                               std::int64_t arrivalMicros, const SystemArrival &arrival)
+{
+    SystemRecord record{m_written.load(std::memory_order_relaxed), arrivalMicros, length,
+                        kept.size()};
+    record.offset = arrival.offset;
+    record.realTimeInside = arrival.realTimeInside;
+    record.port = arrival.port;
+    return writeMessage(record, kept);
+}
+
+bool ReceivedQueue::pushDamaged(std::span<const std::uint8_t> kept, std::size_t length,
+                                std::int64_t arrivalMicros, std::uint32_t port)
+{
+    SystemRecord record{m_written.load(std::memory_order_relaxed), arrivalMicros, length,
+                        kept.size()};
+    record.damaged = 1;
+    record.port = port;
+    return writeMessage(record, kept);
+}
+
 bool ReceivedQueue::pushPiece(std::span<const std::uint8_t> piece, std::size_t offset)
 {
-    return writeRecord({m_written.load(std::memory_order_relaxed), 0, 0, piece.size(), offset},
-                       piece);
+    SystemRecord record{m_written.load(std::memory_order_relaxed), 0, 0, piece.size()};
+    record.offset = offset;
+    return writeRecord(record, piece);
 }
 
 bool ReceivedQueue::sleepUntilArrival()
@@ -198,6 +204,16 @@ std::size_t ReceivedQueue::takeAll(std::vector<ReceivedMessage> &out)
     const std::size_t bytesWritten = m_bytesWritten.load(std::memory_order_acquire);
     const std::size_t written = m_written.load(std::memory_order_acquire);
     const std::size_t before = out.size();
+    // The last port named, as one port sends most of what comes.
+    std::uint32_t lastPort = 0;
+    std::shared_ptr<const std::string> lastName;
+    const auto portName = [&](std::uint32_t port) {
+        if (port != lastPort) {
+            lastPort = port;
+            lastName = m_portNames.name(port);
+        }
+        return lastName;
+    };
     std::size_t at = read;
     const auto takeChannelsUpTo = [&](std::size_t end) {
         for (; at != end; ++at) {
@@ -207,6 +223,7 @@ std::size_t ReceivedQueue::takeAll(std::vector<ReceivedMessage> &out)
                 {static_cast<std::uint8_t>(m.status), static_cast<std::uint8_t>(m.data1)},
                 0,
                 slot.arrivalMicros};
+            message.port = portName(slot.port);
             if (dataByteCount(message.bytes[0]) == 2) {
                 message.bytes.push_back(static_cast<std::uint8_t>(m.data2));
             }
@@ -222,19 +239,18 @@ std::size_t ReceivedQueue::takeAll(std::vector<ReceivedMessage> &out)
         takeChannelsUpTo(static_cast<std::size_t>(record.channelsBefore));
         if (record.offset == 0 && record.length != 0) {
             m_assembling = {}; // a message in pieces that was cut short, if any
-            ReceivedMessage message{
-                std::vector<std::uint8_t>(static_cast<std::size_t>(record.kept)),
-                static_cast<std::size_t>(record.length), record.arrivalMicros, record.damaged != 0};
-            copyOut(keptAt, message.bytes.data(), message.bytes.size());
-            out.push_back(std::move(message));
+            std::vector<std::uint8_t> kept(static_cast<std::size_t>(record.kept));
+            copyOut(keptAt, kept.data(), kept.size());
+            out.push_back(systemMessage(record, std::move(kept),
+                                        portName(static_cast<std::uint32_t>(record.port))));
             continue;
         }
         assemble(record, keptAt);
         if (record.length == 0) {
             continue;
         }
-        ReceivedMessage message{std::move(m_assembling), static_cast<std::size_t>(record.length),
-                                record.arrivalMicros};
+        ReceivedMessage message = systemMessage(record, std::move(m_assembling),
+                                                portName(static_cast<std::uint32_t>(record.port)));
         m_assembling = {};
         if (message.bytes.empty()) {
             // Its first piece found the ring full: nothing of it is left to show.
@@ -247,6 +263,15 @@ std::size_t ReceivedQueue::takeAll(std::vector<ReceivedMessage> &out)
     m_read.store(written, std::memory_order_release);
     m_bytesRead.store(bytesWritten, std::memory_order_release);
     return out.size() - before;
+}
+
+ReceivedMessage ReceivedQueue::systemMessage(const SystemRecord &record,
+                                             std::vector<std::uint8_t> bytes,
+                                             std::shared_ptr<const std::string> port)
+{
+    return {
+        std::move(bytes),    static_cast<std::size_t>(record.length),         record.arrivalMicros,
+        record.damaged != 0, static_cast<std::size_t>(record.realTimeInside), std::move(port)};
 }
 
 void ReceivedQueue::assemble(const SystemRecord &record, std::size_t at)

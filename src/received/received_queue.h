@@ -2,6 +2,7 @@
 
 #include "model/channel_message.h"
 #include "received/arrival_bell.h"
+#include "received/port_names.h"
 
 #include <atomic>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace velbrin {
@@ -20,8 +22,25 @@ struct ReceivedMessage
     std::size_t length = 0;          // of the whole message; more than bytes.size() when cut
     std::int64_t arrivalMicros = 0;  // on the steady clock
     // A piece of the stream that makes no message (data bytes with no status, a message cut
-    // short), for a monitor: never logged.
+    // short, a status that starts nothing), for a monitor: never logged.
     bool damaged = false;
+    // Real-time bytes that stood inside this System Exclusive message: they came as messages
+    // of their own, before it.
+    std::size_t realTimeInside = 0;
+    // The port it came from, as the client that received it names it; null when the client
+    // cannot tell (several ports feed one JACK input).
+    std::shared_ptr<const std::string> port = nullptr;
+};
+
+// What a system message brings beside its bytes.
+struct SystemArrival
+{
+    // Where its bytes stand in a System Exclusive message that came in pieces: its last piece.
+    std::size_t offset = 0;
+    // Real-time bytes that stood inside a System Exclusive message.
+    std::size_t realTimeInside = 0;
+    // The number in the queue's port names of the port it came from; 0: not known.
+    std::uint32_t port = 0;
 };
 
 // What the sound server dropped before the program saw it, each in the unit the server knows
@@ -65,17 +84,18 @@ public:
     // Room for `capacity` channel messages, rounded up to a power of two.
     explicit ReceivedQueue(std::size_t capacity = kDefaultCapacity);
 
-    // Writer: queues one message; false (and counted as lost) when the ring is full.
-    bool push(const ChannelMessage &message, std::int64_t arrivalMicros = 0);
+    // Writer: queues one message, which came from the port numbered `port` in portNames();
+    // false (and counted as lost) when the ring is full.
+    bool push(const ChannelMessage &message, std::int64_t arrivalMicros = 0,
+              std::uint32_t port = 0);
     // Writer: queues a system message, of which `kept` holds the start when `length` is
-    // more; false (and counted as lost) when the ring is full. `offset` is where `kept` stands
-    // in a System Exclusive message that came in pieces: its last piece.
+    // more; false (and counted as lost) when the ring is full.
     bool pushSystem(std::span<const std::uint8_t> kept, std::size_t length,
-                    std::int64_t arrivalMicros, std::size_t offset = 0);
+                    std::int64_t arrivalMicros, const SystemArrival &arrival = {});
     // Writer: queues a damaged piece of the stream, for a monitor; false (and counted as lost)
     // when the ring is full.
     bool pushDamaged(std::span<const std::uint8_t> kept, std::size_t length,
-                     std::int64_t arrivalMicros);
+                     std::int64_t arrivalMicros, std::uint32_t port = 0);
     // Writer: queues a piece of a System Exclusive message that more of it follows, `offset`
     // bytes into it; an empty piece at 0 gives up a message that was cut short. False when the
     // ring is full: then the message comes with a gap, so only its bytes before it are kept.
@@ -91,6 +111,8 @@ public:
         m_leftOut.fetch_add(count, std::memory_order_relaxed);
         wakeReader();
     }
+    // The names of the ports arrivals come from, which the writer's client numbers.
+    PortNames &portNames() { return m_portNames; }
     // Writer: true when the log takes the system message of `status` (0xF0..0xFF).
     bool logs(std::uint8_t status) const;
     // Writer: true when damaged pieces of the stream are taken, for a monitor.
@@ -155,6 +177,7 @@ private:
     struct Slot
     {
         ChannelMessage message;
+        std::uint32_t port;
         std::int64_t arrivalMicros;
     };
     // What stands in the byte ring before each system message's bytes.
@@ -164,10 +187,17 @@ private:
         std::int64_t arrivalMicros;
         std::uint64_t length; // of the whole message; 0 for a piece that more of it follows
         std::uint64_t kept;
-        std::uint64_t offset;      // where the kept bytes stand in their message
-        std::uint64_t damaged = 0; // 1 for a damaged piece
+        std::uint64_t offset = 0;         // where the kept bytes stand in their message
+        std::uint64_t damaged = 0;        // 1 for a damaged piece
+        std::uint64_t realTimeInside = 0; // real-time bytes that stood inside it
+        std::uint64_t port = 0;           // its number in m_portNames
     };
     bool writeRecord(const SystemRecord &record, std::span<const std::uint8_t> kept);
+    // writeRecord(), counting a message the ring has no room for as lost.
+    bool writeMessage(const SystemRecord &record, std::span<const std::uint8_t> kept);
+    static ReceivedMessage systemMessage(const SystemRecord &record,
+                                         std::vector<std::uint8_t> bytes,
+                                         std::shared_ptr<const std::string> port);
     // Reader: adds the piece of `record`, whose bytes stand at `at` in the ring, to the
     // message being put together, when it follows on what came before it and fits the bound.
     void assemble(const SystemRecord &record, std::size_t at);
@@ -202,6 +232,7 @@ private:
     std::vector<std::uint8_t> m_assembling; // the reader's: a message that comes in pieces
     const ArrivalBell *m_bell = nullptr;
     std::atomic<bool> m_wholeSysEx = false;
+    PortNames m_portNames;
     std::atomic<bool> m_readerAsleep = false;
     std::atomic<bool> m_logCommon = false;
     std::atomic<bool> m_logClock = false;

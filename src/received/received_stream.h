@@ -18,15 +18,17 @@ class ReceivedStream
 public:
     explicit ReceivedStream(ReceivedQueue &queue) : m_queue(queue) {}
 
-    // The next bytes of the stream, arrived at `arrivalMicros` on the steady clock.
-    void take(std::span<const std::uint8_t> bytes, std::int64_t arrivalMicros);
+    // The next bytes of the stream, arrived at `arrivalMicros` on the steady clock from the
+    // port numbered `port` in the queue's port names (0: not known).
+    void take(std::span<const std::uint8_t> bytes, std::int64_t arrivalMicros,
+              std::uint32_t port = 0);
     // The sound server dropped bytes of the stream before they came (an overrun, cycles
     // missed): the message under way is lost rather than taken with a hole in it.
     void lostBytes();
 
 private:
     // Queues the damaged piece the reader just closed, when the queue takes them.
-    void takeDamaged(std::int64_t arrivalMicros);
+    void takeDamaged(std::int64_t arrivalMicros, std::uint32_t port);
     // Gives up the pieces of a System Exclusive message that was cut short after they went.
     void giveUpPiecesWhenCutShort();
 

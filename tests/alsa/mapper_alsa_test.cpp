@@ -334,6 +334,20 @@ TEST_P(MapperHardwareInputTest, AllHardwareInputsTakesTheDeviceAndItsChannelMess
     EXPECT_EQ(received, (std::vector<ChannelMessage>{{144, 60, 100}, {144, 62, 90}, {201, 5, 0}}));
     EXPECT_EQ(mapper.leftOut(), 1u);
 
+    // Each arrival names the port it came from, as the sequencer names its client and port.
+    keyboard->send({0x90, 64, 100});
+    std::vector<ReceivedMessage> named;
+    test::waitUntil(
+        [&] {
+            mapper.takeReceived(named);
+            return !named.empty();
+        },
+        5s);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].bytes, (Bytes{0x90, 64, 100}));
+    ASSERT_NE(named[0].port, nullptr);
+    EXPECT_EQ(*named[0].port, "velbrin-test-keyboard:out");
+
     ASSERT_TRUE(mapper.chooseSource(kNoSourceName).ok);
     keyboard->send({0x80, 60, 64});
     EXPECT_TRUE(receivedBy(mapper, 1, 300ms).empty());

@@ -256,6 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0xB0, 39, 5}},
                    "Volume LSB = 5",
                    "an LSB with no MSB (controller 7) before it on this channel"},
+        StreamCase{"NrpnWithNoDataEntryBeforeAnRpn",
+                   {{0xB0, 99, 1}, {0xB0, 98, 8}, {0xB0, 101, 0}},
+                   "Registered Parameter Number MSB = 0 (the LSB, controller 100, completes the "
+                   "selection)",
+                   "the NRPN 1/8 (number 136) selected before got no data entry"},
         StreamCase{"LsbWithNoMsb",
                    {{0xB0, 7, 100}, {0xB1, 39, 5}},
                    "Volume LSB = 5",
@@ -391,6 +396,52 @@ INSTANTIATE_TEST_SUITE_P(
                    "undefined status F5",
                    "the status byte F5 is undefined in MIDI 1.0"},
         StreamCase{"Empty", {{}}, "", "no bytes"}),
+    velbrin::test::CaseName{});
+
+// A stream as it came, and what is wrong with each of its messages, where a message's fault
+// shows only in what comes after it. MIDI 1.0: a controller's MSB sets its LSB to 0, so an
+// LSB sent before its MSB is lost.
+struct ProblemsCase
+{
+    const char *name;
+    std::vector<Bytes> stream;
+    std::vector<std::string> problems;
+};
+
+class StreamProblems : public testing::TestWithParam<ProblemsCase>
+{
+};
+
+TEST_P(StreamProblems, SayWhatIsWrongWithEachMessage)
+{
+    velbrin::StreamMeaning meaning;
+    std::vector<std::string> problems;
+    for (const Bytes &message : GetParam().stream) {
+        problems.push_back(meaning.take(message).problem);
+    }
+    EXPECT_EQ(problems, GetParam().problems);
+}
+
+const std::string kVolumeLsbAlone = "an LSB with no MSB (controller 7) before it on this channel";
+const std::string kVolumeLsbLost =
+    "its LSB (controller 39) came before it and is lost: an MSB sets the LSB to 0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, StreamProblems,
+    testing::Values(ProblemsCase{"LsbThenMsb",
+                                 {{0xB0, 39, 5}, {0xB0, 7, 100}},
+                                 {kVolumeLsbAlone, kVolumeLsbLost}},
+                    ProblemsCase{"InOrderAfterAnLsbFirst",
+                                 {{0xB0, 39, 5}, {0xB0, 7, 100}, {0xB0, 39, 6}, {0xB0, 7, 101}},
+                                 {kVolumeLsbAlone, kVolumeLsbLost, "", ""}},
+                    ProblemsCase{"LsbFirstOnAnotherChannelIsNoneOfItsBusiness",
+                                 {{0xB1, 39, 5}, {0xB0, 7, 100}},
+                                 {kVolumeLsbAlone, ""}},
+                    ProblemsCase{"RpnWithNoDataEntryBeforeANote",
+                                 {{0xB0, 101, 0}, {0xB0, 100, 0}, {0x90, 60, 100}, {0xB0, 99, 1}},
+                                 {"", "", "",
+                                  "the RPN 0/0 Pitch Bend Sensitivity selected before got no data "
+                                  "entry"}}),
     velbrin::test::CaseName{});
 
 TEST(StreamMeaningChoices, NamesNotesAtTheChosenMiddleC)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <span>
 #include <string>
 #include <utility>
@@ -296,6 +297,110 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"RealTimeInsideSysExIsNoDamage",
                     {0xF0, 0x43, 0xF8, 0x10, 0xF7},
                     {{false, {0xF8}}, {false, {0xF0, 0x43, 0x10, 0xF7}}}}),
+    test::CaseName{});
+
+// Everything a monitor is handed of a stream, in order: messages (with the real-time bytes
+// that stood inside a System Exclusive one), damaged pieces, and the status bytes that start
+// nothing. MIDI 1.0 leaves F4, F5, F9 and FD undefined; an F7 ends only a System Exclusive
+// message; F9 and FD lie in the real-time range, F4, F5 and F7 among the statuses that end
+// what is under way.
+enum class Piece
+{
+    Message,
+    Damaged,
+    Lone,
+};
+
+struct SeenPiece
+{
+    Piece piece;
+    Bytes bytes;
+    std::size_t realTimeInside = 0;
+
+    bool operator==(const SeenPiece &) const = default;
+};
+
+void PrintTo(const SeenPiece &seen, std::ostream *out)
+{
+    *out << static_cast<int>(seen.piece) << ":";
+    for (const std::uint8_t byte : seen.bytes) {
+        *out << " " << std::hex << int{byte} << std::dec;
+    }
+    *out << " (" << seen.realTimeInside << " real-time inside)";
+}
+
+struct LoneCase
+{
+    std::string name;
+    Bytes input;
+    std::vector<SeenPiece> seen;
+};
+
+using LoneStatusTest = testing::TestWithParam<LoneCase>;
+
+TEST_P(LoneStatusTest, ComesOutAloneBetweenTheMessagesAndPieces)
+{
+    MidiStreamReader reader;
+    std::vector<SeenPiece> found;
+    const auto keepDamaged = [&] {
+        found.push_back({Piece::Damaged, Bytes(reader.damaged().begin(), reader.damaged().end())});
+    };
+    for (const std::uint8_t byte : GetParam().input) {
+        const MidiStreamReader::Outcome outcome = reader.take(byte);
+        if (reader.tookDamaged()) {
+            keepDamaged();
+        }
+        if (outcome == MidiStreamReader::Outcome::Lone) {
+            EXPECT_EQ(reader.length(), 1U);
+        }
+        if (outcome != MidiStreamReader::Outcome::None) {
+            found.push_back(
+                {outcome == MidiStreamReader::Outcome::Lone ? Piece::Lone : Piece::Message,
+                 Bytes(reader.message().begin(), reader.message().end()), reader.realTimeInside()});
+        }
+    }
+    if (reader.endRead()) {
+        keepDamaged();
+    }
+    EXPECT_EQ(found, GetParam().seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, LoneStatusTest,
+    testing::Values(
+        LoneCase{"StrayEndOfExclusive", {0xF7}, {{Piece::Lone, {0xF7}}}},
+        LoneCase{"StrayEndAmongStrayDataBytes",
+                 {60, 0xF7, 100},
+                 {{Piece::Damaged, {60}}, {Piece::Lone, {0xF7}}, {Piece::Damaged, {100}}}},
+        LoneCase{"StrayEndEndsRunningStatus",
+                 {0x90, 60, 100, 0xF7, 62, 100},
+                 {{Piece::Message, {0x90, 60, 100}},
+                  {Piece::Lone, {0xF7}},
+                  {Piece::Damaged, {62, 100}}}},
+        LoneCase{"EveryUndefinedStatus",
+                 {0xF6, 0xF4, 0xF5, 0xF9, 0xFD},
+                 {{Piece::Message, {0xF6}},
+                  {Piece::Lone, {0xF4}},
+                  {Piece::Lone, {0xF5}},
+                  {Piece::Lone, {0xF9}},
+                  {Piece::Lone, {0xFD}}}},
+        LoneCase{
+            "UndefinedCommonStatusCutsANoteShort",
+            {0x90, 60, 0xF4, 100},
+            {{Piece::Damaged, {0x90, 60, 0xF4}}, {Piece::Lone, {0xF4}}, {Piece::Damaged, {100}}}},
+        LoneCase{"UndefinedRealTimeInsideANoteKeepsTheNote",
+                 {0x90, 60, 0xFD, 100},
+                 {{Piece::Lone, {0xFD}}, {Piece::Message, {0x90, 60, 100}}}},
+        LoneCase{"UndefinedCommonStatusCutsASysExShort",
+                 {0xF0, 0x43, 0xF5},
+                 {{Piece::Damaged, {0xF0, 0x43, 0xF5}}, {Piece::Lone, {0xF5}}}},
+        LoneCase{"RealTimeBytesInsideASysExAreCounted",
+                 {0xF0, 0x43, 0xF8, 0x10, 0xF9, 0xFE, 0xF7, 0xF0, 0x7E, 0xF7},
+                 {{Piece::Message, {0xF8}},
+                  {Piece::Lone, {0xF9}},
+                  {Piece::Message, {0xFE}},
+                  {Piece::Message, {0xF0, 0x43, 0x10, 0xF7}, 3},
+                  {Piece::Message, {0xF0, 0x7E, 0xF7}}}}),
     test::CaseName{});
 
 TEST(DamagedPieceTest, ALongSysExCutShortKeepsItsStartAndWholeLength)

@@ -80,6 +80,40 @@ TEST(MonitorFeed, SaysWhatIsWrongAndWhatWasNotKept)
     EXPECT_EQ(monitor.rows().at(1).length, 70'000u);
 }
 
+TEST(MonitorFeed, SaysWhenRealTimeBytesStoodInsideASysEx)
+{
+    MonitorFeed monitor;
+    // General MIDI System On, with two clocks that came inside it.
+    const std::vector<std::uint8_t> gmOn{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    velbrin::SeenMessage message{Direction::In, gmOn, 0, 0, 0};
+    message.realTimeInside = 2;
+    monitor.take(message, "Keys");
+    EXPECT_NE(lastMeaning(monitor).find("General MIDI"), std::string::npos) << lastMeaning(monitor);
+    EXPECT_NE(lastMeaning(monitor).find(" — 2 real-time bytes stood inside it"), std::string::npos)
+        << lastMeaning(monitor);
+    EXPECT_FALSE(monitor.rows().at(0).damaged);
+}
+
+TEST(MonitorFeed, ALoneStatusIsADamagedRowThatSaysWhatIsWrong)
+{
+    MonitorFeed monitor;
+    for (const std::uint8_t status : {0xF4, 0xF5, 0xF9, 0xFD}) {
+        const std::vector<std::uint8_t> lone{status};
+        velbrin::SeenMessage message{Direction::In, lone, 0, 0, 0};
+        message.damaged = true;
+        monitor.take(message, "Keys");
+        EXPECT_TRUE(monitor.rows().at(monitor.rows().size() - 1).damaged);
+        EXPECT_NE(lastMeaning(monitor).find("is undefined in MIDI 1.0"), std::string::npos)
+            << lastMeaning(monitor);
+    }
+    const std::vector<std::uint8_t> end{0xF7};
+    velbrin::SeenMessage message{Direction::In, end, 0, 0, 0};
+    message.damaged = true;
+    monitor.take(message, "Keys");
+    EXPECT_NE(lastMeaning(monitor).find("no System Exclusive message before it"), std::string::npos)
+        << lastMeaning(monitor);
+}
+
 TEST(MonitorFeed, FollowsTheClockOfWhatComesInAndClearForgetsIt)
 {
     MonitorFeed monitor;

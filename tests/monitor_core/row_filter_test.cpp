@@ -109,3 +109,40 @@ INSTANTIATE_TEST_SUITE_P(
                    true}));
 
 } // namespace
+
+namespace {
+
+// A damaged piece of the stream stays in sight whatever kind, channel and clock are chosen.
+class DamagedPieces : public testing::TestWithParam<std::vector<std::uint8_t>>
+{
+};
+
+TEST_P(DamagedPieces, PassEveryFilterButASearch)
+{
+    velbrin::MonitorFeed feed;
+    velbrin::SeenMessage piece{velbrin::Direction::In, GetParam(), 0, 0, 0};
+    piece.damaged = true;
+    feed.take(piece, "Keys");
+    RowFilter filter;
+    for (const MessageKind kind : velbrin::kFilteredKinds) {
+        filter.showKind(kind, false);
+    }
+    filter.channel = 4;
+    filter.hideClockAndSensing = true;
+    EXPECT_TRUE(velbrin::passes(filter, feed.rows().at(0)));
+    filter.setText("no such words");
+    EXPECT_FALSE(velbrin::passes(filter, feed.rows().at(0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, DamagedPieces,
+                         testing::Values(
+                             // A Note ON on channel 1 cut short by a Control Change.
+                             std::vector<std::uint8_t>{0x90, 60, 0xB0},
+                             // A Roland message cut short by a Note ON.
+                             std::vector<std::uint8_t>{0xF0, 0x41, 0x10, 0x90},
+                             // The undefined statuses, and an F7 with no F0.
+                             std::vector<std::uint8_t>{0xF4}, std::vector<std::uint8_t>{0xF5},
+                             std::vector<std::uint8_t>{0xF9}, std::vector<std::uint8_t>{0xFD},
+                             std::vector<std::uint8_t>{0xF7}));
+
+} // namespace

@@ -145,7 +145,18 @@ INSTANTIATE_TEST_SUITE_P(Streams, ReceivedStreamDamagedTest,
                                  "SysExCutShortIsStillLeftOutOfTheLog",
                                  {{0xF0, 0x01, 0x02, 0x90, 60, 100}},
                                  {{true, {0xF0, 0x01, 0x02, 0x90}}, {false, {0x90, 60, 100}}},
-                                 1}),
+                                 1},
+                             // F4, F5, F9 and FD are undefined in MIDI 1.0; an F7 with no F0
+                             // before it ends nothing.
+                             DamagedCase{"StatusesThatStartNothingComeAlone",
+                                         {{0xF4, 0x90, 60, 100, 0xF7}, {0xF9, 0xF5, 0xFD}},
+                                         {{true, {0xF4}},
+                                          {false, {0x90, 60, 100}},
+                                          {true, {0xF7}},
+                                          {true, {0xF9}},
+                                          {true, {0xF5}},
+                                          {true, {0xFD}}},
+                                         0}),
                          [](const auto &param) { return std::string(param.param.name); });
 
 TEST(ReceivedStreamTest, LeavesDamagedPiecesOutWithoutAMonitor)
@@ -157,6 +168,24 @@ TEST(ReceivedStreamTest, LeavesDamagedPiecesOutWithoutAMonitor)
     ASSERT_EQ(queue.takeAll(taken), 1u);
     EXPECT_EQ(taken[0].bytes, (Bytes{0xB0, 7, 100}));
     EXPECT_FALSE(taken[0].damaged);
+}
+
+TEST(ReceivedStreamTest, ASysExSaysHowManyRealTimeBytesStoodInsideIt)
+{
+    ReceivedQueue queue;
+    queue.setSystemLogging({true, true, true});
+    ReceivedStream stream(queue);
+    // A clock and an active sensing inside a Yamaha message, across two reads.
+    stream.take(Bytes{0xF0, 0x43, 0xF8, 0x10}, 0);
+    stream.take(Bytes{0xFE, 0x4C, 0xF7, 0xF0, 0x7E, 0xF7}, 0);
+    std::vector<ReceivedMessage> taken;
+    ASSERT_EQ(queue.takeAll(taken), 4u);
+    EXPECT_EQ(taken[0].bytes, Bytes{0xF8});
+    EXPECT_EQ(taken[1].bytes, Bytes{0xFE});
+    EXPECT_EQ(taken[2].bytes, (Bytes{0xF0, 0x43, 0x10, 0x4C, 0xF7}));
+    EXPECT_EQ(taken[2].realTimeInside, 2u);
+    EXPECT_FALSE(taken[2].damaged);
+    EXPECT_EQ(taken[3].realTimeInside, 0u);
 }
 
 TEST(ReceivedStreamTest, ALongSysExKeepsItsStartAndWholeLength)

@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -202,10 +203,10 @@ void MonitorJackTest::showsWhatComesInAndWhatGoesOutWithWhatItMeans()
           {0xC9, 0},
           {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}});
     QTRY_COMPARE_WITH_TIMEOUT(monitor.table->model()->rowCount(), 9, 5000);
-    // The source the program listens to, as its control names it.
-    const QString source = QStringLiteral("in ") + m_window->sourceBox->currentText();
+    // The one port connected to the program's input, as JACK names it.
+    const QString keyboard = QStringLiteral("in ") + QString::fromStdString(m_keyboard.portName());
     for (int row = 0; row < 9; ++row) {
-        QCOMPARE(cell(monitor, row, velbrin::Column::Port), source);
+        QCOMPARE(cell(monitor, row, velbrin::Column::Port), keyboard);
     }
     QCOMPARE(cell(monitor, 0, velbrin::Column::Bytes), QStringLiteral("90 3C 64"));
     QCOMPARE(cell(monitor, 0, velbrin::Column::Kind), QStringLiteral("Notes"));
@@ -241,22 +242,63 @@ void MonitorJackTest::showsWhatComesInAndWhatGoesOutWithWhatItMeans()
     QCOMPARE(cell(monitor, 9, velbrin::Column::Bytes), QStringLiteral("C9 00"));
     // The log took what it takes, and only that: the SysEx and the channel messages.
     QCOMPARE(m_window->List1->count(), 10);
+
+    // With a second device's output connected too, JACK mixes both into the input's one
+    // buffer: a row says the source chosen, which took them both.
+    // JACK tells the program of a connection on a thread of its own, a moment after it was
+    // made: the keyboard sends until a row says so.
+    const auto portOnceSaid = [&](const QString &port) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000) {
+            const int rows = monitor.table->model()->rowCount();
+            send({{0x99, 36, 100}});
+            [&] {
+                QTRY_COMPARE_WITH_TIMEOUT(monitor.table->model()->rowCount(), rows + 1, 5000);
+            }();
+            if (cell(monitor, rows, velbrin::Column::Port) == port) {
+                return true;
+            }
+        }
+        return false;
+    };
+    JackMidiSender pads;
+    QVERIFY(pads.open({}, true));
+    QTRY_COMPARE_WITH_TIMEOUT(pads.connectionCount(), 1, 5000);
+    QVERIFY(portOnceSaid(QStringLiteral("in ") + m_window->sourceBox->currentText()));
+    // Alone again: exact again.
+    pads.close();
+    QVERIFY(portOnceSaid(keyboard));
 }
 
 void MonitorJackTest::showsAMalformedStreamAsItCame()
 {
     MonitorWindow &monitor = openMonitor();
     // MIDI 1.0: data bytes count only after their status, and a status byte ends the message
-    // under way; each JACK event here is one read of the stream.
-    send({{0x3C, 0x64}, {0x90, 0x3C}, {0xB0, 0x07, 0x64}, {0xF0, 0x41, 0x10}, {0x90, 0x3E, 0x64}});
-    QTRY_COMPARE_WITH_TIMEOUT(monitor.table->model()->rowCount(), 5, 5000);
+    // under way; F4, F5, F9 and FD are undefined, an F7 ends only a System Exclusive message
+    // and a real-time byte may stand inside any message. Each JACK event here is one read of
+    // the stream.
+    send({{0x3C, 0x64},
+          {0x90, 0x3C},
+          {0xB0, 0x07, 0x64},
+          {0xF0, 0x41, 0x10},
+          {0x90, 0x3E, 0x64},
+          {0xF7},
+          {0xF4},
+          {0xF0, 0x43, 0xF9, 0x10, 0xF7}});
     const std::vector<std::pair<QString, QString>> rows{
         {QStringLiteral("3C 64"), QStringLiteral("data bytes with no status byte before them")},
         {QStringLiteral("90 3C B0"), QStringLiteral("cut short by the status byte B0")},
         {QStringLiteral("B0 07 64"), QString()},
         {QStringLiteral("F0 41 10 90"), QStringLiteral("the status byte 90 stands inside it")},
-        {QStringLiteral("90 3E 64"), QString()}};
-    for (int row = 0; row < 5; ++row) {
+        {QStringLiteral("90 3E 64"), QString()},
+        {QStringLiteral("F7"), QStringLiteral("F7 with no System Exclusive message before it")},
+        {QStringLiteral("F4"), QStringLiteral("the status byte F4 is undefined in MIDI 1.0")},
+        {QStringLiteral("F9"), QStringLiteral("the status byte F9 is undefined in MIDI 1.0")},
+        {QStringLiteral("F0 43 10 F7"), QStringLiteral("1 real-time byte stood inside it")}};
+    const int count = static_cast<int>(rows.size());
+    QTRY_COMPARE_WITH_TIMEOUT(monitor.table->model()->rowCount(), count, 5000);
+    for (int row = 0; row < count; ++row) {
         const auto &[bytes, wrong] = rows[static_cast<std::size_t>(row)];
         QCOMPARE(cell(monitor, row, velbrin::Column::Bytes), bytes);
         const QString meaning = cell(monitor, row, velbrin::Column::Meaning);
@@ -265,7 +307,25 @@ void MonitorJackTest::showsAMalformedStreamAsItCame()
                  qPrintable(meaning));
     }
     // The log shows the whole messages alone, as without a monitor.
-    QCOMPARE(m_window->List1->count(), 2);
+    QCOMPARE(m_window->List1->count(), 3);
+
+    // No kind hides a damaged piece: with notes, System Exclusive, system common and
+    // real-time off, the pieces stay, the controller too, and the whole messages of those
+    // kinds go.
+    for (const QString &words : {QStringLiteral("Notes"), QStringLiteral("System Exclusive"),
+                                 QStringLiteral("System common"), QStringLiteral("Real-time")}) {
+        QCheckBox *box = kindBox(monitor, words);
+        QVERIFY2(box != nullptr, qPrintable(words));
+        QTest::mouseClick(box, Qt::LeftButton);
+    }
+    const QStringList shown{QStringLiteral("3C 64"),    QStringLiteral("90 3C B0"),
+                            QStringLiteral("B0 07 64"), QStringLiteral("F0 41 10 90"),
+                            QStringLiteral("F7"),       QStringLiteral("F4"),
+                            QStringLiteral("F9")};
+    QTRY_COMPARE_WITH_TIMEOUT(monitor.table->model()->rowCount(), shown.size(), 5000);
+    for (int row = 0; row < shown.size(); ++row) {
+        QCOMPARE(cell(monitor, row, velbrin::Column::Bytes), shown[row]);
+    }
 }
 
 void MonitorJackTest::sleepsWhileNothingComesAndWakesForWhatComesAndGoes()

@@ -10,8 +10,9 @@
 
 namespace {
 
-// The part of a 16 ms frame a new filter takes from the window's thread at a time.
-constexpr std::chrono::microseconds kFilterSlice{4000};
+// The part of a 16 ms frame a new filter takes from the window's thread at a time: short, as a
+// frame's tick that comes during a slice waits for its end.
+constexpr std::chrono::microseconds kFilterSlice{2000};
 // Rows filtered between two looks at the clock.
 constexpr std::uint64_t kRowsBetweenLooks = 512;
 

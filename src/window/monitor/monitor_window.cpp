@@ -283,6 +283,7 @@ void MonitorWindow::filterApplied()
 void MonitorWindow::feedMessages(std::vector<velbrin::ReceivedMessage> &in,
                                  std::vector<velbrin::ReceivedMessage> &out)
 {
+    // What came in names its port when the client could tell it, else the source chosen.
     const WallClock wall;
     const std::string source = m_face.sourceText();
     const std::string destination = m_face.destinationText();
@@ -294,8 +295,10 @@ void MonitorWindow::feedMessages(std::vector<velbrin::ReceivedMessage> &in,
         const velbrin::ReceivedMessage &message = takeIn ? in[i++] : out[o++];
         m_feed.take({takeIn ? velbrin::Direction::In : velbrin::Direction::Out, message.bytes,
                      message.length, message.arrivalMicros, wall.at(message.arrivalMicros),
-                     message.damaged},
-                    takeIn ? source : destination);
+                     message.damaged, message.realTimeInside},
+                    !takeIn        ? destination
+                    : message.port ? *message.port
+                                   : source);
     }
 }
 
