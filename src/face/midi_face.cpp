@@ -131,7 +131,10 @@ bool MidiFace::takeReceived(std::vector<ReceivedMessage> &out)
             m_monitoredIn.push_back(
                 {{message.bytes.begin(), message.bytes.begin() + static_cast<std::ptrdiff_t>(kept)},
                  message.length,
-                 message.arrivalMicros});
+                 message.arrivalMicros,
+                 message.damaged,
+                 message.realTimeInside,
+                 message.port});
         }
     }
     for (ReceivedMessage &message : m_taken) {
