@@ -68,10 +68,14 @@ template <typename Visit> void forEachOtherPort(snd_seq_t *sequencer, Visit visi
             continue;
         }
         const std::string clientName = alsa().snd_seq_client_info_get_name(client.get());
+        // A kernel client's ports are a sound card's, a virtual device's or Midi Through;
+        // a user client is a program.
+        const bool kernel =
+            alsa().snd_seq_client_info_get_type(client.get()) == SND_SEQ_KERNEL_CLIENT;
         alsa().snd_seq_port_info_set_client(port.get(), id);
         alsa().snd_seq_port_info_set_port(port.get(), -1);
         while (alsa().snd_seq_query_next_port(sequencer, port.get()) >= 0) {
-            visit(clientName, port.get());
+            visit(clientName, kernel, port.get());
         }
     }
 }
@@ -106,27 +110,28 @@ std::vector<FoundPort> portsFacing(snd_seq_t *sequencer, PortDirection direction
     std::vector<FoundPort> found;
     std::vector<FoundPort> passThrough;
     std::map<std::string, int> copies; // of each client and port name, so far
-    forEachOtherPort(
-        sequencer, [&](const std::string &clientName, const snd_seq_port_info_t *port) {
-            const unsigned int caps = alsa().snd_seq_port_info_get_capability(port);
-            if ((caps & wanted) != wanted || (caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0) {
-                return;
-            }
-            const std::string portName = alsa().snd_seq_port_info_get_name(port);
-            const unsigned int type = alsa().snd_seq_port_info_get_type(port);
-            // Start-up takes a synthesizer unasked; "all hardware inputs" takes a device.
-            const bool preferred = destinations ? (type & kSynthesizerTypes) != 0
-                                                : (type & SND_SEQ_PORT_TYPE_HARDWARE) != 0;
-            const int copy = ++copies[alsaPortKey(clientName, portName)];
-            // The second of two identical devices reads apart from the first.
-            std::string text = copy > 1 ? portName + " (" + std::to_string(copy) + ")" : portName;
-            FoundPort entry{{alsaPortKey(clientName, portName, copy), std::move(text), preferred},
-                            *alsa().snd_seq_port_info_get_addr(port),
-                            clientName + ":" + portName};
-            const bool loopBack =
-                destinations && clientName.find(kPassThroughName) != std::string::npos;
-            (loopBack ? passThrough : found).push_back(std::move(entry));
-        });
+    forEachOtherPort(sequencer, [&](const std::string &clientName, bool kernel,
+                                    const snd_seq_port_info_t *port) {
+        const unsigned int caps = alsa().snd_seq_port_info_get_capability(port);
+        if ((caps & wanted) != wanted || (caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0) {
+            return;
+        }
+        const std::string portName = alsa().snd_seq_port_info_get_name(port);
+        const unsigned int type = alsa().snd_seq_port_info_get_type(port);
+        // Start-up takes a synthesizer unasked; "all hardware inputs" takes a device.
+        const bool preferred = destinations ? (type & kSynthesizerTypes) != 0
+                                            : (type & SND_SEQ_PORT_TYPE_HARDWARE) != 0;
+        const int copy = ++copies[alsaPortKey(clientName, portName)];
+        // The second of two identical devices reads apart from the first.
+        std::string text = copy > 1 ? portName + " (" + std::to_string(copy) + ")" : portName;
+        FoundPort entry{
+            {alsaPortKey(clientName, portName, copy), std::move(text), preferred, kernel},
+            *alsa().snd_seq_port_info_get_addr(port),
+            clientName + ":" + portName};
+        const bool loopBack =
+            destinations && clientName.find(kPassThroughName) != std::string::npos;
+        (loopBack ? passThrough : found).push_back(std::move(entry));
+    });
     found.insert(found.end(), passThrough.begin(), passThrough.end());
     return found;
 }

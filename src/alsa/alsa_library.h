@@ -30,6 +30,7 @@ namespace velbrin {
     X(snd_seq_client_info_set_client)                                                              \
     X(snd_seq_client_info_get_client)                                                              \
     X(snd_seq_client_info_get_name)                                                                \
+    X(snd_seq_client_info_get_type)                                                                \
     X(snd_seq_port_info_malloc)                                                                    \
     X(snd_seq_port_info_free)                                                                      \
     X(snd_seq_port_info_set_client)                                                                \

@@ -195,12 +195,6 @@ bool MidiFace::sleepUntilArrival()
            !destinationsChanged();
 }
 
-DestinationKind MidiFace::currentDestinationKind() const
-{
-    const MidiMapper *midi = mapper();
-    return midi != nullptr ? midi->currentDestination().kind : DestinationKind::Nowhere;
-}
-
 std::optional<std::size_t> MidiFace::largestMessage() const
 {
     const MidiMapper *midi = mapper();

@@ -80,8 +80,6 @@ public:
     bool sleepUntilArrival();
 
     // --- The System Exclusive window. ---
-    // The kind of the current destination; Nowhere while the port is closed.
-    DestinationKind currentDestinationKind() const;
     // The longest message the current destination takes in one piece; none when not known.
     std::optional<std::size_t> largestMessage() const;
     // While on (the window records, or waits for an answer), a System Exclusive message that
@@ -116,8 +114,9 @@ public:
     // were not kept for it, since the start.
     std::uint64_t sentNotKept() const;
     // --- The round trip. ---
-    // The ends it runs between: the chosen destination and how it is doing, the chosen source
-    // and whether it is listed now.
+    // The ends it runs between: the chosen destination (nowhere while the port is closed; the
+    // System Exclusive window's too) and how it is doing, the chosen source and whether it is
+    // listed now.
     Destination currentDestination() const;
     DestinationState destinationState() const;
     Source currentSource() const;

@@ -262,7 +262,7 @@ std::vector<BackendPort> JackClient::ports(PortDirection direction) const
         const bool preferred =
             destinations ? takenUnasked({client, device, playing.contains(std::string(client))})
                          : device;
-        found.push_back({jackPortKey(*name), *name, preferred});
+        found.push_back({jackPortKey(*name), *name, preferred, device});
     }
     jack().jack_free(names);
     return found;

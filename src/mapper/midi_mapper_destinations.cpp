@@ -56,7 +56,7 @@ void MidiMapper::refreshDestinations()
     for (const PortBackend *backend : backends()) {
         for (BackendPort &port : backend->ports(PortDirection::Destination)) {
             list.push_back({backend->destinationKind(), std::move(port.key), std::move(port.text),
-                            port.preferred});
+                            port.preferred, port.device});
         }
     }
     list.push_back(kSynthesizer);

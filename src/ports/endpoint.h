@@ -20,6 +20,8 @@ template <typename Kind> struct Endpoint
     // sound (a hardware or software synthesizer) or a JACK input of a program, never a
     // device's plain MIDI input. A source that "all hardware inputs" takes: a device's output.
     bool preferred = false;
+    // A device's port, not a program's: a MIDI cable may stand behind it.
+    bool device = false;
 
     bool operator==(const Endpoint &) const = default;
 };

@@ -32,6 +32,8 @@ struct BackendPort
     // A destination that start-up may take unasked; a source that "all hardware inputs"
     // takes.
     bool preferred = false;
+    // A device's port (a sound card's, a virtual device's): a MIDI cable may stand behind it.
+    bool device = false;
 };
 
 // One of the program's own MIDI clients (the ALSA sequencer's, JACK's), as the mapper uses

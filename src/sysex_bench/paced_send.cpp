@@ -2,9 +2,9 @@
 
 namespace velbrin {
 
-bool cablePaceByDefault(DestinationKind kind)
+bool cablePaceByDefault(const Destination &destination)
 {
-    return kind == DestinationKind::AlsaPort;
+    return destination.device;
 }
 
 std::optional<std::string> tooLongToSend(const std::vector<std::span<const std::uint8_t>> &messages,

@@ -12,10 +12,11 @@
 
 namespace velbrin {
 
-// Whether a list goes out at a cable's pace unless the user says otherwise: to an ALSA port,
-// which may be a device's MIDI out with a real cable behind it, yes; to a program's JACK input
-// or the built-in synthesizer, which take bytes as fast as they come, no.
-bool cablePaceByDefault(DestinationKind kind);
+// Whether a list goes out at a cable's pace unless the user says otherwise: to a device's
+// port (a sound card's or a virtual device's on ALSA, a physical port on JACK), which may have
+// a real cable behind it, yes; to a program's port or the built-in synthesizer, which take
+// bytes as fast as they come, no.
+bool cablePaceByDefault(const Destination &destination);
 
 // Why `messages` cannot go out to a destination that carries at most `largest` bytes in one
 // piece, naming the first message too long (from 1), the limit and `remedy`; none when every

@@ -471,6 +471,7 @@ TEST_F(MapperKernelPortsTest, DevicesAreOfferedButNeverTakenUnaskedAndMidiThroug
         ASSERT_NE(entry, list.end()) << name << " is not offered";
         EXPECT_EQ(entry->text, test::virmidiPortText(*card, device));
         EXPECT_FALSE(entry->preferred) << name;
+        EXPECT_TRUE(entry->device) << name << ": a virtual device's port reads as a program's";
     }
     ASSERT_FALSE(alsaNames.empty());
     EXPECT_EQ(alsaNames.back(), alsaPortKey("Midi Through", "Midi Through Port-0"));
@@ -489,6 +490,8 @@ TEST_F(MapperKernelPortsTest, ASynthesizerPortIsTakenBeforeTheDevicesListedAhead
     MidiMapper mapper(programBackends());
     ASSERT_EQ(mapper.waitForStartup(), kMidiOk);
     EXPECT_EQ(mapper.currentDestination().name, alsaPortKey("velbrin-test-synth", "in"));
+    // A program's port, with no cable behind it.
+    EXPECT_FALSE(mapper.currentDestination().device);
     ASSERT_EQ(mapper.write(kNoteOn), kMidiOk);
     EXPECT_EQ(synth.waitForMessage(5s), kNoteOn);
     EXPECT_TRUE(device.read(1, 200ms).empty()) << "a device got what the synthesizer should";

@@ -31,13 +31,21 @@ TEST(CableTime, NextStartAddsThePauseToTheCableTime)
     EXPECT_EQ(velbrin::startToNextStart(3125, Pacing{false, 50ms}), 50ms);
 }
 
-TEST(CableTime, IsOnByDefaultForAPortThatMayHaveACableBehindIt)
+TEST(CableTime, IsOnByDefaultForADevicesPortAlone)
 {
     using velbrin::DestinationKind;
-    EXPECT_TRUE(velbrin::cablePaceByDefault(DestinationKind::AlsaPort));
-    EXPECT_FALSE(velbrin::cablePaceByDefault(DestinationKind::JackPort));
-    EXPECT_FALSE(velbrin::cablePaceByDefault(DestinationKind::Synthesizer));
-    EXPECT_FALSE(velbrin::cablePaceByDefault(DestinationKind::Nowhere));
+    const auto destination = [](DestinationKind kind, bool device) {
+        velbrin::Destination chosen;
+        chosen.kind = kind;
+        chosen.device = device;
+        return chosen;
+    };
+    EXPECT_TRUE(velbrin::cablePaceByDefault(destination(DestinationKind::AlsaPort, true)));
+    EXPECT_TRUE(velbrin::cablePaceByDefault(destination(DestinationKind::JackPort, true)));
+    EXPECT_FALSE(velbrin::cablePaceByDefault(destination(DestinationKind::AlsaPort, false)));
+    EXPECT_FALSE(velbrin::cablePaceByDefault(destination(DestinationKind::JackPort, false)));
+    EXPECT_FALSE(velbrin::cablePaceByDefault(destination(DestinationKind::Synthesizer, false)));
+    EXPECT_FALSE(velbrin::cablePaceByDefault(velbrin::Destination{}));
 }
 
 using Clock = velbrin::PacedSchedule::Clock;

@@ -155,7 +155,7 @@ void SysExWindow::buildSendControls()
     m_record->setAccessibleName(QStringLiteral("Record"));
     m_cablePace = new QCheckBox(QStringLiteral("No faster than a MIDI cable"), this);
     m_cablePace->setAccessibleName(m_cablePace->text());
-    m_cablePace->setChecked(velbrin::cablePaceByDefault(m_face.currentDestinationKind()));
+    m_cablePace->setChecked(velbrin::cablePaceByDefault(m_face.currentDestination()));
     m_pause = new QSpinBox(this);
     m_pause->setAccessibleName(QStringLiteral("Pause between messages"));
     m_pause->setRange(0, kLongestPauseMs);
@@ -531,7 +531,7 @@ void SysExWindow::send(bool selectedOnly)
         return;
     }
     if (!m_cablePaceChosen) {
-        m_cablePace->setChecked(velbrin::cablePaceByDefault(m_face.currentDestinationKind()));
+        m_cablePace->setChecked(velbrin::cablePaceByDefault(m_face.currentDestination()));
     }
     const velbrin::Pacing pacing{m_cablePace->isChecked(),
                                  std::chrono::milliseconds(m_pause->value())};
@@ -598,7 +598,7 @@ bool SysExWindow::refusedAsTooLong(const std::vector<std::span<const std::uint8_
         return false;
     }
     const std::optional<std::string> refusal = velbrin::tooLongToSend(
-        messages, *largest, velbrin::tooLongRemedy(m_face.currentDestinationKind()));
+        messages, *largest, velbrin::tooLongRemedy(m_face.currentDestination().kind));
     if (!refusal) {
         return false;
     }
