@@ -2,7 +2,10 @@
 // MIDI devices: the user picks a device with the mouse, "Test" reaches it byte for byte, a
 // device unplugged while chosen shows as gone and is taken again when it returns, and what a
 // device sends is logged and never sent on. A list of System Exclusive messages goes out to a
-// device at a cable's pace, whole, and one longer than the sequencer carries is refused.
+// device at a cable's pace, whole, and one longer than the sequencer carries is refused. The
+// monitor names the exact device each message came from.
+#include "monitor_core/row_columns.h"
+#include "window/monitor/monitor_window.h"
 #include "window/sysex_window/sysex_window.h"
 #include "window/zembrita.h"
 
@@ -23,6 +26,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTest>
 
 #include <filesystem>
@@ -73,6 +77,7 @@ private Q_SLOTS:
     void unpluggedWhileChosenShowsGoneAndIsTakenAgainWhenBack();
     void whatADeviceSendsIsLoggedAndNotSentOn();
     void aSysExListGoesWholeAndALongerMessageIsRefused();
+    void theMonitorShowsWhatADeviceSendsAndWhatGoesToAnother();
 
 private:
     // Shows the window and waits until start-up is through and its notice, if any, answered:
@@ -318,6 +323,55 @@ void AlsaDevicesTest::aSysExListGoesWholeAndALongerMessageIsRefused()
     QVERIFY2(said.contains(QStringLiteral("Nothing was sent")), qPrintable(said));
     QVERIFY2(said.contains(QStringLiteral("pieces of 4,096 bytes at most")), qPrintable(said));
     QVERIFY(chosen.read(1, 500ms).empty());
+}
+
+void AlsaDevicesTest::theMonitorShowsWhatADeviceSendsAndWhatGoesToAnother()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // Qt 6.4's raster engine read past an image drawing the monitor's table header under the
+    // address sanitizer in the emulated machine; the plain run covers the monitor here, and its
+    // JACK tests run under the sanitizers.
+    QSKIP("the monitor's drawing under the address sanitizer in the emulated machine");
+#endif
+    RawMidiDevice keyboard(m_card, 2);
+    RawMidiDevice destination(m_card, 3);
+    QVERIFY(keyboard.opened() && destination.opened());
+    ZEMBRITA window;
+    showSettled(window);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    chooseWithTheMouse(window, window.destinationBox, virmidiPortName(m_card, 3));
+    chooseWithTheMouse(window, window.sourceBox, virmidiPortName(m_card, 2));
+    chooseInLogMenu(window, QStringLiteral("Monitor…"));
+    QTRY_VERIFY(window.monitorWindow() != nullptr && window.monitorWindow()->isVisible());
+    MonitorWindow &monitor = *window.monitorWindow();
+    const QAbstractItemModel &rows = *monitor.table->model();
+    const auto cell = [&rows](int row, velbrin::Column column) {
+        return rows.data(rows.index(row, static_cast<int>(column))).toString();
+    };
+
+    // A clock between two notes in running status: recorded, and hidden until asked for.
+    QVERIFY(keyboard.write({0x90, 60, 100, 0xF8, 62, 90}));
+    QTRY_COMPARE_WITH_TIMEOUT(monitor.feed().rows().size(), std::size_t(3), 5000);
+    QCOMPARE(rows.rowCount(), 2);
+    QCOMPARE(cell(0, velbrin::Column::Bytes), QStringLiteral("90 3C 64"));
+    QCOMPARE(cell(1, velbrin::Column::Bytes), QStringLiteral("90 3E 5A"));
+    // The sequencer's own name of the device's port, client and port.
+    const QString pair = QStringLiteral("%1-2").arg(m_card);
+    QCOMPARE(cell(0, velbrin::Column::Port),
+             QStringLiteral("in Virtual Raw MIDI %1:VirMIDI %1").arg(pair));
+    QTest::mouseClick(monitor.hideClockBox, Qt::LeftButton);
+    QCOMPARE(rows.rowCount(), 3);
+    QCOMPARE(cell(1, velbrin::Column::Bytes), QStringLiteral("F8"));
+
+    // The composer shows the last note received; "Test" sends it to the other device.
+    QTest::mouseClick(window.TestButton, Qt::LeftButton);
+    QCOMPARE(destination.read(3, 5s), (Bytes{0x90, 62, 90}));
+    QTRY_COMPARE_WITH_TIMEOUT(rows.rowCount(), 4, 5000);
+    QCOMPARE(cell(3, velbrin::Column::Port),
+             QStringLiteral("out ") + QString::fromStdString(virmidiPortText(m_card, 3)));
+    QCOMPARE(cell(3, velbrin::Column::Bytes), QStringLiteral("90 3E 5A"));
 }
 
 QTEST_MAIN(AlsaDevicesTest)
