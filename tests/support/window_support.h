@@ -90,4 +90,24 @@ inline void chooseInLogMenu(ZEMBRITA &window, const QString &text)
                       viewport->mapTo(&window, labelColumn));
 }
 
+// Chooses `text` in the menu of `button`, opened with a right click through the window system
+// as a user makes it; false when no menu opened.
+[[nodiscard]] inline bool chooseInButtonMenu(ZEMBRITA &window, QWidget *button, const QString &text)
+{
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {},
+                      button->mapTo(&window, button->rect().center()));
+    QMenu *menu = nullptr;
+    if (!QTest::qWaitFor(
+            [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); },
+            2000)) {
+        return false;
+    }
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        }
+    }
+    return true;
+}
+
 } // namespace velbrin::test

@@ -173,18 +173,8 @@ void AlsaDevicesTest::chooseWithTheMouse(ZEMBRITA &window, QComboBox *control,
 
 SysExWindow *AlsaDevicesTest::openSysExWindow(ZEMBRITA &window)
 {
-    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {},
-                      window.Panic->mapTo(&window, window.Panic->rect().center()));
-    QMenu *menu = nullptr;
-    if (!QTest::qWaitFor(
-            [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); },
-            2000)) {
+    if (!chooseInButtonMenu(window, window.Panic, QStringLiteral("System Exclusive window"))) {
         return nullptr;
-    }
-    for (QAction *action : menu->actions()) {
-        if (action->text() == QStringLiteral("System Exclusive window")) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        }
     }
     SysExWindow *sysex = nullptr;
     const bool opened = QTest::qWaitFor(

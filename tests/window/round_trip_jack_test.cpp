@@ -111,18 +111,8 @@ void RoundTripJackTest::chooseEnds(const std::string &destinationKey, const std:
 RoundTripWindow *RoundTripJackTest::openRoundTrip()
 {
     ZEMBRITA &w = *m_window;
-    QTest::mouseClick(w.windowHandle(), Qt::RightButton, {},
-                      w.TestButton->mapTo(&w, w.TestButton->rect().center()));
-    QMenu *menu = nullptr;
-    if (!QTest::qWaitFor(
-            [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); },
-            2000)) {
+    if (!chooseInButtonMenu(w, w.TestButton, QStringLiteral("Round trip…"))) {
         return nullptr;
-    }
-    for (QAction *action : menu->actions()) {
-        if (action->text() == QStringLiteral("Round trip…")) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        }
     }
     RoundTripWindow *window = nullptr;
     const bool shown = QTest::qWaitFor(
