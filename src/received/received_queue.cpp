@@ -72,6 +72,9 @@ std::size_t ReceivedQueue::recordBytes(std::size_t kept)
 
 void ReceivedQueue::copyIn(std::size_t at, const void *from, std::size_t size)
 {
+    if (size == 0) {
+        return; // an empty piece, whose bytes may be no pointer at all
+    }
     const std::size_t start = at % kSystemRingBytes;
     const std::size_t first = std::min(size, kSystemRingBytes - start);
     std::memcpy(m_bytes.get() + start, from, first);
@@ -80,6 +83,9 @@ void ReceivedQueue::copyIn(std::size_t at, const void *from, std::size_t size)
 
 void ReceivedQueue::copyOut(std::size_t at, void *to, std::size_t size) const
 {
+    if (size == 0) {
+        return; // into an empty vector, whose data may be no pointer at all
+    }
     const std::size_t start = at % kSystemRingBytes;
     const std::size_t first = std::min(size, kSystemRingBytes - start);
     std::memcpy(to, m_bytes.get() + start, first);
