@@ -1,5 +1,6 @@
 #include "synth/fluid_library.h"
 
+#include <mutex>
 #include <optional>
 
 namespace velbrin {
@@ -22,12 +23,32 @@ std::optional<FluidLibrary> load()
     return library;
 }
 
+// Held while a font loads or a synthesizer goes, so that FluidSynth's sample cache never meets
+// the two at once.
+std::mutex &sampleCacheUse()
+{
+    static std::mutex use;
+    return use;
+}
+
 } // namespace
 
 const FluidLibrary *fluidLibrary()
 {
     static const std::optional<FluidLibrary> library = load();
     return library ? &*library : nullptr;
+}
+
+int loadSoundFontFile(const FluidLibrary &fluid, fluid_synth_t *synth, const char *path)
+{
+    const std::lock_guard lock(sampleCacheUse());
+    return fluid.fluid_synth_sfload(synth, path, 1);
+}
+
+void deleteSynth(const FluidLibrary &fluid, fluid_synth_t *synth)
+{
+    const std::lock_guard lock(sampleCacheUse());
+    fluid.delete_fluid_synth(synth);
 }
 
 int renderMixed(const FluidLibrary &fluid, fluid_synth_t *synth, int frames, float *left,

@@ -49,6 +49,16 @@ struct FluidLibrary
 // threads may outlive any one synthesizer.
 const FluidLibrary *fluidLibrary();
 
+// Loads the font file `path` on `synth`: FluidSynth's font id, or FLUID_FAILED. FluidSynth's
+// sample cache gives every synthesizer of the process that loads a file the same samples, and its
+// load lets go of the cache's lock before it counts itself among their users: samples that a
+// synthesizer deleted on another thread frees meanwhile are the ones the load goes on with. That
+// happens when the synthesizer moves to another sound output, its new instance loading the font
+// while the old one goes. So fonts load and synthesizers go only through these two, one at a time.
+int loadSoundFontFile(const FluidLibrary &fluid, fluid_synth_t *synth, const char *path);
+// Deletes `synth`, letting go of its fonts' samples; waits for a font loading meanwhile.
+void deleteSynth(const FluidLibrary &fluid, fluid_synth_t *synth);
+
 // Renders `frames` frames of `synth` into two channels, adding to what they hold, with the
 // effects (reverb, chorus) mixed in: only JACK's driver could take them apart, and the
 // program does not ask it to. FluidSynth's result.

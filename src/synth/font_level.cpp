@@ -53,7 +53,7 @@ FontLevel::FontLevel(const FluidLibrary &fluid, fluid_settings_t *settings, cons
 {
     fluid.fluid_settings_setnum(settings, "synth.gain", 1.0);
     m_synth = fluid.new_fluid_synth(settings);
-    if (m_synth == nullptr || fluid.fluid_synth_sfload(m_synth, path.c_str(), 1) == FLUID_FAILED) {
+    if (m_synth == nullptr || loadSoundFontFile(fluid, m_synth, path.c_str()) == FLUID_FAILED) {
         return;
     }
     double rate = 0.0;
@@ -67,7 +67,7 @@ FontLevel::FontLevel(const FluidLibrary &fluid, fluid_settings_t *settings, cons
 FontLevel::~FontLevel()
 {
     if (m_synth != nullptr) {
-        m_fluid.delete_fluid_synth(m_synth);
+        deleteSynth(m_fluid, m_synth);
     }
 }
 

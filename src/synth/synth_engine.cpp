@@ -59,7 +59,7 @@ struct SynthEngine::Fluid
     ~Fluid()
     {
         closeAudio();
-        api.delete_fluid_synth(synth);
+        deleteSynth(api, synth);
         api.delete_fluid_settings(settings);
     }
 
@@ -171,7 +171,7 @@ bool SynthEngine::loadSoundFont(const std::string &path)
     const FluidLibrary &fluid = m_fluid->api;
     fluid_settings_t *settings = newSynthSettings(fluid, m_fluid->rate);
     if (settings == nullptr) {
-        return fluid.fluid_synth_sfload(m_fluid->synth, path.c_str(), 1) != FLUID_FAILED;
+        return loadSoundFontFile(fluid, m_fluid->synth, path.c_str()) != FLUID_FAILED;
     }
     bool loaded = false;
     {
@@ -181,7 +181,7 @@ bool SynthEngine::loadSoundFont(const std::string &path)
                                        static_cast<float>(gainForReferencePeak(*peak)));
         }
         // While `level` holds the samples, this load shares them.
-        loaded = fluid.fluid_synth_sfload(m_fluid->synth, path.c_str(), 1) != FLUID_FAILED;
+        loaded = loadSoundFontFile(fluid, m_fluid->synth, path.c_str()) != FLUID_FAILED;
     }
     fluid.delete_fluid_settings(settings);
     return loaded;
