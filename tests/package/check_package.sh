@@ -76,7 +76,16 @@ fi
 
 echo "-- desktop entry, AppStream metadata, manual pages"
 desktop-file-validate "$root/usr/share/applications/velbrin.desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.velbrin.Velbrin.metainfo.xml"
+# AppStream 1.0 (Debian 13) asks for a homepage. The program has none yet, and an address that
+# does not exist would be a false claim, so there that one hint is taken as information;
+# AppStream 0.16 (Debian 12) neither asks for it nor knows its tag.
+metainfo_overrides=()
+case "$(appstreamcli --version)" in
+*" 0."*) ;;
+*) metainfo_overrides=(--override=url-homepage-missing=info) ;;
+esac
+appstreamcli validate --no-net "${metainfo_overrides[@]}" \
+    "$root/usr/share/metainfo/io.github.velbrin.Velbrin.metainfo.xml"
 for page in "$root"/usr/share/man/man1/*.1.gz; do
     # man reports every groff warning on stderr; a clean page has none, in a UTF-8 locale
     # and in the POSIX one, whose plain ASCII output lacks characters such as the ellipsis.
